@@ -1,0 +1,21 @@
+// Program identity, the main window's title and the start-up sequence.
+#pragma once
+
+#include <string>
+
+#include "app/globals.h"
+
+inline constexpr char kProductName[] = "Tessel";
+inline constexpr char kVersion[] = "3.0";
+inline constexpr char kAuthor[] = "Ovand";
+
+// productName, " ", version, " 作者：", author, " 大漠：", pluginStatus.
+std::string ComposeTitle(const AppInfo& info);
+std::string ComposeTitle();
+
+// The start-up values of appInfo (pluginStatus empty).
+AppInfo StartUpAppInfo();
+
+// Main window size (outer), as the design gives it.
+inline constexpr int kMainWindowWidth = 501;
+inline constexpr int kMainWindowHeight = 350;

@@ -1,0 +1,5 @@
+#include "app/globals.h"
+
+Folders folders;
+AppSettings settings;
+AppInfo appInfo;

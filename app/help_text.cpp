@@ -1,0 +1,13 @@
+#include "app/help_text.h"
+
+namespace {
+
+constexpr ControlSpec kHelpWindow[] = {
+    {"编辑框1", ControlKind::MultiEdit, kHelpText, 0, 0, 344, 264, kReadOnly},
+};
+
+}  // namespace
+
+ControlTable HelpWindowControls() {
+    return kHelpWindow;
+}

@@ -1,0 +1,31 @@
+// HelpWindow "使用说明": the usage text, read-only, shown modally.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/controls_win.h"
+#include "platform/scoped_win.h"
+#include "platform/window_win.h"
+
+class HelpWindow : public WindowBase {
+public:
+    // Shows the window with `owner` disabled and returns when it is closed.
+    static void ShowModal(HWND owner);
+
+    HWND TextBox() const { return controls_.Find("编辑框1"); }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnFinalMessage() override {
+        if (ownedByWindow_) {
+            delete this;
+        }
+    }
+
+private:
+    HelpWindow() = default;
+
+    ScopedFont font_;
+    ControlSet controls_;
+    bool ownedByWindow_ = false;
+};

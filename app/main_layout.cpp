@@ -1,0 +1,17 @@
+#include "app/main_layout.h"
+
+namespace {
+
+// Page coordinates are those of the tab control, whose tab strip takes the
+// first 22 pixels; page contents therefore start at top 24.
+constexpr ControlSpec kFrame[] = {
+    {kMainTab, ControlKind::Tab, "", 0, 36, 495, 268},
+    {"页_多点找色", ControlKind::Page, kColourPage, 0, 0, 495, 268, kNone, kMainTab},
+    {"页_找图", ControlKind::Page, kImagePage, 0, 0, 495, 268, kNone, kMainTab},
+};
+
+}  // namespace
+
+ControlTable MainFrameControls() {
+    return kFrame;
+}

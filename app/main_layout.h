@@ -1,0 +1,11 @@
+// The frame of the main window: the tab control and its two pages. The top
+// row and the pages' contents are declared by the subsystems that own them.
+#pragma once
+
+#include "platform/control_spec.h"
+
+inline constexpr char kMainTab[] = "高级选择夹1";
+inline constexpr char kColourPage[] = "多点找色";
+inline constexpr char kImagePage[] = "找图";
+
+ControlTable MainFrameControls();

@@ -1,0 +1,497 @@
+#include "colour/colour_page_win.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <optional>
+
+#include "app/globals.h"
+#include "app/main_window_win.h"
+#include "colour/code_gen.h"
+#include "colour/colour_layout.h"
+#include "overlay/overlay.h"
+#if __has_include("overlay/capture_overlay_win.h")
+#include "overlay/capture_overlay_win.h"
+#define TESSEL_CAPTURE_OVERLAY 1
+#endif
+#include "platform/text_win.h"
+#include "plugin/dm_plugin.h"
+
+std::vector<HWND> testButtons;
+std::vector<HWND> copyButtons;
+std::vector<HWND> deleteButtons;
+ColourSchemeTable schemeTable;
+
+namespace {
+
+constexpr char kGrid[] = "高级表格";
+constexpr char kTemplateButton[] = "复制按钮";
+constexpr char kNewButton[] = "按钮_添加";
+constexpr char kRangeButton[] = "按钮_选取范围";
+constexpr char kPointsButton[] = "按钮_开始抓点";
+constexpr char kDialectBox[] = "组合框";
+constexpr char kImageDialectBox[] = "组合框_抓图";
+constexpr char kSimilarityEdit[] = "编辑框_相似度";
+constexpr char kDirectionEdit[] = "编辑框_方向";
+constexpr char kSerialLabel[] = "标签_序号";
+constexpr char kResultBox[] = "编辑框_显示";
+constexpr char kCopyRangeButton[] = "按钮_范围";
+constexpr char kImageRangeLabel[] = "标签_找图范围";
+constexpr char kRowTimer[] = "时钟1";
+constexpr UINT kRowTimerInterval = 200;
+
+// 编辑框_左X, 左Y, 右X, 右Y.
+constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+
+constexpr int kHeaderHeight = kGridRowHeight;  // the header row is as tall as the data rows
+constexpr UINT_PTR kHeaderSubclassId = 1;
+
+HWND Grid() { return MainControl(kGrid); }
+
+// Programmatic changes of the grid move its focus now and then (an item
+// inserted or deleted); only the author's moves are cursor moves.
+bool gridUpdating = false;
+
+struct GridUpdate {
+    GridUpdate() { gridUpdating = true; }
+    ~GridUpdate() { gridUpdating = false; }
+    GridUpdate(const GridUpdate&) = delete;
+    GridUpdate& operator=(const GridUpdate&) = delete;
+};
+
+void SetCellText(int item, int column, const std::string& text) {
+    std::wstring wide = ToWide(text);
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = wide.data();
+    SendMessageW(Grid(), LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
+}
+
+// Columns 0 to 2 of grid row `row` from the table.
+void MirrorRow(std::int32_t row) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, row);
+    if (scheme == nullptr) {
+        return;
+    }
+    SetCellText(row - 1, 0, SerialText(row));
+    SetCellText(row - 1, 1, scheme->rangeText);
+    SetCellText(row - 1, 2, scheme->colourList);
+}
+
+void AppendGridRow(std::int32_t row) {
+    GridUpdate update;
+    std::wstring serial = ToWide(SerialText(row));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row - 1;
+    item.pszText = serial.data();
+    SendMessageW(Grid(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+std::string RangeEditsText() {
+    return JoinRangeEdits(MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
+                          MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3]));
+}
+
+void SetRangeEdits(const std::array<std::string, 4>& texts) {
+    for (size_t i = 0; i < kRangeEdits.size(); ++i) {
+        SetMainControlText(kRangeEdits[i], texts[i]);
+    }
+}
+
+void EnablePickButtons(bool enable) {
+    EnableWindow(MainControl(kRangeButton), enable);
+    EnableWindow(MainControl(kPointsButton), enable);
+}
+
+// The indicator of 时钟1: 标签_序号 follows currentRow, and a result shown
+// for another row goes.
+void SyncRowIndicator() {
+    const std::string serial = SerialText(currentRow);
+    if (MainControlText(kSerialLabel) != serial) {
+        SetMainControlText(kSerialLabel, serial);
+        ShowStatus("");
+    }
+}
+
+// ---- Row buttons -------------------------------------------------------
+
+// Where the grid stands in the window that holds it (the page).
+POINT GridOrigin(HWND grid) {
+    RECT place;
+    GetWindowRect(grid, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(grid), reinterpret_cast<POINT*>(&place), 2);
+    return {place.left, place.top};
+}
+
+// A copy of the hidden template button: same class, style, font and command
+// id (so its clicks reach the template's handler), placed over the grid's
+// column "操作" in the page window and above the grid. The row goes into the
+// button's user data; with its handle that is the row tag.
+HWND CreateRowButton(const RowButtonPlacement& placement) {
+    HWND grid = Grid();
+    HWND templ = MainControl(kTemplateButton);
+    if (grid == nullptr || templ == nullptr) {
+        return nullptr;
+    }
+    HWND page = GetParent(grid);
+    const POINT origin = GridOrigin(grid);
+    RECT size;
+    GetWindowRect(templ, &size);
+    const DWORD style =
+        (static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_STYLE)) | WS_VISIBLE | WS_CLIPSIBLINGS) & ~WS_DISABLED;
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_EXSTYLE));
+    HWND button = CreateWindowExW(
+        exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
+        origin.x + placement.rect.left - kGridLeft, origin.y + placement.rect.top - kGridTop,
+        size.right - size.left, size.bottom - size.top, page,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))), GetModuleHandleW(nullptr), nullptr);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    SendMessageW(button, WM_SETFONT, SendMessageW(templ, WM_GETFONT, 0, 0), FALSE);
+    SetWindowLongPtrW(button, GWLP_USERDATA, placement.row);
+    SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return button;
+}
+
+void CreateRowButtons(std::int32_t row) {
+    for (const RowButtonPlacement& placement : RowButtonsOf(row)) {
+        HWND button = CreateRowButton(placement);
+        switch (placement.action) {
+        case RowAction::Test:
+            testButtons.push_back(button);
+            break;
+        case RowAction::Copy:
+            copyButtons.push_back(button);
+            break;
+        case RowAction::Delete:
+            deleteButtons.push_back(button);
+            break;
+        }
+    }
+}
+
+void DestroyRowButtons() {
+    for (std::vector<HWND>* list : {&testButtons, &copyButtons, &deleteButtons}) {
+        for (HWND button : *list) {
+            if (IsWindow(button)) {
+                DestroyWindow(button);
+            }
+        }
+        list->clear();
+    }
+}
+
+// ---- Grid set-up ----------------------------------------------------------
+
+// Keeps the grid's header exactly one row tall, so the rows (and the row
+// buttons placed by row number) line up with the page's 24-pixel grid.
+LRESULT CALLBACK HeaderProc(HWND header, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+    if (msg == HDM_LAYOUT) {
+        LRESULT result = DefSubclassProc(header, msg, wp, lp);
+        auto* layout = reinterpret_cast<HDLAYOUT*>(lp);
+        if (layout && layout->prc && layout->pwpos) {
+            layout->pwpos->cy = kHeaderHeight;
+            layout->prc->top = layout->pwpos->y + kHeaderHeight;
+        }
+        return result;
+    }
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(header, HeaderProc, id);
+    }
+    return DefSubclassProc(header, msg, wp, lp);
+}
+
+// A list view's report rows are as tall as its small image list (plus what
+// the common controls version adds), so an image list of the right height
+// fixes the row height at kGridRowHeight.
+int MeasuredRowHeight(HWND grid) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds))) {
+        return 0;
+    }
+    return bounds.bottom - bounds.top;
+}
+
+void FixRowHeight(HWND grid) {
+    GridUpdate update;
+    LVITEMW probe{};
+    probe.mask = LVIF_TEXT;
+    probe.pszText = const_cast<wchar_t*>(L"");
+    SendMessageW(grid, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&probe));
+    int imageHeight = kGridRowHeight;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        HIMAGELIST images = ImageList_Create(1, imageHeight, ILC_COLOR32, 0, 1);
+        HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+            SendMessageW(grid, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)));
+        if (old) {
+            ImageList_Destroy(old);
+        }
+        const int measured = MeasuredRowHeight(grid);
+        if (measured == kGridRowHeight || measured <= 0) {
+            break;
+        }
+        imageHeight += kGridRowHeight - measured;
+        if (imageHeight < 1) {
+            break;
+        }
+    }
+    SendMessageW(grid, LVM_DELETEALLITEMS, 0, 0);
+}
+
+// The grid: a one-pixel frame (its columns fill the 490 pixels exactly,
+// and header plus five rows its 146), the four columns, rows and header of
+// 24 pixels.
+void SetUpGrid(HWND grid) {
+    LONG_PTR exStyle = GetWindowLongPtrW(grid, GWL_EXSTYLE);
+    SetWindowLongPtrW(grid, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+    LONG_PTR style = GetWindowLongPtrW(grid, GWL_STYLE);
+    SetWindowLongPtrW(grid, GWL_STYLE, style | WS_BORDER | WS_CLIPSIBLINGS);
+    SendMessageW(grid, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+
+    int index = 0;
+    for (const GridColumn& column : kSchemeColumns) {
+        std::wstring header = ToWide(column.header);
+        LVCOLUMNW spec{};
+        spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        spec.fmt = LVCFMT_LEFT;
+        spec.cx = column.width;
+        spec.pszText = header.data();
+        spec.iSubItem = index;
+        SendMessageW(grid, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&spec));
+        ++index;
+    }
+    if (HWND header = reinterpret_cast<HWND>(SendMessageW(grid, LVM_GETHEADER, 0, 0))) {
+        SetWindowSubclass(header, HeaderProc, kHeaderSubclassId, 0);
+    }
+    // The frame change and a new font make the list view lay out its header
+    // again, now through the subclass.
+    SetWindowPos(grid, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SendMessageW(grid, WM_SETFONT, SendMessageW(grid, WM_GETFONT, 0, 0), TRUE);
+    FixRowHeight(grid);
+}
+
+// ---- Handlers ---------------------------------------------------------------
+
+void OnMainWindowCreated(HWND) {
+    // The table lives as long as the window: a new window starts empty.
+    schemeTable = ColourSchemeTable{};
+    testButtons.clear();
+    copyButtons.clear();
+    deleteButtons.clear();
+    currentRow = 0;
+    firstPoint = ColourPoint{};
+    if (HWND grid = Grid()) {
+        SetUpGrid(grid);
+    }
+    EnablePickButtons(false);
+    SetMainControlText(kImageRangeLabel, RangeEditsText());
+    if (mainWindow) {
+        mainWindow->SetTimerInterval(kRowTimer, kRowTimerInterval);
+    }
+}
+
+void OnNewButton(HWND) { NewScheme(); }
+
+void OnTemplateButton(HWND source) { OnRowButton(source); }
+
+void OnCursorMoved(HWND) {
+    if (!gridUpdating) {
+        OnGridCursorMoved();
+    }
+}
+
+void OnRangeEditChanged(HWND) { SetMainControlText(kImageRangeLabel, RangeEditsText()); }
+
+void OnCopyRange(HWND) {
+    if (SetClipboardText(MainHwnd(), RangeEditsText())) {
+        ShowStatus(kRangeCopiedStatus);
+    }
+}
+
+void OnDirectionChanged(HWND source) {
+    if (std::optional<std::string> refill = DirectionAfterEdit(GetWindowTextUtf8(source))) {
+        SetWindowTextUtf8(source, *refill);
+    }
+}
+
+void OnRowTimer(HWND) { SyncRowIndicator(); }
+
+void OnDialectSelected(HWND source) {
+    SelectDialect(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)));
+}
+
+// Hides MainWindow and opens the capture overlay for `mode`; the overlay
+// shows MainWindow again when it closes. A build without the overlay keeps
+// MainWindow on screen, as nothing would bring it back.
+void OpenOverlay(CaptureMode mode) {
+    captureMode = mode;
+#ifdef TESSEL_CAPTURE_OVERLAY
+    ShowWindow(MainHwnd(), SW_HIDE);
+    OpenCaptureOverlay(mode);
+#endif
+}
+
+void OnPickPoints(HWND) { OpenOverlay(CaptureMode::Points); }
+
+void OnPickRange(HWND) { OpenOverlay(CaptureMode::Range); }
+
+constexpr EventBinding kEvents[] = {
+    {"MainWindow", UiEvent::Created, OnMainWindowCreated},
+    {kNewButton, UiEvent::Click, OnNewButton},
+    {kTemplateButton, UiEvent::Click, OnTemplateButton},
+    {kGrid, UiEvent::CursorMoved, OnCursorMoved},
+    {"编辑框_左X", UiEvent::Changed, OnRangeEditChanged},
+    {"编辑框_左Y", UiEvent::Changed, OnRangeEditChanged},
+    {"编辑框_右X", UiEvent::Changed, OnRangeEditChanged},
+    {"编辑框_右Y", UiEvent::Changed, OnRangeEditChanged},
+    {kCopyRangeButton, UiEvent::Click, OnCopyRange},
+    {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
+    {kRowTimer, UiEvent::Timer, OnRowTimer},
+    {kDialectBox, UiEvent::Selected, OnDialectSelected},
+    {kImageDialectBox, UiEvent::Selected, OnDialectSelected},
+    {kPointsButton, UiEvent::Click, OnPickPoints},
+    {kRangeButton, UiEvent::Click, OnPickRange},
+};
+
+}  // namespace
+
+EventTable ColourEvents() { return kEvents; }
+
+// ---- The page's operations ---------------------------------------------------
+
+void ShowStatus(const std::string& text) { SetMainControlText(kResultBox, text); }
+
+void NewScheme() {
+    const std::optional<std::int32_t> row = NewScheme(schemeTable, currentRow);
+    if (!row) {
+        ShowMessage(MainHwnd(), kRowLimitMessage);
+        return;
+    }
+    EnablePickButtons(true);
+    AppendGridRow(*row);
+    CreateRowButtons(*row);
+}
+
+void OnRowButton(HWND clicked) {
+    const std::optional<RowButtonHit> hit = ResolveRowButton(schemeTable, RowButtonTag(clicked), clicked,
+                                                             testButtons, copyButtons, deleteButtons);
+    if (!hit) {
+        return;
+    }
+    currentRow = hit->row;
+    // The indicator follows at once, so the result about to be shown for
+    // this row is not taken for a stale one at the timer's next tick.
+    SyncRowIndicator();
+    switch (hit->action) {
+    case RowAction::Test:
+        TestScheme();
+        break;
+    case RowAction::Copy:
+        GenerateSchemeCode();
+        break;
+    case RowAction::Delete:
+        if (DeleteSchemeRow(schemeTable, currentRow, currentRow)) {
+            GridUpdate update;
+            SendMessageW(Grid(), LVM_DELETEITEM, hit->row - 1, 0);
+        }
+        RebuildRowButtons();
+        break;
+    }
+}
+
+void RebuildRowButtons() {
+    DestroyRowButtons();
+    const std::int32_t rowCount = GridRowCount(schemeTable);
+    if (rowCount == 1) {
+        currentRow = 0;
+        EnablePickButtons(false);
+        return;
+    }
+    for (std::int32_t row = 1; row < rowCount; ++row) {
+        MirrorRow(row);
+        CreateRowButtons(row);
+    }
+    currentRow = rowCount - 1;
+}
+
+void OnGridCursorMoved() {
+    HWND grid = Grid();
+    const int focused = static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const std::int32_t cursorRow = focused < 0 ? -1 : focused + 1;
+    const std::optional<CursorMove> move = OnGridCursorMoved(schemeTable, cursorRow, currentRow);
+    if (!move) {
+        return;
+    }
+    SetMainControlText(kSerialLabel, move->serialCaption);
+    SetRangeEdits(move->rangeEdits);
+}
+
+void SetCurrentRowRange(SearchRange range) {
+    SetRangeEdits(RangeEditTexts(range));
+    if (SetCurrentRowRange(schemeTable, currentRow, range)) {
+        MirrorRow(currentRow);
+    }
+}
+
+void AddPointToCurrentRow(ColourPoint point, std::string& colour) {
+    if (AddPointToCurrentRow(schemeTable, currentRow, firstPoint, point, colour)) {
+        MirrorRow(currentRow);
+    }
+}
+
+void TestScheme() {
+    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
+    if (scheme == nullptr) {
+        return;
+    }
+    const std::optional<SchemeTestArgs> args =
+        ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
+                          MainControlText(kDirectionEdit));
+    if (!args) {
+        return;
+    }
+    // The plug-in's own "not found" position, so a call that never reached
+    // a plug-in does not read as a find at the screen's corner.
+    std::int32_t foundX = -1;
+    std::int32_t foundY = -1;
+    const ULONGLONG start = GetTickCount64();
+    plugin.FindMultiColor(args->x1, args->y1, args->x2, args->y2, args->firstColour, args->offsetColours,
+                          args->similarity, args->direction, foundX, foundY);
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    ShowStatus(SchemeTestResultText(foundX, foundY, static_cast<std::int64_t>(elapsed)));
+}
+
+void GenerateSchemeCode() {
+    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
+    if (scheme == nullptr) {
+        return;
+    }
+    const std::optional<std::string> line =
+        GenerateSchemeCode(activeCodeSettings, scheme->rangeText, scheme->colourList,
+                           MainControlText(kSimilarityEdit), MainControlText(kDirectionEdit));
+    if (!line) {
+        return;
+    }
+    if (SetClipboardText(MainHwnd(), *line)) {
+        ShowStatus(kCodeCopiedStatus);
+    }
+}
+
+std::string RowButtonTag(HWND button) {
+    return RowTag(static_cast<std::int32_t>(GetWindowLongPtrW(button, GWLP_USERDATA)),
+                  reinterpret_cast<std::intptr_t>(button));
+}
+
+void ResetColourPage() {
+    schemeTable = ColourSchemeTable{};
+    testButtons.clear();
+    copyButtons.clear();
+    deleteButtons.clear();
+    currentRow = 0;
+    firstPoint = ColourPoint{};
+    activeCodeSettings = ActiveCodeSettings{};
+}

@@ -1,0 +1,53 @@
+// The "多点找色" page of the main window: the scheme grid with its row
+// buttons, the range edits of the top row, and the live test and code
+// generation of a row.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/events_win.h"
+#include "colour/colour_table.h"
+
+// Handlers of the multi-point colour page.
+EventTable ColourEvents();
+
+// ---- Called by the capture overlay ------------------------------------
+
+// A range confirmed in the overlay: the four range edits take it, and so does
+// the range cell of the current row when there is one.
+void SetCurrentRowRange(SearchRange range);
+
+// A point picked in the overlay, with its sampled colour as BBGGRR; `colour`
+// is reordered in place to RRGGBB and appended to the current row's colours.
+void AddPointToCurrentRow(ColourPoint point, std::string& colour);
+
+// ---- The page's state ---------------------------------------------------
+
+// The rows' "调试", "复制" and "删除" buttons; element i belongs to row i + 1.
+// Written only by this page.
+extern std::vector<HWND> testButtons;
+extern std::vector<HWND> copyButtons;
+extern std::vector<HWND> deleteButtons;
+
+// The rows behind the grid, mirrored into it by every operation of the page.
+extern ColourSchemeTable schemeTable;
+
+// Handlers, named as the page's design names them.
+void NewScheme();
+void OnRowButton(HWND clicked);
+void RebuildRowButtons();
+void OnGridCursorMoved();
+void TestScheme();
+void GenerateSchemeCode();
+void ShowStatus(const std::string& text);
+
+// The row tag of a row button: its row as two digits, then its handle.
+std::string RowButtonTag(HWND button);
+
+// Forgets the rows and buttons (the grid's window goes with MainWindow):
+// start-up and shutdown of the program's globals.
+void ResetColourPage();

@@ -1,0 +1,5 @@
+#include "imagesearch/image_page_win.h"
+
+EventTable ImageSearchEvents() {
+    return {};
+}

@@ -1,0 +1,478 @@
+#include "overlay/capture_overlay_win.h"
+
+#include <windowsx.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/main_window_win.h"
+#include "binding/binding.h"
+#include "colour/colour_page_win.h"
+#include "platform/file_io.h"
+#include "platform/picture_box_win.h"
+#include "platform/text_win.h"
+#include "plugin/dm_plugin.h"
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"TesselOverlayPanel";
+constexpr char kHandleBox[] = "编辑框_窗口句柄";
+constexpr char kPictureBox[] = "图片框_图片";
+constexpr char kStartCornerLabel[] = "标签_起点坐标";
+constexpr char kEndCornerLabel[] = "标签_终点坐标";
+constexpr char kColourValueLabel[] = "标签_颜色值";
+constexpr char kPositionLabel[] = "标签_相对位置";
+constexpr const char* kPickLabels[] = {"标签_颜色1", "标签_颜色2", "标签_颜色3", "标签_颜色4",
+                                       "标签_颜色5", "标签_颜色6", "标签_颜色7", "标签_颜色8"};
+constexpr char kSeparatorLabel[] = "标签3";
+
+// The overlay's timer 时钟: brings the overlay back on top of windows that
+// pushed in front of it.
+constexpr UINT_PTR kOnTopTimer = 1;
+constexpr UINT kOnTopInterval = 100;
+
+// The two panels (shape boxes, hidden until OpenOverlay shows the mode's
+// one) and their labels, in panel coordinates.
+constexpr ControlSpec kRangePanel = {"外形框_范围", ControlKind::Label, "", 0, 0, kRangePanelWidth,
+                                     kRangePanelHeight, kHidden};
+constexpr ControlSpec kRangePanelLabels[] = {
+    {"标签6", ControlKind::Label, "起点坐标：", 48, 3, 56, 24},
+    {kStartCornerLabel, ControlKind::Label, kNoCornerText, 104, 3, 90, 24},
+    {"标签4", ControlKind::Label, "终点坐标：", 48, 24, 56, 24},
+    {kEndCornerLabel, ControlKind::Label, kNoCornerText, 104, 24, 90, 24},
+};
+constexpr ControlSpec kColourPanel = {"外形框_取色", ControlKind::Label, "", 0, 0, kColourPanelWidth,
+                                      kColourPanelHeight, kHidden};
+constexpr ControlSpec kColourPanelLabels[] = {
+    {kPickLabels[0], ControlKind::Label, "", 5, 2, 139, 24},
+    {kPickLabels[1], ControlKind::Label, "", 5, 22, 139, 24},
+    {kPickLabels[2], ControlKind::Label, "", 5, 42, 139, 24},
+    {kPickLabels[3], ControlKind::Label, "", 5, 62, 139, 24},
+    {kPickLabels[4], ControlKind::Label, "", 5, 82, 139, 24},
+    {kPickLabels[5], ControlKind::Label, "", 5, 102, 139, 24},
+    {kPickLabels[6], ControlKind::Label, "", 5, 122, 139, 24},
+    {kPickLabels[7], ControlKind::Label, "", 5, 142, 139, 24},
+    {kSeparatorLabel, ControlKind::Label, "", 5, 164, 140, 1},
+    {"标签2", ControlKind::Label, "颜色值：", 26, 165, 43, 24},
+    {kColourValueLabel, ControlKind::Label, "", 73, 165, 56, 24},
+    {"标签1", ControlKind::Label, "相对位置：", 14, 184, 58, 24},
+    {kPositionLabel, ControlKind::Label, "", 73, 184, 68, 24},
+};
+
+// A panel lets the pointer through to the overlay (as its labels do), so that
+// the overlay follows the pointer over it too. Its labels are black on white;
+// the separator (kept in the panel's user data) is a grey line.
+LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_CTLCOLORSTATIC: {
+        auto label = reinterpret_cast<HWND>(lp);
+        if (label == reinterpret_cast<HWND>(GetWindowLongPtrW(panel, GWLP_USERDATA))) {
+            return reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH));
+        }
+        auto dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    default:
+        return DefWindowProcW(panel, msg, wp, lp);
+    }
+}
+
+void RegisterPanelClass() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExW(instance, kPanelClass, &wc)) {
+        return;
+    }
+    wc.lpfnWndProc = PanelProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kPanelClass;
+    RegisterClassExW(&wc);
+}
+
+HWND CreatePanel(HWND overlay, const ControlSpec& spec) {
+    return CreateWindowExW(0, kPanelClass, ToWide(spec.name).c_str(), WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER,
+                           spec.left, spec.top, spec.width, spec.height, overlay, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// Which system cursor stands in for "<n>.cur" when the file cannot be loaded.
+const wchar_t* SystemCursorFor(int n) {
+    const wchar_t* const shapes[] = {IDC_ARROW, IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL};
+    return shapes[n];
+}
+
+// On a composited desktop a window just hidden leaves the screen only with
+// the next composition; the frozen copy must not show MainWindow.
+void WaitForComposition() {
+    ScopedModule dwm(LoadLibraryW(L"dwmapi.dll"));
+    if (!dwm) {
+        return;
+    }
+    using DwmFlushFunction = HRESULT(WINAPI*)();
+    auto flush = reinterpret_cast<DwmFlushFunction>(reinterpret_cast<void*>(GetProcAddress(dwm.Get(), "DwmFlush")));
+    if (flush) {
+        flush();
+    }
+}
+
+}  // namespace
+
+// ---- Opening ----------------------------------------------------------------
+
+void OpenCaptureOverlay(CaptureMode mode) {
+    OpenCaptureOverlay(mode, mode == CaptureMode::Screenshot ? OverlayOwner::Modal : OverlayOwner::HideMainWindow);
+}
+
+void OpenCaptureOverlay(CaptureMode mode, OverlayOwner owner) {
+    // One overlay at a time: the state it works on exists once.
+    if (CaptureOverlay::Current() != nullptr) {
+        return;
+    }
+    captureMode = mode;
+    HWND main = MainHwnd();
+    if (owner == OverlayOwner::HideMainWindow && main) {
+        ShowWindow(main, SW_HIDE);
+        WaitForComposition();
+    }
+    auto overlay = std::make_unique<CaptureOverlay>(owner);
+    if (!overlay->Open()) {
+        if (main) {
+            ShowWindow(main, SW_SHOW);
+        }
+        return;
+    }
+    // From here the window owns itself and goes when it is destroyed.
+    HWND window = overlay.release()->Hwnd();
+    if (owner == OverlayOwner::Modal) {
+        RunModalLoop(main, window);
+    }
+}
+
+CaptureOverlay* CaptureOverlay::Current() {
+    HWND window = FindThreadWindow(kCaptureOverlayClass);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    auto* base = reinterpret_cast<WindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return static_cast<CaptureOverlay*>(base);
+}
+
+CaptureOverlay::~CaptureOverlay() {
+    for (OwnedCursor& cursor : cursors_) {
+        if (cursor.loaded) {
+            DestroyCursor(cursor.handle);
+        }
+        cursor = OwnedCursor{};
+    }
+}
+
+bool CaptureOverlay::Open() {
+    HWND parent = owner_ == OverlayOwner::HideMainWindow ? MainHwnd() : nullptr;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    // Child windows are clipped out of the drawing, so the panels stay whole.
+    if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                        0, 0, width, height, parent)) {
+        return false;
+    }
+    selfOwned_ = true;
+    OpenOverlay();
+    ShowWindow(Hwnd(), SW_SHOW);
+    UpdateWindow(Hwnd());
+    SetForegroundWindow(Hwnd());
+    SetFocus(Hwnd());
+    return true;
+}
+
+void CaptureOverlay::OnFinalMessage() {
+    if (selfOwned_) {
+        delete this;
+    }
+}
+
+void CaptureOverlay::OpenOverlay() {
+    HWND hwnd = Hwnd();
+    SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int32_t screenWidth = client.right - client.left;
+    const int32_t screenHeight = client.bottom - client.top;
+    // One frozen copy serves as the window's background and as the source of
+    // every erase and of the magnifier: what is erased is what was shown.
+    FreezeScreen(frozen_, screenWidth, screenHeight);
+    scratch_.Create(frozen_.Dc(), kMagnifierSource, kMagnifierSource);
+    pen_.Reset(CreateOutlinePen());
+    CreatePanels();
+    LoadCursors();
+
+    const OverlayActions actions = OverlayOpen(overlayState, captureMode, screenWidth, screenHeight,
+                                               ReadCaptureOrigin(), SamplePointer());
+    Carry(actions);
+    SetTimer(hwnd, kOnTopTimer, kOnTopInterval, nullptr);
+}
+
+void CaptureOverlay::CreatePanels() {
+    RegisterPanelClass();
+    font_.Reset(CreateUiFont());
+    rangePanel_ = CreatePanel(Hwnd(), kRangePanel);
+    colourPanel_ = CreatePanel(Hwnd(), kColourPanel);
+    rangeLabels_.Build(rangePanel_, {kRangePanelLabels}, font_.Get());
+    colourLabels_.Build(colourPanel_, {kColourPanelLabels}, font_.Get());
+    SetWindowLongPtrW(colourPanel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(colourLabels_.Find(kSeparatorLabel)));
+}
+
+void CaptureOverlay::LoadCursors() {
+    for (int n = 0; n < 6; ++n) {
+        const std::string file = folders.pluginFolder + std::to_string(n) + ".cur";
+        OwnedCursor& cursor = cursors_[n];
+        cursor.handle = LoadCursorFromFileW(ToWide(file).c_str());
+        cursor.loaded = cursor.handle != nullptr;
+        if (!cursor.loaded) {
+            cursor.handle = LoadCursorW(nullptr, SystemCursorFor(n));
+        }
+    }
+    cursors_[6].handle = reinterpret_cast<HCURSOR>(GetClassLongPtrW(Hwnd(), GCLP_HCURSOR));
+}
+
+WindowBounds CaptureOverlay::ReadCaptureOrigin() const {
+    WindowBounds origin;
+    const int32_t handle = BoxNumber(MainControlText(kHandleBox));
+    RECT outer{};
+    if (handle != 0 && GetWindowRect(reinterpret_cast<HWND>(static_cast<intptr_t>(handle)), &outer)) {
+        origin = {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+    }
+    return origin;
+}
+
+PointerSample CaptureOverlay::SampleAt(ScreenPoint p) const {
+    return PointerSample{p, static_cast<uint32_t>(FrozenPixel(frozen_, p))};
+}
+
+PointerSample CaptureOverlay::SamplePointer() const {
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(Hwnd(), &at);
+    return SampleAt({at.x, at.y});
+}
+
+HWND CaptureOverlay::Control(std::string_view name) const {
+    if (name == kRangePanel.name) {
+        return rangePanel_;
+    }
+    if (name == kColourPanel.name) {
+        return colourPanel_;
+    }
+    HWND label = rangeLabels_.Find(name);
+    return label ? label : colourLabels_.Find(name);
+}
+
+// ---- Events -----------------------------------------------------------------
+
+LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        OnOverlayPointerMove({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the class takes double-clicks: the second press is a press too
+        SetCapture(Hwnd());
+        OnOverlayLeftDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == Hwnd()) {
+            ReleaseCapture();
+        }
+        OnOverlayLeftUp({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnOverlayRightDown();
+        return 0;
+    case WM_KEYDOWN:
+        OnOverlayKeyDown(static_cast<UINT>(wp), (lp & (1 << 30)) != 0);
+        return 0;
+    case WM_GETDLGCODE:
+        // Enter and the arrows are the overlay's own, inside a modal loop too.
+        return DLGC_WANTALLKEYS;
+    case WM_TIMER:
+        if (wp == kOnTopTimer) {
+            KeepOverlayOnTop();
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_DESTROY:
+        OnOverlayClosed();
+        return 0;
+    default:
+        return WindowBase::HandleMessage(msg, wp, lp);
+    }
+}
+
+void CaptureOverlay::OnPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(Hwnd(), &paint);
+    const RECT& r = paint.rcPaint;
+    RestoreFromFrozen(dc, frozen_, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    EndPaint(Hwnd(), &paint);
+}
+
+void CaptureOverlay::OnOverlayPointerMove(ScreenPoint p) {
+    Carry(OverlayPointerMove(overlayState, captureMode, SampleAt(p)));
+}
+
+void CaptureOverlay::OnOverlayLeftDown(int x, int y) {
+    Carry(OverlayLeftDown(overlayState, captureMode, {x, y}));
+}
+
+void CaptureOverlay::OnOverlayLeftUp(ScreenPoint p) {
+    Carry(OverlayLeftUp(overlayState, captureMode, SampleAt(p)));
+}
+
+void CaptureOverlay::OnOverlayRightDown() {
+    Carry(OverlayRightDown());
+}
+
+void CaptureOverlay::OnOverlayKeyDown(UINT keyCode, bool isRepeat) {
+    Carry(OverlayKeyDown(overlayState, captureMode, keyCode, isRepeat, SamplePointer()));
+}
+
+void CaptureOverlay::KeepOverlayOnTop() {
+    if (GetForegroundWindow() != Hwnd()) {
+        SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void CaptureOverlay::OnOverlayClosed() {
+    KillTimer(Hwnd(), kOnTopTimer);
+    // The class outlives this opening; the cursors loaded for it do not.
+    SetClassLongPtrW(Hwnd(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursors_[6].handle));
+    SetCursor(cursors_[6].handle);
+    if (HWND main = MainHwnd()) {
+        ShowWindow(main, SW_SHOW);
+        SetForegroundWindow(main);
+    }
+}
+
+// ---- Carrying out the actions -----------------------------------------------
+
+void CaptureOverlay::Carry(const OverlayActions& actions) {
+    if (actions.showPanel != OverlayPanel::None) {
+        HWND shown = actions.showPanel == OverlayPanel::Range ? rangePanel_ : colourPanel_;
+        MovePanel(shown, actions.panelAt);
+        ShowWindow(shown, SW_SHOWNA);
+    }
+    if (actions.pick) {
+        std::string colour = actions.pick->colour;
+        AddPointToCurrentRow(ColourPoint{actions.pick->point.x, actions.pick->point.y}, colour);
+    }
+    Draw(actions);
+    if (actions.startCornerText) {
+        SetLabel(kStartCornerLabel, *actions.startCornerText);
+    }
+    if (actions.endCornerText) {
+        SetLabel(kEndCornerLabel, *actions.endCornerText);
+    }
+    if (actions.pickLabels) {
+        for (size_t i = 0; i < overlayState.recentPicks.size(); ++i) {
+            SetLabel(kPickLabels[i], overlayState.recentPicks[i]);
+        }
+    }
+    if (actions.cursor) {
+        SetClassCursor(*actions.cursor);
+    }
+    if (actions.movePointer) {
+        POINT to{actions.movePointer->x, actions.movePointer->y};
+        ClientToScreen(Hwnd(), &to);
+        SetCursorPos(to.x, to.y);
+    }
+    if (actions.commitRange) {
+        const RelativeRect& r = *actions.commitRange;
+        SetCurrentRowRange(SearchRange{r.left, r.top, r.right, r.bottom});
+    }
+    if (actions.capture) {
+        HandScreenshotBack(*actions.capture);
+    }
+    if (actions.close) {
+        DestroyWindow(Hwnd());  // deletes this
+    }
+}
+
+void CaptureOverlay::Draw(const OverlayActions& actions) {
+    if (actions.band == BandDrawing::None && !actions.magnifier) {
+        return;
+    }
+    ScopedGetDC surface(Hwnd(), true);
+    if (actions.band != BandDrawing::None) {
+        RestoreFromFrozen(surface, frozen_, {0, 0, frozen_.Width(), frozen_.Height()});
+        if (actions.band != BandDrawing::Clear) {
+            const std::vector<Segment> strokes =
+                BandStrokes(overlayState, actions.band == BandDrawing::BandWithHandles);
+            DrawStrokes(surface, pen_.Get(), strokes);
+        }
+    }
+    if (const auto& magnifier = actions.magnifier) {
+        if (magnifier->erase) {
+            RestoreFromFrozen(surface, frozen_, *magnifier->erase);
+        }
+        if (magnifier->panelAt) {
+            MovePanel(captureMode == CaptureMode::Points ? colourPanel_ : rangePanel_, *magnifier->panelAt);
+        }
+        DrawMagnifier(surface, frozen_, scratch_, pen_.Get(), magnifier->pointer, magnifier->magnifierLeft);
+        if (captureMode == CaptureMode::Points) {
+            SetLabel(kColourValueLabel, magnifier->colourText);
+            SetLabel(kPositionLabel, magnifier->positionText);
+        }
+    }
+}
+
+void CaptureOverlay::SetClassCursor(int32_t n) {
+    if (n < 0 || n > 5) {
+        return;
+    }
+    HCURSOR cursor = cursors_[n].handle;
+    SetClassLongPtrW(Hwnd(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+    // The class cursor shows from the next pointer move; over the overlay
+    // the new shape shows at once.
+    POINT at{};
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    if (IsWindowVisible(Hwnd()) && (under == Hwnd() || IsChild(Hwnd(), under))) {
+        SetCursor(cursor);
+    }
+}
+
+void CaptureOverlay::SetLabel(std::string_view name, const std::string& text) {
+    HWND label = Control(name);
+    // Unchanged captions are not set again: each setting repaints the label.
+    if (label && GetWindowTextUtf8(label) != text) {
+        SetWindowTextUtf8(label, text);
+    }
+}
+
+void CaptureOverlay::MovePanel(HWND panel, ScreenPoint at) {
+    SetWindowPos(panel, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CaptureOverlay::HandScreenshotBack(const RelativeRect& rect) {
+    // A failed Capture leaves an older screenshot (or none) in the file,
+    // which must not pass for the new one.
+    if (plugin.Capture(rect.left, rect.top, rect.right, rect.bottom, kScreenshotFile) == 0) {
+        return;
+    }
+    std::optional<std::string> bytes = ReadWholeFile(folders.workFolder + kScreenshotFile);
+    if (!bytes) {
+        return;
+    }
+    SetPictureBytes(MainControl(kPictureBox), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+}

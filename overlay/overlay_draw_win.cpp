@@ -1,0 +1,89 @@
+#include "overlay/overlay_draw_win.h"
+
+bool MemorySurface::Create(HDC reference, int width, int height) {
+    Release();
+    ScopedGetDC screen(nullptr);
+    HDC compatibleWith = reference ? reference : static_cast<HDC>(screen);
+    bitmap_.Reset(CreateCompatibleBitmap(compatibleWith, width, height));
+    dc_.Reset(CreateCompatibleDC(reference));
+    if (!bitmap_ || !dc_) {
+        Release();
+        return false;
+    }
+    // The DC's initial one-pixel bitmap is a stock object: nothing to keep.
+    SelectObject(dc_.Get(), bitmap_.Get());
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void MemorySurface::Release() {
+    dc_.Reset();
+    bitmap_.Reset();
+    width_ = 0;
+    height_ = 0;
+}
+
+bool FreezeScreen(MemorySurface& frozen, int width, int height) {
+    HWND desktop = GetDesktopWindow();
+    ScopedGetDC screen(desktop, true);
+    if (!screen || !frozen.Create(screen, width, height)) {
+        return false;
+    }
+    return BitBlt(frozen.Dc(), 0, 0, width, height, screen, 0, 0, kOverlayRop) != FALSE;
+}
+
+COLORREF FrozenPixel(const MemorySurface& frozen, ScreenPoint p) {
+    if (p.x < 0 || p.y < 0 || p.x >= frozen.Width() || p.y >= frozen.Height()) {
+        return 0;
+    }
+    COLORREF colour = GetPixel(frozen.Dc(), p.x, p.y);
+    return colour == CLR_INVALID ? 0 : colour;
+}
+
+void RestoreFromFrozen(HDC window, const MemorySurface& frozen, const PixelRect& block) {
+    if (block.width <= 0 || block.height <= 0) {
+        return;
+    }
+    BitBlt(window, block.left, block.top, block.width, block.height, frozen.Dc(), block.left, block.top,
+           kOverlayRop);
+}
+
+void DrawStrokes(HDC dc, HPEN pen, std::span<const Segment> strokes) {
+    ScopedSelectObject withPen(dc, pen);
+    for (const Segment& s : strokes) {
+        MoveToEx(dc, s.from.x, s.from.y, nullptr);
+        LineTo(dc, s.to.x, s.to.y);
+    }
+}
+
+HPEN CreateOutlinePen() {
+    return CreatePen(PS_SOLID, 1, static_cast<COLORREF>(kOutlineColour));
+}
+
+void DrawMagnifier(HDC window, const MemorySurface& frozen, const MemorySurface& scratch, HPEN pen,
+                   ScreenPoint p, int32_t magnifierLeft) {
+    // Near an edge part of the block lies beyond the frozen screen; that part
+    // shows black rather than whatever an earlier pointer position left.
+    const MagnifierSource block = MagnifierSourceBlock(p, frozen.Width(), frozen.Height());
+    if (block.source.width < kMagnifierSource || block.source.height < kMagnifierSource) {
+        PatBlt(scratch.Dc(), 0, 0, kMagnifierSource, kMagnifierSource, BLACKNESS);
+    }
+    if (block.source.width > 0 && block.source.height > 0) {
+        BitBlt(scratch.Dc(), block.dest.x, block.dest.y, block.source.width, block.source.height, frozen.Dc(),
+               block.source.left, block.source.top, kOverlayRop);
+    }
+    SetStretchBltMode(window, COLORONCOLOR);
+    StretchBlt(window, magnifierLeft, 0, kMagnifierSize, kMagnifierSize, scratch.Dc(), 0, 0, kMagnifierSource,
+               kMagnifierSource, kOverlayRop);
+
+    const std::vector<Segment> lines = MagnifierLines(magnifierLeft);
+    DrawStrokes(window, pen, lines);
+
+    // The DC brush fills the marks without a brush object to create and free.
+    ScopedSelectObject withBrush(window, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(window, static_cast<COLORREF>(kCentreMarkColour));
+    for (const PixelRect& mark : CentreMarks(magnifierLeft)) {
+        PatBlt(window, mark.left, mark.top, mark.width, mark.height, PATCOPY);
+    }
+}

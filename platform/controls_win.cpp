@@ -1,0 +1,281 @@
+#include "platform/controls_win.h"
+
+#include <commctrl.h>
+
+#include "platform/picture_box_win.h"
+#include "platform/text_win.h"
+
+namespace {
+
+struct Creation {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+Creation CreationFor(const ControlSpec& spec) {
+    DWORD flags = WS_CHILD | WS_CLIPSIBLINGS;
+    switch (spec.kind) {
+    case ControlKind::Label:
+        return {L"STATIC", flags | SS_LEFT | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
+    case ControlKind::Edit:
+        return {L"EDIT", flags | WS_TABSTOP | ES_AUTOHSCROLL | ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
+                WS_EX_CLIENTEDGE};
+    case ControlKind::MultiEdit:
+        return {L"EDIT",
+                flags | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN |
+                    ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
+                WS_EX_CLIENTEDGE};
+    case ControlKind::Button:
+        return {L"BUTTON", flags | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case ControlKind::CheckBox:
+        return {L"BUTTON", flags | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case ControlKind::Radio:
+        return {L"BUTTON", flags | BS_AUTORADIOBUTTON | ((spec.flags & kFirstInGroup) ? WS_GROUP | WS_TABSTOP : 0u), 0};
+    case ControlKind::GroupBox:
+        return {L"BUTTON", flags | BS_GROUPBOX, 0};
+    case ControlKind::PictureBox:
+        return {kPictureBoxClass, flags | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
+    case ControlKind::ComboBox:
+        return {WC_COMBOBOXW, flags | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+    case ControlKind::Grid:
+        return {WC_LISTVIEWW,
+                flags | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                WS_EX_CLIENTEDGE};
+    case ControlKind::Tab:
+        return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
+    case ControlKind::Page:
+        break;
+    }
+    return {nullptr, 0, 0};
+}
+
+// Page and tab control a spec belongs to, following group boxes up.
+void FindPage(const std::vector<ControlTable>& tables, const ControlSpec& spec, std::string& page,
+              std::string& tab) {
+    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+    for (int depth = 0; parent != nullptr && depth < 8; ++depth) {
+        if (parent->kind == ControlKind::Page) {
+            page = std::string(parent->caption);
+            tab = std::string(parent->parent);
+            return;
+        }
+        parent = parent->parent.empty() ? nullptr : FindSpec(tables, parent->parent);
+    }
+}
+
+constexpr wchar_t kPageClass[] = L"TesselTabPage";
+
+// A tab page passes its controls' notifications on to the window that owns
+// the tab control, so handlers do not care which page a control is on.
+LRESULT CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(page), msg, wp, lp);
+    default:
+        return DefWindowProcW(page, msg, wp, lp);
+    }
+}
+
+void RegisterPageClass() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExW(instance, kPageClass, &wc)) {
+        return;
+    }
+    wc.lpfnWndProc = PageProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kPageClass;
+    RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+HFONT CreateUiFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    wcscpy(lf.lfFaceName, L"Microsoft YaHei");
+    return CreateFontIndirectW(&lf);
+}
+
+void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font, int firstId) {
+    RegisterPictureBoxClass();
+    RegisterPageClass();
+    tables_ = std::move(tables);
+
+    // Ids follow table order; tabs and their pages are created first so that
+    // page contents can be placed inside their page windows.
+    int id = firstId;
+    for (ControlTable table : tables_) {
+        for (const ControlSpec& spec : table) {
+            Entry entry;
+            entry.name = std::string(spec.name);
+            entry.kind = spec.kind;
+            entry.id = id++;
+            FindPage(tables_, spec, entry.page, entry.tab);
+            entries_.push_back(std::move(entry));
+        }
+    }
+    auto create = [&](const ControlSpec& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
+        Creation creation = CreationFor(spec);
+        ControlRect rect = ResolveRect(tables_, spec);
+        DWORD style = creation.style;
+        if (!(spec.flags & kHidden)) {
+            style |= WS_VISIBLE;
+        }
+        if (spec.flags & kDisabled) {
+            style |= WS_DISABLED;
+        }
+        int height = spec.kind == ControlKind::ComboBox ? rect.height + 120 : rect.height;
+        entry.hwnd = CreateWindowExW(creation.exStyle, creation.className, ToWide(spec.caption).c_str(), style,
+                                     rect.left - offsetX, rect.top - offsetY, rect.width, height, owner,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
+                                     GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    };
+
+    size_t index = 0;
+    for (ControlTable table : tables_) {
+        for (const ControlSpec& spec : table) {
+            Entry& entry = entries_[index++];
+            if (spec.kind == ControlKind::Tab) {
+                create(spec, entry, parent, 0, 0);
+            } else if (spec.kind == ControlKind::Page) {
+                if (HWND tab = Find(spec.parent)) {
+                    std::wstring text = ToWide(spec.caption);
+                    TCITEMW item{};
+                    item.mask = TCIF_TEXT;
+                    item.pszText = text.data();
+                    int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+                    SendMessageW(tab, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item));
+                }
+            }
+        }
+    }
+    // Each page is a window over its tab control's display area.
+    index = 0;
+    for (ControlTable table : tables_) {
+        for (const ControlSpec& spec : table) {
+            Entry& entry = entries_[index++];
+            if (spec.kind != ControlKind::Page) {
+                continue;
+            }
+            const ControlSpec* tabSpec = FindSpec(tables_, spec.parent);
+            HWND tab = Find(spec.parent);
+            if (!tabSpec || !tab) {
+                continue;
+            }
+            RECT area{0, 0, tabSpec->width, tabSpec->height};
+            SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            entry.hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, ToWide(spec.caption).c_str(),
+                                         WS_CHILD | WS_CLIPSIBLINGS, tabSpec->left + area.left,
+                                         tabSpec->top + area.top, area.right - area.left,
+                                         area.bottom - area.top, parent,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
+                                         GetModuleHandleW(nullptr), nullptr);
+        }
+    }
+    // Everything else, inside its page window when it belongs to a page.
+    index = 0;
+    for (ControlTable table : tables_) {
+        for (const ControlSpec& spec : table) {
+            Entry& entry = entries_[index++];
+            if (spec.kind == ControlKind::Tab || spec.kind == ControlKind::Page) {
+                continue;
+            }
+            HWND owner = parent;
+            int offsetX = 0, offsetY = 0;
+            if (!entry.page.empty()) {
+                for (const Entry& page : entries_) {
+                    if (page.kind == ControlKind::Page && page.tab.empty() && page.hwnd &&
+                        FindSpec(tables_, page.name)->caption == entry.page) {
+                        owner = page.hwnd;
+                        RECT place;
+                        GetWindowRect(page.hwnd, &place);
+                        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&place), 2);
+                        offsetX = place.left;
+                        offsetY = place.top;
+                        break;
+                    }
+                }
+            }
+            create(spec, entry, owner, offsetX, offsetY);
+        }
+    }
+    // Group boxes lie below the controls they frame, tab controls below
+    // their pages.
+    for (const Entry& entry : entries_) {
+        if (entry.kind == ControlKind::GroupBox) {
+            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    for (const Entry& entry : entries_) {
+        if (entry.kind == ControlKind::Tab) {
+            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ShowSelectedPage(entry.name);
+        }
+    }
+}
+
+HWND ControlSet::Find(std::string_view name) const {
+    const Entry* entry = FindEntry(name);
+    return entry ? entry->hwnd : nullptr;
+}
+
+const ControlSet::Entry* ControlSet::FindEntry(std::string_view name) const {
+    for (const Entry& entry : entries_) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const ControlSet::Entry* ControlSet::FindById(int id) const {
+    for (const Entry& entry : entries_) {
+        if (entry.id == id) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const ControlSet::Entry* ControlSet::FindByHwnd(HWND hwnd) const {
+    for (const Entry& entry : entries_) {
+        if (entry.hwnd == hwnd) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void ControlSet::ShowSelectedPage(std::string_view tabName) {
+    HWND tab = Find(tabName);
+    if (!tab) {
+        return;
+    }
+    int selected = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+    int pageIndex = 0;
+    for (const Entry& entry : entries_) {
+        if (entry.kind != ControlKind::Page || !entry.hwnd) {
+            continue;
+        }
+        const ControlSpec* spec = FindSpec(tables_, entry.name);
+        if (!spec || spec->parent != tabName) {
+            continue;
+        }
+        ShowWindow(entry.hwnd, pageIndex == selected ? SW_SHOWNA : SW_HIDE);
+        ++pageIndex;
+    }
+}

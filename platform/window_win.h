@@ -1,0 +1,50 @@
+// A window is one class on this base: it stores `this` in GWLP_USERDATA at
+// WM_NCCREATE, clears it at WM_NCDESTROY and hands every message to
+// HandleMessage.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+class WindowBase {
+public:
+    WindowBase() = default;
+    WindowBase(const WindowBase&) = delete;
+    WindowBase& operator=(const WindowBase&) = delete;
+    virtual ~WindowBase() = default;
+
+    HWND Hwnd() const { return hwnd_; }
+
+    // Registers the class once per process (registering it again is harmless)
+    // and creates the window; `width` and `height` are the outer size.
+    bool CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
+                        DWORD exStyle, int x, int y, int width, int height, HWND owner,
+                        HMENU menu = nullptr);
+
+protected:
+    virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // Called after WM_NCDESTROY, when the window handle is gone.
+    virtual void OnFinalMessage() {}
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    HWND hwnd_ = nullptr;
+};
+
+// Runs a modal loop for `dialog` with its owner disabled, until the dialog
+// window is destroyed. The owner is enabled again before it regains focus.
+void RunModalLoop(HWND owner, HWND dialog);
+
+// Processes pending window messages of this thread without blocking.
+void PumpPendingMessages();
+
+// Top-left corner that centres a window of the given outer size over `owner`
+// (over the work area without one), moved back inside the work area of the
+// owner's monitor when it would stick out.
+POINT CenteredPosition(HWND owner, int width, int height);
+
+// The top-level window of this thread with the given class, or nullptr: a
+// window that exists once at a time is found again by this, not kept in a
+// global.
+HWND FindThreadWindow(const wchar_t* className);

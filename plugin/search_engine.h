@@ -1,0 +1,107 @@
+// Colour and picture search of the automation component on a plain pixel
+// buffer. Callers hand in a view of 0x00RRGGBB pixels (the layout of a
+// top-down 32-bit DIB, so GetDIBits output fits as it is), an inclusive
+// rectangle, a parsed scheme or picture and a direction, and get one found
+// position back. search_reference.h holds the same searches written as plainly
+// as possible; both must find the same position for every input.
+//
+// Directions (scan order of candidate positions; any other value acts as 0):
+//   0 rows top→bottom, each left→right      5 columns left→right, each top→bottom
+//   1 rows bottom→top, each left→right      6 columns left→right, each bottom→top
+//   2 rows top→bottom, each right→left      7 columns right→left, each top→bottom
+//   3 rows bottom→top, each right→left      8 columns right→left, each bottom→top
+//   4 outward from the centre: with the centre cx = left + (right − left) / 2,
+//     cy = top + (bottom − top) / 2 (integer halves rounded down) of the
+//     candidate region, positions come in rings of equal Chebyshev distance
+//     max(|x − cx|, |y − cy|), nearest ring first, and within a ring row by
+//     row top→bottom, each row left→right.
+//
+// Candidate region: for a multi-point colour the rectangle clipped to the view
+// (positions whose offset points fall outside it are skipped, which does not
+// move the centre); for a picture the top-left corners at which the whole
+// picture fits inside the clipped rectangle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plugin/colour_spec.h"
+
+// Pixels 0x00RRGGBB (the top byte is ignored), rows top-down, `stride` pixels
+// from one row to the next.
+struct PixelView {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Inclusive of both corners. Searches clip it to the view; a rectangle with
+// right < left or bottom < top (before or after clipping) is empty and finds
+// nothing.
+struct SearchRect {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+
+struct FoundPoint {
+    bool found = false;
+    int x = -1;
+    int y = -1;
+};
+
+// A decoded picture, rows top-down, 0x00RRGGBB.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct FoundPicture {
+    int index = -1; // position in the list given, −1 when none was found
+    int x = -1;
+    int y = -1;
+};
+
+inline constexpr int kDirectionCount = 9;
+
+PixelView ViewOf(const Picture& picture);
+
+// The rectangle clipped to the view; empty (right < left) when nothing is left.
+SearchRect ClipToView(const PixelView& view, SearchRect rect);
+
+// The first position in scan order whose pixel matches the first colour and
+// each of whose offset points lies inside the rectangle and matches its colour.
+FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                           int direction);
+
+// Transparency: when the four corner pixels of a picture are equal, pixels of
+// that colour are not compared, unless every pixel has that colour (a flat
+// patch, e.g. a 1×1 picture), in which case all pixels are compared. A
+// position matches when at least RequiredMatches(similarity, n) of the n
+// compared pixels lie within `allowance` of the screen pixel under them. The
+// position is the picture's top-left corner.
+FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
+                       ColourAllowance allowance, double similarity, int direction);
+
+// Tries the pictures in order (null entries, files that could not be read, are
+// skipped) and returns the index of the first one found and its position.
+FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
+                            std::span<const Picture* const> pictures, ColourAllowance allowance,
+                            double similarity, int direction);
+
+// The number of matching pixels out of `compared` that a similarity asks for:
+// ceil(s × compared) with s clamped to 0…1, where a product that exceeds a
+// whole number by at most a millionth of `compared` (and under ½) counts as
+// that number: single-precision similarities are then taken as meant (0.8f of
+// 100 asks for 80, not 81). A NaN similarity asks for compared + 1, so
+// nothing matches.
+int64_t RequiredMatches(double similarity, int64_t compared);
+
+// The text form of FindPicE: "index|x|y", "-1|-1|-1" when nothing was found.
+std::string FoundPictureText(const FoundPicture& found);

@@ -1,0 +1,122 @@
+# Shared by scripts/test, scripts/run and scripts/tour: installs what the
+# build needs, builds the three configurations and prepares a private Wine.
+# Source it; it defines functions and variables only.
+
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${TESSEL_BUILD:-$ROOT/build}"
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+NEEDED_PACKAGES=(cmake g++ clang googletest mingw-w64 g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-i686-posix wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool)
+
+log() { printf '\n== %s\n' "$*"; }
+
+install_packages() {
+  local missing=()
+  for p in "${NEEDED_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    log "installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" </dev/null
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build_native() {
+  log "native build"
+  cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD/native" -j"$(jobs)" --target tessel_tests
+}
+
+build_windows() { # $1 = x86_64 | i686, $2... extra targets
+  local arch=$1; shift
+  log "windows build ($arch)"
+  cmake -S "$ROOT" -B "$BUILD/$arch" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
+  cmake --build "$BUILD/$arch" -j"$(jobs)" "$@"
+}
+
+build_fuzzers() {
+  log "fuzz build"
+  cmake -S "$ROOT" -B "$BUILD/fuzz" -DTESSEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build "$BUILD/fuzz" -j"$(jobs)"
+}
+
+# Starts a private Xvfb and exports DISPLAY. The server ends with this shell.
+start_xvfb() {
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      trap 'stop_xvfb' EXIT
+      return 0
+    fi
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+stop_xvfb() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+
+# Creates the private prefix once, and maps the UI fonts onto a CJK font so
+# that Chinese captions render as text.
+prepare_wine() {
+  if [ ! -f "$WINEPREFIX/.tessel-ready" ]; then
+    log "creating Wine prefix in $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+    "$WINESERVER" -w
+    local reg="$BUILD/fonts.reg"
+    cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+"MS Shell Dlg 2"="WenQuanYi Micro Hei"
+"Tahoma"="WenQuanYi Micro Hei"
+"Segoe UI"="WenQuanYi Micro Hei"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"SimSun"="WenQuanYi Micro Hei"
+"宋体"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"SimSun"="WenQuanYi Micro Hei"
+"Tahoma"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+"Decorated"="N"
+REG
+    "$WINE64" regedit "$reg" >/dev/null 2>&1 </dev/null || true
+    "$WINESERVER" -w
+    touch "$WINEPREFIX/.tessel-ready"
+  fi
+}
+
+wine_run() { "$WINE64" "$@"; }

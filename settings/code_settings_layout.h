@@ -1,0 +1,44 @@
+// CodeSettingsDialog's design data: its controls, which settings field each
+// box shows, and which file key each box is saved under.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/control_spec.h"
+#include "settings/settings.h"
+
+inline constexpr char kCodeSettingsCaption[] = "代码生成设置";
+// Outer size of CodeSettingsDialog.
+inline constexpr int kCodeSettingsWidth = 510;
+inline constexpr int kCodeSettingsHeight = 333;
+
+inline constexpr char kCodeSettingsSaveButton[] = "按钮_保存";
+
+// The confirmations of both settings windows.
+inline constexpr char kSavedMessage[] = "保存成功!";
+// Shown instead when the settings file could not be written: the user must
+// not believe the new values are kept.
+std::string SaveFailedMessage(std::string_view settingsPath);
+
+ControlTable CodeSettingsControls();
+
+// One control's value: the text of an edit box, or the state of a check box.
+struct FormField {
+    std::string_view control;
+    bool isCheckBox = false;
+    std::string text;
+    bool checked = false;
+};
+
+// What the window shows for `source`, in the order the window fills it: the
+// object-name boxes (易语言, 乐玩, 按键), the result-name boxes (易语言, 按键,
+// 乐玩), the X boxes, the Y boxes, then the four check boxes.
+std::vector<FormField> CodeSettingsFields(const AppSettings& source);
+
+// The sections a save writes, "易语言", "按键", "乐玩" in this order, from the
+// controls' values exactly as they are (texts untrimmed, flags as "真"/"假").
+std::vector<SettingsSection> CodeSettingsSections(const std::function<std::string(std::string_view)>& textOf,
+                                                  const std::function<bool(std::string_view)>& isChecked);

@@ -1,0 +1,86 @@
+#include "settings/code_settings_win.h"
+
+#include <memory>
+
+#include "app/globals.h"
+#include "platform/text_win.h"
+#include "settings/code_settings_layout.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr wchar_t kCodeSettingsClass[] = L"TesselCodeSettings";
+
+}  // namespace
+
+CodeSettingsDialog* CodeSettingsDialog::Find() {
+    HWND hwnd = FindThreadWindow(kCodeSettingsClass);
+    return hwnd ? reinterpret_cast<CodeSettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+CodeSettingsDialog* CodeSettingsDialog::Open(HWND owner) {
+    // A second window would show values the first one may overwrite.
+    if (CodeSettingsDialog* open = Find()) {
+        ShowWindow(open->Hwnd(), SW_RESTORE);
+        SetForegroundWindow(open->Hwnd());
+        return open;
+    }
+    std::unique_ptr<CodeSettingsDialog> dialog(new CodeSettingsDialog());
+    POINT at = CenteredPosition(owner, kCodeSettingsWidth, kCodeSettingsHeight);
+    // No WS_CLIPCHILDREN: group boxes leave their inside to the window's background.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (!dialog->CreateTopLevel(kCodeSettingsClass, kCodeSettingsCaption, style, 0, at.x, at.y,
+                                kCodeSettingsWidth, kCodeSettingsHeight, owner)) {
+        return nullptr;
+    }
+    // From here on the window owns the object.
+    dialog->ownedByWindow_ = true;
+    ShowWindow(dialog->Hwnd(), SW_SHOW);
+    return dialog.release();
+}
+
+void CodeSettingsDialog::OnCodeSettingsCreated() {
+    for (const FormField& field : CodeSettingsFields(settings)) {
+        HWND control = Control(field.control);
+        if (field.isCheckBox) {
+            SendMessageW(control, BM_SETCHECK, field.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        } else {
+            SetWindowTextUtf8(control, field.text);
+        }
+    }
+}
+
+void CodeSettingsDialog::OnCodeSettingsSave() {
+    auto textOf = [this](std::string_view name) { return GetWindowTextUtf8(Control(name)); };
+    auto isChecked = [this](std::string_view name) {
+        return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    // The three sections go into the file in one read and one write.
+    bool saved = SaveSettingsSection(CodeSettingsSections(textOf, isChecked));
+    if (!saved) {
+        // The file still holds the old values, and so does `settings`.
+        ShowMessage(Hwnd(), SaveFailedMessage(folders.workFolder + std::string(kSettingsFileName)));
+        return;
+    }
+    LoadSettings();
+    ShowMessage(Hwnd(), kSavedMessage);
+}
+
+LRESULT CodeSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        font_.Reset(CreateUiFont());
+        controls_.Build(Hwnd(), {CodeSettingsControls()}, font_.Get());
+        OnCodeSettingsCreated();
+        return 0;
+    case WM_COMMAND: {
+        const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+        if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kCodeSettingsSaveButton) {
+            OnCodeSettingsSave();
+        }
+        return 0;
+    }
+    default:
+        return WindowBase::HandleMessage(msg, wp, lp);
+    }
+}

@@ -1,0 +1,40 @@
+// CodeSettingsDialog "代码生成设置": the per-dialect names and switches of
+// code generation, shown from `settings` and saved into the settings file.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform/controls_win.h"
+#include "platform/scoped_win.h"
+#include "platform/window_win.h"
+
+class CodeSettingsDialog : public WindowBase {
+public:
+    // Opens the window, non-modal and owned by `owner`; when it is already
+    // open it is brought to the front as it is. Nullptr when it could not be
+    // created. The window deletes itself when it is destroyed.
+    static CodeSettingsDialog* Open(HWND owner);
+    // The open window, or nullptr.
+    static CodeSettingsDialog* Find();
+
+    HWND Control(std::string_view name) const { return controls_.Find(name); }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnFinalMessage() override {
+        if (ownedByWindow_) {
+            delete this;
+        }
+    }
+
+private:
+    CodeSettingsDialog() = default;
+    void OnCodeSettingsCreated();
+    void OnCodeSettingsSave();
+
+    ScopedFont font_;
+    ControlSet controls_;
+    bool ownedByWindow_ = false;
+};

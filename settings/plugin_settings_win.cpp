@@ -1,0 +1,75 @@
+#include "settings/plugin_settings_win.h"
+
+#include <memory>
+
+#include "app/globals.h"
+#include "platform/text_win.h"
+#include "settings/code_settings_layout.h"
+#include "settings/plugin_settings_layout.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr wchar_t kPluginSettingsClass[] = L"TesselPluginSettings";
+
+}  // namespace
+
+PluginSettingsDialog* PluginSettingsDialog::Find() {
+    HWND hwnd = FindThreadWindow(kPluginSettingsClass);
+    return hwnd ? reinterpret_cast<PluginSettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+PluginSettingsDialog* PluginSettingsDialog::Open(HWND owner) {
+    if (PluginSettingsDialog* open = Find()) {
+        ShowWindow(open->Hwnd(), SW_RESTORE);
+        SetForegroundWindow(open->Hwnd());
+        return open;
+    }
+    std::unique_ptr<PluginSettingsDialog> dialog(new PluginSettingsDialog());
+    POINT at = CenteredPosition(owner, kPluginSettingsWidth, kPluginSettingsHeight);
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (!dialog->CreateTopLevel(kPluginSettingsClass, kPluginSettingsCaption, style, 0, at.x, at.y,
+                                kPluginSettingsWidth, kPluginSettingsHeight, owner)) {
+        return nullptr;
+    }
+    // From here on the window owns the object.
+    dialog->ownedByWindow_ = true;
+    ShowWindow(dialog->Hwnd(), SW_SHOW);
+    return dialog.release();
+}
+
+void PluginSettingsDialog::OnPluginSettingsCreated() {
+    // The addresses loaded at start: a save changes the file only, so after
+    // one these are still what a download would use in this run.
+    SetWindowTextUtf8(Control(kDmUrlBox), settings.damo.dmUrl);
+    SetWindowTextUtf8(Control(kDmregUrlBox), settings.damo.dmregUrl);
+}
+
+void PluginSettingsDialog::OnPluginSettingsSave() {
+    SettingsSection section =
+        PluginSettingsSection(GetWindowTextUtf8(Control(kDmUrlBox)), GetWindowTextUtf8(Control(kDmregUrlBox)));
+    if (!SaveSettingsSection({section})) {
+        ShowMessage(Hwnd(), SaveFailedMessage(folders.workFolder + std::string(kSettingsFileName)));
+        return;
+    }
+    ShowMessage(Hwnd(), kSavedMessage);
+}
+
+LRESULT PluginSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        font_.Reset(CreateUiFont());
+        controls_.Build(Hwnd(), {PluginSettingsControls()}, font_.Get());
+        OnPluginSettingsCreated();
+        return 0;
+    case WM_COMMAND: {
+        const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+        if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPluginSettingsSaveButton) {
+            OnPluginSettingsSave();
+        }
+        return 0;
+    }
+    default:
+        return WindowBase::HandleMessage(msg, wp, lp);
+    }
+}

@@ -1,0 +1,74 @@
+// The settings file tessel.json in workFolder and its in-memory form.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct DialectSettings {
+    std::string dialect;
+    std::string returnName;
+    bool hasReturn = false;
+    std::string objectName;
+    std::string returnX;
+    std::string returnY;
+};
+
+struct LewanSettings {
+    std::string dialect;
+    std::string returnName;
+    bool hasReturn = false;
+    bool clickWhenFound = false;
+    std::string objectName;
+    std::string returnX;
+    std::string returnY;
+};
+
+struct PluginSettings {
+    std::string dmUrl;
+    std::string dmregUrl;
+};
+
+struct AppSettings {
+    DialectSettings yiyuyan;
+    DialectSettings anjian;
+    LewanSettings lewan;
+    PluginSettings damo;
+};
+
+// One section of a save: its key ("易语言", "按键", "乐玩" or "大漠") and the
+// (key, text) pairs written into it, in order.
+struct SettingsSection {
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// Name of the settings file in workFolder.
+inline constexpr std::string_view kSettingsFileName = "tessel.json";
+
+// Host of the default download addresses of the plug-in's DLLs.
+inline constexpr std::string_view kDefaultDownloadHost = "https://plugin-downloads.invalid";
+
+// Fills the global settings from workFolder's settings file, writing the
+// default file first when there is none.
+void LoadSettings();
+
+// Merges the sections, in order, into the settings file in one read and one
+// write. Keys and sections the file has besides them stay. False when the
+// file could not be written.
+bool SaveSettingsSection(const std::vector<SettingsSection>& sections);
+
+// Flags are stored as texts: exactly "真" is true, any other text false.
+bool TextToBool(std::string_view text);
+std::string BoolToText(bool flag);
+
+bool FileExists(const std::string& path);
+
+// The forms behind LoadSettings and SaveSettingsSection, for a given folder
+// (with its trailing separator) instead of workFolder.
+AppSettings ReadSettingsFile(const std::string& workFolder);
+bool SaveSettingsSectionIn(const std::string& workFolder, const std::vector<SettingsSection>& sections);
+
+// The content of a new settings file.
+std::string DefaultSettingsJson();

@@ -1,0 +1,129 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/text_win.h"
+#include "tests/support/gui_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring TesselExe() {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return (fs::path(self).parent_path() / L"tessel.exe").wstring();
+}
+
+struct FindMain {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lp) {
+    auto* find = reinterpret_cast<FindMain*>(lp);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (process == find->process && wcscmp(cls, L"TesselMainWindow") == 0 && IsWindowVisible(hwnd)) {
+        find->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Starts tessel.exe with its temporary folder pointed at `work`.
+PROCESS_INFORMATION StartTessel(const TempFolder& work) {
+    std::wstring env;
+    for (const wchar_t* block = GetEnvironmentStringsW(); *block; block += wcslen(block) + 1) {
+        std::wstring entry(block);
+        if (_wcsnicmp(entry.c_str(), L"TMP=", 4) != 0 && _wcsnicmp(entry.c_str(), L"TEMP=", 5) != 0) {
+            env += entry;
+            env.push_back(L'\0');
+        }
+    }
+    std::wstring folder = ToWide(work.Path());
+    env += L"TMP=" + folder + L'\0' + L"TEMP=" + folder + L'\0' + L'\0';
+    std::wstring exe = TesselExe();
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                   env.data(), nullptr, &startup, &process);
+    return process;
+}
+
+}  // namespace
+
+TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
+    TempFolder work;
+    PROCESS_INFORMATION process = StartTessel(work);
+    ASSERT_NE(process.hProcess, nullptr) << "tessel.exe could not be started";
+
+    FindMain find{process.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !find.found; ++i) {
+        Sleep(50);
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&find));
+    }
+    ASSERT_NE(find.found, nullptr) << "MainWindow did not appear";
+
+    // The settings file exists by the time the window shows.
+    fs::path settingsFile = work.FsPath() / L"tessel.json";
+    ASSERT_TRUE(fs::exists(settingsFile));
+    std::string content = ReadFileText(work.Path() + "tessel.json");
+    EXPECT_EQ(content.rfind("{\"易语言\":{", 0), 0u) << content;
+    auto writtenAt = fs::last_write_time(settingsFile);
+
+    std::string title = GetWindowTextUtf8(find.found);
+    EXPECT_EQ(title.rfind("Tessel 3.0 作者：Ovand 大漠：", 0), 0u) << title;
+
+    PostMessageW(find.found, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD exitCode = 99;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    // Closing writes nothing.
+    EXPECT_EQ(fs::last_write_time(settingsFile), writtenAt);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    HWND main = session.Main();
+    RECT outer;
+    GetWindowRect(main, &outer);
+    EXPECT_EQ(outer.right - outer.left, 501);
+    EXPECT_EQ(outer.bottom - outer.top, 350);
+
+    for (const char* name : {"图片框_窗口", "编辑框_窗口句柄", "按钮_绑定", "编辑框_左X", "编辑框_左Y",
+                             "编辑框_右X", "编辑框_右Y", "按钮_范围", "高级选择夹1", "高级表格"}) {
+        EXPECT_NE(session.Control(name), nullptr) << name;
+    }
+    EXPECT_EQ(TextOf(session.Control("按钮_绑定")), "绑定");
+
+    HMENU menu = GetMenu(main);
+    ASSERT_NE(menu, nullptr);
+    wchar_t caption[32] = {};
+    GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
+    EXPECT_EQ(ToUtf8(caption), "菜单");
+
+    HWND tab = session.Control("高级选择夹1");
+    HWND grid = session.Control("高级表格");
+    HWND pictureName = session.Control("组合框_抓图");
+    EXPECT_TRUE(IsWindowVisible(grid));
+    EXPECT_FALSE(IsWindowVisible(pictureName));
+
+    // Switching to the second page the way a click on its tab does.
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(main, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+    EXPECT_FALSE(IsWindowVisible(grid));
+    EXPECT_TRUE(IsWindowVisible(pictureName));
+}

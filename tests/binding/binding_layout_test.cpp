@@ -1,0 +1,134 @@
+#include "binding/binding_layout.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_layout.h"
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
+
+namespace {
+
+std::vector<ControlTable> MainTables() {
+    return {MainFrameControls(), BindingControls(), ColourControls(), ImageSearchControls()};
+}
+
+TEST(BindingLayout, ControlsHaveTheirKindsCaptionsAndPlaces) {
+    struct Case {
+        const char* name;
+        ControlKind kind;
+        const char* caption;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"图片框_窗口", ControlKind::PictureBox, "", ""},
+        {"标签1", ControlKind::Label, "窗口句柄：", ""},
+        {"编辑框_窗口句柄", ControlKind::Edit, "", ""},
+        {"按钮_绑定", ControlKind::Button, "绑定", ""},
+        {"分组框2", ControlKind::GroupBox, "绑定设置", "页_多点找色"},
+        {"标签2", ControlKind::Label, "图色：", "分组框2"},
+        {"编辑框_图色", ControlKind::Edit, "gdi", "分组框2"},
+        {"标签3", ControlKind::Label, "鼠标：", "分组框2"},
+        {"编辑框_鼠标", ControlKind::Edit, "windows", "分组框2"},
+        {"标签4", ControlKind::Label, "键盘：", "分组框2"},
+        {"编辑框_键盘", ControlKind::Edit, "windows", "分组框2"},
+        {"标签5", ControlKind::Label, "模式：", "分组框2"},
+        {"编辑框_模式", ControlKind::Edit, "", "分组框2"},
+        {"标签6", ControlKind::Label, "公共属性：", "分组框2"},
+        {"编辑框_公共属性", ControlKind::Edit, "", "分组框2"},
+    };
+    ControlTable own[] = {BindingControls()};
+    for (const Case& c : cases) {
+        const ControlSpec* spec = FindSpec(own, c.name);
+        ASSERT_NE(spec, nullptr) << c.name;
+        EXPECT_EQ(spec->kind, c.kind) << c.name;
+        EXPECT_EQ(spec->caption, c.caption) << c.name;
+        EXPECT_EQ(spec->parent, c.parent) << c.name;
+    }
+    const ControlSpec* picker = FindSpec(own, "图片框_窗口");
+    EXPECT_EQ(picker->left, 0);
+    EXPECT_EQ(picker->top, 0);
+    EXPECT_EQ(picker->width, 33);
+    EXPECT_EQ(picker->height, 33);
+    // The picker reports presses; the three mode labels report double clicks.
+    for (const char* name : {"图片框_窗口", "标签2", "标签3", "标签4"}) {
+        EXPECT_TRUE(FindSpec(own, name)->flags & kNotify) << name;
+    }
+}
+
+bool Overlap(const ControlRect& a, const ControlRect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+// The page a control ends up on ("" for the top row), following parents.
+std::string PageOf(const std::vector<ControlTable>& tables, const ControlSpec& spec) {
+    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+    while (parent && parent->kind != ControlKind::Page) {
+        parent = parent->parent.empty() ? nullptr : FindSpec(tables, parent->parent);
+    }
+    return parent ? std::string(parent->name) : std::string();
+}
+
+// Placed on the window or a page directly, not inside a group box.
+bool IsOuter(const std::vector<ControlTable>& tables, const ControlSpec& spec) {
+    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+    return parent == nullptr || parent->kind == ControlKind::Page;
+}
+
+TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
+    std::vector<ControlTable> tables = MainTables();
+    const ControlSpec* tab = FindSpec(tables, kMainTab);
+    ASSERT_NE(tab, nullptr);
+    ControlRect tabRect = ResolveRect(tables, *tab);
+    for (const ControlSpec& mine : BindingControls()) {
+        ControlRect rect = ResolveRect(tables, mine);
+        std::string page = PageOf(tables, mine);
+        if (page.empty()) {
+            // The top row stays above the tab control.
+            EXPECT_LE(rect.top + rect.height, tabRect.top) << mine.name;
+        } else {
+            // Below the tab strip and inside the tab control.
+            EXPECT_GE(rect.top, tabRect.top + 22) << mine.name;
+            EXPECT_LE(rect.left + rect.width, tabRect.left + tabRect.width) << mine.name;
+            EXPECT_LE(rect.top + rect.height, tabRect.top + tabRect.height) << mine.name;
+        }
+        if (!mine.parent.empty() && mine.parent != page) {
+            const ControlSpec* group = FindSpec(tables, mine.parent);
+            EXPECT_LE(mine.left + mine.width, group->width) << mine.name;
+            EXPECT_LE(mine.top + mine.height, group->height) << mine.name;
+        }
+        // Nothing of another subsystem lies on it, on the same page; what
+        // sits in a group box is compared through the group box.
+        if (!IsOuter(tables, mine)) {
+            continue;
+        }
+        for (ControlTable table : tables) {
+            if (table.data() == BindingControls().data()) {
+                continue;
+            }
+            for (const ControlSpec& other : table) {
+                if (!IsOuter(tables, other) || other.kind == ControlKind::Tab ||
+                    other.kind == ControlKind::Page || (other.flags & kHidden) || PageOf(tables, other) != page) {
+                    continue;
+                }
+                EXPECT_FALSE(Overlap(rect, ResolveRect(tables, other))) << mine.name << " " << other.name;
+            }
+        }
+    }
+}
+
+TEST(BindingLayout, ModeBoxesDoNotOverlapEachOther) {
+    std::vector<ControlTable> tables = MainTables();
+    for (const ControlSpec& a : BindingControls()) {
+        for (const ControlSpec& b : BindingControls()) {
+            if (&a != &b && a.parent == "分组框2" && b.parent == "分组框2") {
+                EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b))) << a.name << " " << b.name;
+            }
+        }
+    }
+}
+
+}  // namespace

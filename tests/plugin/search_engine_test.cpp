@@ -1,0 +1,440 @@
+#include "plugin/search_engine.h"
+
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugin/search_reference.h"
+
+namespace {
+
+// A frame of pixels with room after each row, which searches must never look
+// at: the padding holds `paddingColour` so a stray read would show as a find.
+struct Frame {
+    int width;
+    int height;
+    int stride;
+    std::vector<uint32_t> pixels;
+
+    Frame(int w, int h, uint32_t fill, int padding = 0, uint32_t paddingColour = 0)
+        : width(w), height(h), stride(w + padding), pixels(static_cast<size_t>(stride) * h, paddingColour) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) At(x, y) = fill;
+        }
+    }
+    uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * stride + x]; }
+    PixelView View() const { return {pixels.data(), width, height, stride}; }
+    SearchRect All() const { return {0, 0, width - 1, height - 1}; }
+};
+
+MultiColourScheme Scheme(const char* first, const char* offsets, double similarity = 1.0) {
+    auto scheme = ParseMultiColour(first, offsets, similarity);
+    EXPECT_TRUE(scheme) << first << " / " << offsets;
+    return scheme.value_or(MultiColourScheme{});
+}
+
+std::string Describe(FoundPoint p) {
+    return p.found ? "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")" : "none";
+}
+
+Picture MakePicture(int w, int h, std::vector<uint32_t> pixels) { return Picture{w, h, std::move(pixels)}; }
+
+TEST(SearchEngine, MultiColourFirstFindInEachDirection) {
+    Frame frame(5, 5, 0x000000, 2, 0xFF0000);
+    const std::pair<int, int> reds[] = {{1, 0}, {3, 0}, {3, 1}, {0, 2}, {0, 3}, {4, 3}, {2, 4}, {4, 4}};
+    for (auto [x, y] : reds) frame.At(x, y) = 0xFF0000;
+    struct Case {
+        int direction;
+        int x, y;
+    } cases[] = {{0, 1, 0}, {1, 2, 4}, {2, 3, 0}, {3, 4, 4}, {4, 3, 1}, {5, 0, 2},
+                 {6, 0, 3}, {7, 4, 3}, {8, 4, 4}, {9, 1, 0}, {-1, 1, 0}, {1000, 1, 0}};
+    const MultiColourScheme red = Scheme("FF0000", "");
+    for (const Case& c : cases) {
+        FoundPoint p = FindMultiColour(frame.View(), frame.All(), red, c.direction);
+        EXPECT_TRUE(p.found && p.x == c.x && p.y == c.y)
+            << "direction " << c.direction << " found " << Describe(p);
+    }
+}
+
+TEST(SearchEngine, RectanglesAreInclusiveAndClipped) {
+    Frame frame(6, 4, 0x000000, 1, 0x123456);
+    frame.At(5, 3) = 0x123456;
+    const MultiColourScheme wanted = Scheme("123456", "");
+    struct Case {
+        SearchRect rect;
+        bool found;
+    } cases[] = {
+        {{0, 0, 5, 3}, true},      {{5, 3, 5, 3}, true},     {{0, 0, 4, 3}, false},
+        {{0, 0, 5, 2}, false},     {{-100, -100, 100, 100}, true}, {{5, 3, 4, 3}, false},
+        {{6, 0, 9, 3}, false},     {{0, 4, 5, 9}, false},    {{-5, -5, -1, -1}, false},
+        {{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+          std::numeric_limits<int>::max()},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            FoundPoint p = FindMultiColour(frame.View(), c.rect, wanted, direction);
+            EXPECT_EQ(p.found, c.found) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                                        << c.rect.bottom << " direction " << direction;
+            if (p.found) EXPECT_TRUE(p.x == 5 && p.y == 3);
+            else EXPECT_TRUE(p.x == -1 && p.y == -1);
+        }
+    }
+    EXPECT_FALSE(FindMultiColour(PixelView{}, {0, 0, 10, 10}, wanted, 0).found);
+}
+
+TEST(SearchEngine, OffsetPointsMustLieInsideTheRectangle) {
+    // Two red-green pairs; the first one's green lies just outside the
+    // rectangle, so only the second counts.
+    Frame frame(8, 3, 0x000000);
+    frame.At(1, 1) = 0xFF0000;
+    frame.At(1, 0) = 0x00FF00;
+    frame.At(5, 2) = 0xFF0000;
+    frame.At(5, 1) = 0x00FF00;
+    const MultiColourScheme pair = Scheme("FF0000", "0|-1|00FF00");
+    FoundPoint inside = FindMultiColour(frame.View(), {0, 1, 7, 2}, pair, 0);
+    EXPECT_TRUE(inside.found && inside.x == 5 && inside.y == 2) << Describe(inside);
+    FoundPoint whole = FindMultiColour(frame.View(), frame.All(), pair, 0);
+    EXPECT_TRUE(whole.found && whole.x == 1 && whole.y == 1) << Describe(whole);
+    // An offset wider than the rectangle leaves no candidate at all.
+    EXPECT_FALSE(FindMultiColour(frame.View(), frame.All(), Scheme("FF0000", "9|0|000000"), 0).found);
+}
+
+TEST(SearchEngine, AlternativesAndTolerances) {
+    Frame frame(4, 1, 0x000000);
+    frame.At(0, 0) = 0x102030;
+    frame.At(1, 0) = 0x405060;
+    frame.At(2, 0) = 0x708090;
+    struct Case {
+        const char* first;
+        const char* offsets;
+        double similarity;
+        int x; // −1: none
+    } cases[] = {
+        {"405060", "", 1.0, 1},
+        {"708090|405060", "", 1.0, 1},
+        {"708091", "", 1.0, -1},
+        {"708091-000001", "", 1.0, 2},
+        {"718090", "", 0.996, 2}, // widened by 1
+        {"728090", "", 0.996, -1},
+        {"102030", "1|0|405061|405060", 1.0, 0},
+        {"102030", "1|0|405061", 1.0, -1},
+        {"102030", "1|0|405061,2|0|708090", 0.998, 0},
+        {"000000", "-1|0|708090", 1.0, 3},
+        {"", "", 1.0, -1},
+    };
+    for (const Case& c : cases) {
+        auto scheme = ParseMultiColour(c.first, c.offsets, c.similarity);
+        FoundPoint p = scheme ? FindMultiColour(frame.View(), frame.All(), *scheme, 0) : FoundPoint{};
+        EXPECT_EQ(p.found ? p.x : -1, c.x) << c.first << " / " << c.offsets;
+    }
+}
+
+TEST(SearchEngine, RequiredMatches) {
+    struct Case {
+        double similarity;
+        int64_t compared;
+        int64_t required;
+    } cases[] = {
+        {0.9, 10, 9},  {0.9, 11, 10}, {1.0, 10, 10}, {0.0, 10, 0}, {-1.0, 10, 0}, {2.0, 10, 10},
+        {0.5, 3, 2},   {5.0 / 9.0, 9, 5}, {0.7, 10, 7},  {0.3, 10, 3},  {1.0, 0, 0},  {0.5, 0, 0},
+        {static_cast<double>(0.9f), 10, 9}, {static_cast<double>(0.8f), 100, 80},
+        {1.0, 5000000, 5000000}, {0.999999, 5000000, 4999995}, {0.5, 5000001, 2500001},
+        {std::numeric_limits<double>::quiet_NaN(), 10, 11},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RequiredMatches(c.similarity, c.compared), c.required) << c.similarity << " of " << c.compared;
+    }
+}
+
+TEST(SearchEngine, PictureTransparency) {
+    const uint32_t k = 0xFF00FF; // key colour in the corners
+    const uint32_t a = 0x112233;
+    const Picture keyed = MakePicture(3, 3, {k, a, k, a, a, a, k, a, k}); // a plus sign
+    Frame frame(8, 5, 0x777777);
+    // A plus sign at (4, 1) over a busy background: the corners under it differ.
+    for (auto [x, y] : {std::pair{5, 1}, {4, 2}, {5, 2}, {6, 2}, {5, 3}}) frame.At(x, y) = a;
+    frame.At(4, 1) = 0x010101;
+    frame.At(6, 3) = 0xABCDEF;
+    FoundPoint p = FindPicture(frame.View(), frame.All(), keyed, {}, 1.0, 0);
+    EXPECT_TRUE(p.found && p.x == 4 && p.y == 1) << Describe(p);
+
+    // Corners that differ: nothing is transparent, so the same plus sign with
+    // a different corner colour is not found.
+    const Picture opaque = MakePicture(3, 3, {k, a, k, a, a, a, k, a, 0xFF00FE});
+    EXPECT_FALSE(FindPicture(frame.View(), frame.All(), opaque, {}, 1.0, 0).found);
+    // …unless the similarity forgives the four corners (5 of 9 match).
+    EXPECT_TRUE(FindPicture(frame.View(), frame.All(), opaque, {}, 5.0 / 9.0, 0).found);
+    EXPECT_FALSE(FindPicture(frame.View(), frame.All(), opaque, {}, 6.0 / 9.0, 0).found);
+}
+
+TEST(SearchEngine, PictureOfOnlyTheKeyColourComparesEveryPixel) {
+    const uint32_t k = 0x445566;
+    const Picture flat = MakePicture(2, 2, {k, k, k, k});
+    const Picture dot = MakePicture(1, 1, {k});
+    Frame frame(6, 4, 0x000000);
+    frame.At(3, 2) = k;
+    frame.At(4, 2) = k;
+    frame.At(3, 3) = k;
+    frame.At(4, 3) = k;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        FoundPoint p = FindPicture(frame.View(), frame.All(), flat, {}, 1.0, direction);
+        EXPECT_TRUE(p.found && p.x == 3 && p.y == 2) << direction << " " << Describe(p);
+    }
+    FoundPoint d = FindPicture(frame.View(), frame.All(), dot, {}, 1.0, 0);
+    EXPECT_TRUE(d.found && d.x == 3 && d.y == 2) << Describe(d);
+    EXPECT_FALSE(FindPicture(frame.View(), {0, 0, 3, 3}, flat, {}, 1.0, 0).found);
+}
+
+TEST(SearchEngine, PictureFitsInsideTheRectangle) {
+    Frame frame(6, 6, 0x000000, 3, 0xFFFFFF);
+    const Picture white = MakePicture(2, 2, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFE});
+    frame.At(4, 4) = frame.At(5, 4) = frame.At(4, 5) = 0xFFFFFF;
+    frame.At(5, 5) = 0xFFFFFE;
+    struct Case {
+        SearchRect rect;
+        bool found;
+    } cases[] = {{{0, 0, 5, 5}, true}, {{4, 4, 5, 5}, true}, {{4, 4, 9, 9}, true},
+                 {{5, 4, 9, 9}, false}, {{0, 0, 5, 4}, false}, {{4, 4, 4, 4}, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindPicture(frame.View(), c.rect, white, {}, 1.0, 4).found, c.found) << c.rect.left;
+    }
+    const Picture tooBig = MakePicture(7, 1, std::vector<uint32_t>(7, 0));
+    EXPECT_FALSE(FindPicture(frame.View(), frame.All(), tooBig, {}, 0.0, 0).found);
+    const Picture shortOfPixels = MakePicture(2, 2, {0, 0, 0});
+    EXPECT_FALSE(FindPicture(frame.View(), frame.All(), shortOfPixels, {}, 0.0, 0).found);
+}
+
+TEST(SearchEngine, PictureAllowancePerChannel) {
+    Frame frame(3, 1, 0x000000);
+    frame.At(1, 0) = 0x203040;
+    const Picture one = MakePicture(1, 1, {0x302010});
+    struct Case {
+        ColourAllowance allowance;
+        bool found;
+    } cases[] = {{{0x10, 0x10, 0x30}, true}, {{0x0F, 0x10, 0x30}, false}, {{0x10, 0x0F, 0x30}, false},
+                 {{0x10, 0x10, 0x2F}, false}, {{255, 255, 255}, true}};
+    for (const Case& c : cases) {
+        FoundPoint p = FindPicture(frame.View(), {1, 0, 2, 0}, one, c.allowance, 1.0, 0);
+        EXPECT_EQ(p.found, c.found) << c.allowance.red << " " << c.allowance.green << " " << c.allowance.blue;
+    }
+}
+
+TEST(SearchEngine, PicturesAreTriedInOrder) {
+    Frame frame(5, 1, 0x000000);
+    frame.At(0, 0) = 0x0000AA;
+    frame.At(4, 0) = 0x0000BB;
+    const Picture a = MakePicture(1, 1, {0x0000AA});
+    const Picture b = MakePicture(1, 1, {0x0000BB});
+    const Picture c = MakePicture(1, 1, {0x0000CC});
+    const Picture* list1[] = {nullptr, &c, &b, &a};
+    FoundPicture f = FindAnyPicture(frame.View(), frame.All(), list1, {}, 1.0, 0);
+    EXPECT_TRUE(f.index == 2 && f.x == 4 && f.y == 0);
+    EXPECT_EQ(FoundPictureText(f), "2|4|0");
+    const Picture* list2[] = {nullptr, &c};
+    f = FindAnyPicture(frame.View(), frame.All(), list2, {}, 1.0, 0);
+    EXPECT_TRUE(f.index == -1 && f.x == -1 && f.y == -1);
+    EXPECT_EQ(FoundPictureText(f), "-1|-1|-1");
+}
+
+// --- against the reference ---------------------------------------------
+
+std::string Hex6(uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
+    return text;
+}
+
+struct RandomFrames {
+    std::mt19937 rng;
+    explicit RandomFrames(uint32_t seed) : rng(seed) {}
+
+    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+
+    // Few colours, slightly jittered, and noise in the unused top byte.
+    Frame Make(int w, int h) {
+        std::vector<uint32_t> palette;
+        int colours = Int(2, 5);
+        for (int i = 0; i < colours; ++i) palette.push_back(static_cast<uint32_t>(Int(0, 0xFFFFFF)));
+        Frame frame(w, h, 0, Int(0, 3), palette[0]);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint32_t c = palette[Int(0, colours - 1)];
+                if (Chance(20)) c ^= static_cast<uint32_t>(Int(0, 3)) << (8 * Int(0, 2));
+                frame.At(x, y) = c | (static_cast<uint32_t>(Int(0, 255)) << 24);
+            }
+        }
+        return frame;
+    }
+
+    SearchRect Rect(const Frame& f) {
+        if (Chance(30)) return f.All();
+        return {Int(-3, f.width), Int(-3, f.height), Int(-1, f.width + 3), Int(-1, f.height + 3)};
+    }
+
+    std::string Term(uint32_t colour) {
+        std::string text = Hex6(colour);
+        if (Chance(30)) text += "-" + Hex6(static_cast<uint32_t>(Int(0, 3) * 0x010101));
+        return text;
+    }
+
+    std::string Choice(const Frame& f, int x, int y) {
+        uint32_t base = (x >= 0 && x < f.width && y >= 0 && y < f.height && Chance(85))
+                            ? f.pixels[static_cast<size_t>(y) * f.stride + x]
+                            : static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        std::string text = Term(base);
+        if (Chance(20)) text = Term(static_cast<uint32_t>(Int(0, 0xFFFFFF))) + "|" + text;
+        return text;
+    }
+};
+
+void ExpectSame(FoundPoint engine, FoundPoint ref, const std::string& what) {
+    EXPECT_TRUE(engine.found == ref.found && engine.x == ref.x && engine.y == ref.y)
+        << what << ": engine " << Describe(engine) << ", reference " << Describe(ref);
+}
+
+TEST(SearchEngine, MultiColourAgreesWithReference) {
+    RandomFrames random(20240611);
+    const double similarities[] = {1.0, 1.0, 0.99, 0.95, 0.9, 0.5};
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        Frame frame = random.Make(random.Int(1, 24), random.Int(1, 18));
+        int ax = random.Int(0, frame.width - 1);
+        int ay = random.Int(0, frame.height - 1);
+        std::string first = random.Choice(frame, ax, ay);
+        std::string offsets;
+        int items = random.Int(0, 3);
+        for (int i = 0; i < items; ++i) {
+            int dx = random.Int(-4, 4);
+            int dy = random.Int(-4, 4);
+            if (!offsets.empty()) offsets += ",";
+            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, ax + dx, ay + dy);
+        }
+        double similarity = similarities[random.Int(0, 5)];
+        auto scheme = ParseMultiColour(first, offsets, similarity);
+        ASSERT_TRUE(scheme) << first << " / " << offsets;
+        SearchRect rect = random.Rect(frame);
+        for (int direction = -1; direction <= kDirectionCount; ++direction) {
+            FoundPoint engine = FindMultiColour(frame.View(), rect, *scheme, direction);
+            FoundPoint ref = reference::FindMultiColour(frame.View(), rect, *scheme, direction);
+            ExpectSame(engine, ref, "trial " + std::to_string(trial) + " " + first + " / " + offsets +
+                                        " direction " + std::to_string(direction));
+            found += engine.found;
+            ++searches;
+        }
+    }
+    // The frames are built so that a good share of searches succeed.
+    EXPECT_GT(found, searches / 8);
+}
+
+TEST(SearchEngine, PictureAgreesWithReference) {
+    RandomFrames random(777);
+    const double similarities[] = {1.0, 1.0, 0.95, 0.9, 0.8, 0.6, 0.0};
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Frame frame = random.Make(random.Int(1, 22), random.Int(1, 16));
+        int w = random.Int(1, std::min(6, frame.width));
+        int h = random.Int(1, std::min(6, frame.height));
+        int px = random.Int(0, frame.width - w);
+        int py = random.Int(0, frame.height - h);
+        Picture picture{w, h, {}};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
+        }
+        const uint32_t key = 0xFF00FF;
+        int shape = random.Int(0, 9);
+        if (shape < 3) { // transparent corners and a few transparent pixels
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[i] = key;
+            for (uint32_t& p : picture.pixels) {
+                if (random.Chance(20)) p = key;
+            }
+        } else if (shape == 3) { // nothing but the key colour
+            std::fill(picture.pixels.begin(), picture.pixels.end(), key);
+        }
+        for (uint32_t& p : picture.pixels) {
+            if (random.Chance(8)) p ^= static_cast<uint32_t>(random.Int(1, 40));
+        }
+        ColourAllowance allowance{};
+        if (random.Chance(50)) allowance = {random.Int(0, 40), random.Int(0, 40), random.Int(0, 40)};
+        double similarity = similarities[random.Int(0, 6)];
+        SearchRect rect = random.Rect(frame);
+        for (int direction = -1; direction <= kDirectionCount; ++direction) {
+            FoundPoint engine = FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+            FoundPoint ref = reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+            ExpectSame(engine, ref, "trial " + std::to_string(trial) + " direction " + std::to_string(direction));
+            found += engine.found;
+            ++searches;
+        }
+    }
+    EXPECT_GT(found, searches / 4);
+}
+
+// Flat frames where every position passes the first colour and only the last
+// one in scan order passes the rest: the whole region is walked.
+TEST(SearchEngine, MatchAtTheLastPosition) {
+    const int w = 37;
+    const int h = 23;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        Frame frame(w, h, 0x202020, 1, 0x00FF00);
+        const SearchRect rect{2, 1, 34, 21};
+        // Multi-colour: the first colour everywhere, its right neighbour
+        // green only at the last position whose neighbour is inside.
+        auto all = reference::ScanOrder(rect, direction);
+        reference::Position last{-1, -1};
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (it->x + 1 <= rect.right) {
+                last = *it;
+                break;
+            }
+        }
+        frame.At(last.x + 1, last.y) = 0x00FF00;
+        const MultiColourScheme scheme = Scheme("202020|00FF00", "1|0|00FF00");
+        FoundPoint engine = FindMultiColour(frame.View(), rect, scheme, direction);
+        FoundPoint ref = reference::FindMultiColour(frame.View(), rect, scheme, direction);
+        ExpectSame(engine, ref, "multi-colour direction " + std::to_string(direction));
+        EXPECT_TRUE(engine.found && engine.x == last.x && engine.y == last.y)
+            << direction << " " << Describe(engine);
+
+        // Picture: a flat patch with one odd pixel, present only at the last
+        // top-left corner of the scan.
+        Frame flat(w, h, 0x202020, 2, 0x999999);
+        const Picture patch = MakePicture(4, 3, {0x202020, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020,
+                                                 0x999999, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020});
+        SearchRect corners{rect.left, rect.top, rect.right - 3, rect.bottom - 2};
+        reference::Position end = reference::ScanOrder(corners, direction).back();
+        flat.At(end.x + 2, end.y + 1) = 0x999999;
+        FoundPoint pe = FindPicture(flat.View(), rect, patch, {}, 1.0, direction);
+        FoundPoint pr = reference::FindPicture(flat.View(), rect, patch, {}, 1.0, direction);
+        ExpectSame(pe, pr, "picture direction " + std::to_string(direction));
+        EXPECT_TRUE(pe.found && pe.x == end.x && pe.y == end.y) << direction << " " << Describe(pe);
+    }
+}
+
+TEST(SearchEngine, RepeatedPatternsAgreeWithReference) {
+    const uint32_t tile[2][3] = {{0x101010, 0x202020, 0x303030}, {0x404040, 0x101010, 0x505050}};
+    Frame frame(31, 19, 0);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) frame.At(x, y) = tile[y % 2][x % 3];
+    }
+    const Picture shifted = MakePicture(3, 2, {0x202020, 0x303030, 0x101010, 0x101010, 0x505050, 0x404040});
+    const MultiColourScheme diagonal = Scheme("101010", "1|1|101010,-1|-1|101010,3|0|101010");
+    const SearchRect rects[] = {frame.All(), {3, 2, 20, 11}, {1, 1, 2, 2}, {29, 17, 40, 40}};
+    for (const SearchRect& rect : rects) {
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            ExpectSame(FindPicture(frame.View(), rect, shifted, {}, 1.0, direction),
+                       reference::FindPicture(frame.View(), rect, shifted, {}, 1.0, direction),
+                       "picture " + std::to_string(direction));
+            ExpectSame(FindMultiColour(frame.View(), rect, diagonal, direction),
+                       reference::FindMultiColour(frame.View(), rect, diagonal, direction),
+                       "multi-colour " + std::to_string(direction));
+        }
+    }
+}
+
+} // namespace

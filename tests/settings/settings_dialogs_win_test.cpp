@@ -1,0 +1,339 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/globals.h"
+#include "colour/code_gen.h"
+#include "platform/text_win.h"
+#include "settings/code_settings_layout.h"
+#include "settings/code_settings_win.h"
+#include "settings/plugin_settings_layout.h"
+#include "settings/plugin_settings_win.h"
+#include "settings/settings.h"
+#include "tests/support/gui_win.h"
+
+namespace {
+
+void WriteFileText(const std::string& utf8Path, const std::string& text) {
+    std::ofstream out(std::filesystem::path(ToWide(utf8Path)), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string SettingsFile(const TesselSession& session) {
+    return session.work.Path() + "tessel.json";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+bool IsChecked(HWND box) {
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Clicks the save button and returns the text of the message box it shows.
+std::string Save(HWND button) {
+    MessageBoxWatcher watcher;
+    ClickButton(button);
+    return watcher.Text();
+}
+
+SIZE OuterSize(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Every control lies inside the client area, and every caption fits its
+// control in the font it is drawn with.
+void ExpectControlsFit(HWND window, ControlTable table, const std::function<HWND(std::string_view)>& find) {
+    RECT client;
+    GetClientRect(window, &client);
+    for (const ControlSpec& spec : table) {
+        HWND control = find(spec.name);
+        ASSERT_NE(control, nullptr) << spec.name;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.left, client.left) << spec.name;
+        EXPECT_GE(r.top, client.top) << spec.name;
+        EXPECT_LE(r.right, client.right) << spec.name;
+        EXPECT_LE(r.bottom, client.bottom) << spec.name;
+
+        int margin = 0;
+        switch (spec.kind) {
+        case ControlKind::Label: margin = 0; break;
+        case ControlKind::CheckBox: margin = GetSystemMetrics(SM_CXMENUCHECK) + 4; break;
+        case ControlKind::Button: margin = 8; break;
+        case ControlKind::GroupBox: margin = 16; break;
+        default: continue;
+        }
+        std::wstring text = ToWide(GetWindowTextUtf8(control));
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        EXPECT_LE(extent.cx + margin, r.right - r.left) << spec.name << " is cut off";
+        if (spec.kind != ControlKind::GroupBox) {
+            EXPECT_LE(extent.cy, r.bottom - r.top) << spec.name << " is cut off";
+        }
+    }
+}
+
+CodeSettingsDialog* OpenCodeSettings(const TesselSession& session) {
+    if (!ChooseMenuItem(session.Main(), "代码设置")) {
+        return nullptr;
+    }
+    PumpFor(20);
+    return CodeSettingsDialog::Find();
+}
+
+PluginSettingsDialog* OpenPluginSettings(const TesselSession& session) {
+    if (!ChooseMenuItem(session.Main(), "大漠配置")) {
+        return nullptr;
+    }
+    PumpFor(20);
+    return PluginSettingsDialog::Find();
+}
+
+void Close(HWND window) {
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    PumpFor(20);
+}
+
+// A settings file with members the program does not know: an extra section,
+// extra keys in two sections, and a section in an order of its own.
+const std::string kFileWithExtras =
+    "{\"易语言\":{\"是否有返回值\":\"假\",\"返回名称\":\"局_返回\",\"对象名称\":\"dm\",\"返回X\":\"intX\","
+    "\"返回Y\":\"intY\",\"注释\":\"保留\"},"
+    "\"按键\":{\"是否有返回值\":\"真\",\"返回名称\":\"dm_ret\",\"对象名称\":\"dm\",\"返回X\":\"intX\","
+    "\"返回Y\":\"intY\"},"
+    "\"乐玩\":{\"返回Y\":\"intY\",\"是否有返回值\":\"真\",\"返回名称\":\"局_返回\",\"对象名称\":\"乐玩\","
+    "\"找到点击\":\"真\",\"返回X\":\"intX\",\"备注\":\"x\"},"
+    "\"其它\":{\"键\":\"值\",\"数\":[1,2]},"
+    "\"大漠\":{\"dm\":\"https://a.example/dm.dll\",\"dmreg\":\"https://a.example/dmreg.dll\",\"镜像\":\"m\"}}";
+
+}  // namespace
+
+TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+
+    EXPECT_EQ(TextOf(window), "代码生成设置");
+    SIZE size = OuterSize(window);
+    EXPECT_EQ(size.cx, 510);
+    EXPECT_EQ(size.cy, 333);
+    // Non-modal, owned by the main window, which stays usable.
+    EXPECT_EQ(GetWindow(window, GW_OWNER), session.Main());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindowEnabled(session.Main()));
+
+    struct Box {
+        const char* name;
+        const char* text;
+    };
+    const Box boxes[] = {
+        {"编辑框_大漠_易", "dm"},         {"编辑框_大漠_按键", "dm"},     {"编辑框_大漠_乐玩", "乐玩"},
+        {"编辑框_返回值_易", "局_返回"},  {"编辑框_返回值_按键", "dm_ret"}, {"编辑框_返回值_乐玩", "局_返回"},
+        {"编辑框_返回X_易", "intX"},      {"编辑框_返回X_按键", "intX"},  {"编辑框_返回X_乐玩", "intX"},
+        {"编辑框_返回Y_易", "intY"},      {"编辑框_返回Y_按键", "intY"},  {"编辑框_返回Y_乐玩", "intY"},
+    };
+    for (const Box& box : boxes) {
+        EXPECT_EQ(TextOf(dialog->Control(box.name)), box.text) << box.name;
+    }
+    EXPECT_FALSE(IsChecked(dialog->Control("选择框_易")));
+    EXPECT_TRUE(IsChecked(dialog->Control("选择框_按键")));
+    EXPECT_TRUE(IsChecked(dialog->Control("选择框_乐玩")));
+    EXPECT_TRUE(IsChecked(dialog->Control("选择框_找到点击")));
+
+    ExpectControlsFit(window, CodeSettingsControls(), [&](std::string_view name) { return dialog->Control(name); });
+
+    // Choosing the item again brings the same window forward.
+    EXPECT_EQ(OpenCodeSettings(session), dialog);
+}
+
+TEST(CodeSettingsWindow, UncheckingFindClickChangesOnlyThatMember) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    WriteFileText(SettingsFile(session), kFileWithExtras);
+    LoadSettings();
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+
+    ClickButton(dialog->Control("选择框_找到点击"));
+    ASSERT_FALSE(IsChecked(dialog->Control("选择框_找到点击")));
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+
+    EXPECT_EQ(ReadFileText(SettingsFile(session)),
+              Replaced(kFileWithExtras, "\"找到点击\":\"真\"", "\"找到点击\":\"假\""));
+    // Reloaded after the save.
+    EXPECT_FALSE(settings.lewan.clickWhenFound);
+    EXPECT_TRUE(settings.lewan.hasReturn);
+    // The window stays open.
+    EXPECT_EQ(CodeSettingsDialog::Find(), dialog);
+}
+
+TEST(CodeSettingsWindow, SavesTextsExactlyAsTyped) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+
+    TypeText(dialog->Control("编辑框_返回值_易"), "  局 返回 ");
+    TypeText(dialog->Control("编辑框_大漠_按键"), " dm");
+    TypeText(dialog->Control("编辑框_返回X_乐玩"), "x  ");
+    TypeText(dialog->Control("编辑框_返回Y_乐玩"), "");
+    ClickButton(dialog->Control("选择框_易"));
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+
+    std::string file = ReadFileText(SettingsFile(session));
+    EXPECT_NE(file.find("\"返回名称\":\"  局 返回 \""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"对象名称\":\" dm\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"返回X\":\"x  \""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"返回Y\":\"\""), std::string::npos) << file;
+    EXPECT_EQ(settings.yiyuyan.returnName, "  局 返回 ");
+    EXPECT_TRUE(settings.yiyuyan.hasReturn);
+    EXPECT_EQ(settings.anjian.objectName, " dm");
+    EXPECT_EQ(settings.lewan.returnX, "x  ");
+    EXPECT_EQ(settings.lewan.returnY, "");
+    // The untouched boxes keep their values.
+    EXPECT_EQ(settings.anjian.returnName, "dm_ret");
+    EXPECT_EQ(settings.lewan.objectName, "乐玩");
+
+    // A window opened later shows what was saved.
+    Close(dialog->Hwnd());
+    dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog->Control("编辑框_返回值_易")), "  局 返回 ");
+    EXPECT_TRUE(IsChecked(dialog->Control("选择框_易")));
+}
+
+TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    HWND combo = session.Control("组合框");
+    ASSERT_NE(combo, nullptr);
+    auto chooseLewan = [&] {
+        SendMessageW(combo, CB_SETCURSEL, 2, 0);
+        SendMessageW(session.Main(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    };
+    auto generate = [] {
+        return GenerateSchemeCode(activeCodeSettings, "1,2,3,4", "FFFFFF,1|2|000000", "0.9", "0").value_or("");
+    };
+    chooseLewan();
+    const std::string before = "局_返回 = 乐玩.图色_找色多点(1,2,3,4,\"FFFFFF\",\"1|2|000000\",0.9,0,intX,intY,0,真,0,0,0)";
+    EXPECT_EQ(generate(), before);
+
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    TypeText(dialog->Control("编辑框_返回值_乐玩"), "ret");
+    TypeText(dialog->Control("编辑框_大漠_乐玩"), "lw");
+    TypeText(dialog->Control("编辑框_返回X_乐玩"), "x");
+    TypeText(dialog->Control("编辑框_返回Y_乐玩"), "y");
+    ClickButton(dialog->Control("选择框_找到点击"));
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+
+    // Code generation works from the copy taken when the dialect was chosen.
+    EXPECT_EQ(generate(), before);
+    chooseLewan();
+    EXPECT_EQ(generate(), "ret = lw.图色_找色多点(1,2,3,4,\"FFFFFF\",\"1|2|000000\",0.9,0,x,y,0,假,0,0,0)");
+}
+
+TEST(CodeSettingsWindow, AFailedSaveSaysSoAndKeepsTheSettings) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    const std::string before = ReadFileText(SettingsFile(session));
+
+    // The settings file cannot be written: its folder is gone.
+    const std::string workFolder = folders.workFolder;
+    folders.workFolder = session.work.Path() + "missing\\";
+    TypeText(dialog->Control("编辑框_大漠_易"), "changed");
+    std::string message = Save(dialog->Control("按钮_保存"));
+    folders.workFolder = workFolder;
+
+    EXPECT_NE(message, "保存成功!");
+    EXPECT_EQ(message.rfind("保存失败!", 0), 0u) << message;
+    EXPECT_NE(message.find("missing"), std::string::npos) << "names the file: " << message;
+    EXPECT_EQ(settings.yiyuyan.objectName, "dm");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), before);
+}
+
+TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    WriteFileText(SettingsFile(session), kFileWithExtras);
+    LoadSettings();  // as if this file had been there at start
+
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    EXPECT_EQ(TextOf(window), "大漠设置");
+    SIZE size = OuterSize(window);
+    EXPECT_EQ(size.cx, 342);
+    EXPECT_EQ(size.cy, 170);
+    EXPECT_EQ(GetWindow(window, GW_OWNER), session.Main());
+    EXPECT_TRUE(IsWindowEnabled(session.Main()));
+    ExpectControlsFit(window, PluginSettingsControls(), [&](std::string_view name) { return dialog->Control(name); });
+
+    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠地址")), "https://a.example/dm.dll");
+    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠REG")), "https://a.example/dmreg.dll");
+    TypeText(dialog->Control("编辑框_大漠地址"), " http://b.example/dm.dll ");
+    TypeText(dialog->Control("编辑框_大漠REG"), "");
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+
+    // Only the two addresses change; the section's other key and every
+    // other member stay.
+    std::string expected = Replaced(kFileWithExtras, "\"dm\":\"https://a.example/dm.dll\"",
+                                    "\"dm\":\" http://b.example/dm.dll \"");
+    expected = Replaced(expected, "\"dmreg\":\"https://a.example/dmreg.dll\"", "\"dmreg\":\"\"");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), expected);
+    // No reload: this run keeps the addresses it started with.
+    EXPECT_EQ(settings.damo.dmUrl, "https://a.example/dm.dll");
+    EXPECT_EQ(PluginSettingsDialog::Find(), dialog);
+
+    Close(window);
+    ASSERT_EQ(PluginSettingsDialog::Find(), nullptr);
+    dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠地址")), "https://a.example/dm.dll");
+    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠REG")), "https://a.example/dmreg.dll");
+
+    // The next start reads the saved ones.
+    LoadSettings();
+    EXPECT_EQ(settings.damo.dmUrl, " http://b.example/dm.dll ");
+    EXPECT_EQ(settings.damo.dmregUrl, "");
+}
+
+TEST(PluginSettingsWindow, AFailedSaveSaysSo) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    const std::string before = ReadFileText(SettingsFile(session));
+
+    const std::string workFolder = folders.workFolder;
+    folders.workFolder = session.work.Path() + "missing\\";
+    TypeText(dialog->Control("编辑框_大漠地址"), "http://c.example/dm.dll");
+    std::string message = Save(dialog->Control("按钮_保存"));
+    folders.workFolder = workFolder;
+
+    EXPECT_NE(message, "保存成功!");
+    EXPECT_EQ(message.rfind("保存失败!", 0), 0u) << message;
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), before);
+}

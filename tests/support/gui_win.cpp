@@ -1,0 +1,174 @@
+#include "tests/support/gui_win.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_window_win.h"
+#include "app/startup_win.h"
+#include "platform/text_win.h"
+#include "platform/window_win.h"
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    fs::path base(temp);
+    fs::path dir;
+    do {
+        dir = base / (L"tessel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(counter++));
+    } while (fs::exists(dir));
+    fs::create_directories(dir);
+    path_ = ToUtf8(dir.wstring()) + "\\";
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(FsPath(), ignored);
+}
+
+std::filesystem::path TempFolder::FsPath() const {
+    return fs::path(ToWide(path_));
+}
+
+void PumpFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        PumpPendingMessages();
+        Sleep(5);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        PumpPendingMessages();
+        if (done()) {
+            return true;
+        }
+        Sleep(5);
+    }
+    return done();
+}
+
+void ClickButton(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::string TextOf(HWND hwnd) {
+    return GetWindowTextUtf8(hwnd);
+}
+
+UINT MenuItemId(HWND window, const std::string& caption) {
+    HMENU bar = GetMenu(window);
+    for (int top = 0; bar && top < GetMenuItemCount(bar); ++top) {
+        HMENU popup = GetSubMenu(bar, top);
+        for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
+            wchar_t text[64] = {};
+            GetMenuStringW(popup, i, text, 64, MF_BYPOSITION);
+            if (ToUtf8(text) == caption) {
+                return GetMenuItemID(popup, i);
+            }
+        }
+    }
+    return 0;
+}
+
+bool ChooseMenuItem(HWND window, const std::string& caption) {
+    UINT id = MenuItemId(window, caption);
+    if (id == 0) {
+        return false;
+    }
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return true;
+}
+
+void TypeText(HWND edit, const std::string& text) {
+    SetWindowTextUtf8(edit, text);
+}
+
+namespace {
+
+struct FindBox {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM lp) {
+    auto* find = reinterpret_cast<FindBox*>(lp);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (process == find->process && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd) &&
+        GetWindowTextUtf8(hwnd) == "提示") {
+        find->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Run(); }) {}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    stop_ = true;
+    thread_.join();
+}
+
+void MessageBoxWatcher::Run() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
+        FindBox find{GetCurrentProcessId(), nullptr};
+        EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&find));
+        if (find.found) {
+            // The message text is the static control with id 0xFFFF.
+            text_ = GetWindowTextUtf8(GetDlgItem(find.found, 0xFFFF));
+            seen_ = true;
+            PostMessageW(find.found, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        Sleep(20);
+    }
+}
+
+std::string MessageBoxWatcher::Text() {
+    // Wait for the box to have been handled when the caller asks.
+    for (int i = 0; i < 200 && !seen_; ++i) {
+        PumpFor(10);
+    }
+    return seen_ ? text_ : std::string();
+}
+
+TesselSession::TesselSession() {
+    used_.workFolder = work.Path();
+    used_.pluginFolder = plugins.Path();
+    used_.desktopFolder = desktop.Path();
+    InitGlobals(used_);
+    started_ = StartUp(false);
+    PumpFor(50);
+}
+
+TesselSession::~TesselSession() {
+    FreeGlobals();
+    PumpFor(50);
+}
+
+HWND TesselSession::Main() const {
+    return MainHwnd();
+}
+
+HWND TesselSession::Control(const char* name) const {
+    return MainControl(name);
+}
+
+std::string ReadFileText(const std::string& utf8Path) {
+    std::ifstream in(fs::path(ToWide(utf8Path)), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}

@@ -1,0 +1,87 @@
+// Helpers for tests that drive the real windows: temporary folders, a
+// started Tessel inside the test process, clicks, texts, message boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/globals.h"
+
+// A fresh folder under the system temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // UTF-8, with a trailing backslash.
+    const std::string& Path() const { return path_; }
+    std::filesystem::path FsPath() const;
+
+private:
+    std::string path_;
+};
+
+// Processes window messages for the given time.
+void PumpFor(int milliseconds);
+// Processes messages until the predicate holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 5000);
+
+// Clicks a button the way a user does (BM_CLICK), from the test thread.
+void ClickButton(HWND button);
+
+std::string TextOf(HWND hwnd);
+
+// Command id of the item with this caption in the window's menu bar (any
+// popup); 0 when there is none.
+UINT MenuItemId(HWND window, const std::string& caption);
+// Chooses that item as a click on it does and returns when its handler has
+// run; false when there is no such item.
+bool ChooseMenuItem(HWND window, const std::string& caption);
+void TypeText(HWND edit, const std::string& text);
+
+// Watches for a message box of this process with the title "提示" while the
+// test thread is blocked inside a handler; reads its text and closes it.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    // Text of the first message box seen, or empty when none appeared.
+    std::string Text();
+    bool Seen() const { return seen_; }
+
+private:
+    void Run();
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seen_{false};
+    std::string text_;
+    std::thread thread_;
+};
+
+// The whole program inside the test process, with temporary folders:
+// InitGlobals, StartUp (closing the window does not end the process),
+// and at the end closes everything and FreeGlobals.
+class TesselSession {
+public:
+    TesselSession();
+    ~TesselSession();
+    bool Started() const { return started_; }
+    HWND Main() const;
+    HWND Control(const char* name) const;
+    const Folders& UsedFolders() const { return used_; }
+
+    TempFolder work;
+    TempFolder plugins;
+    TempFolder desktop;
+
+private:
+    Folders used_;
+    bool started_ = false;
+};
+
+std::string ReadFileText(const std::string& utf8Path);
