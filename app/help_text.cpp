@@ -8,6 +8,4 @@ constexpr ControlSpec kHelpWindow[] = {
 
 }  // namespace
 
-ControlTable HelpWindowControls() {
-    return kHelpWindow;
-}
+ControlTable HelpWindowControls() { return kHelpWindow; }

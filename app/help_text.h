@@ -14,7 +14,8 @@ inline constexpr int kHelpWindowHeight = 293;
 // Line 15 is empty; indented lines begin with exactly two spaces.
 inline constexpr std::string_view kHelpText =
     "使用须知:\r\n"
-    "1.软件开发的初衷是方便脚本作者,但禁止使用本软件用于违法非法途径,使用所造成的一切后果,软件使用者自行承担责任.\r\n"
+    "1.软件开发的初衷是方便脚本作者,但禁止使用本软件用于违法非法途径,使用所造成的一切后果,"
+    "软件使用者自行承担责任.\r\n"
     "快捷键:\r\n"
     "  抓点快捷键:Ctrl+~键,或者鼠标左键点击.\r\n"
     "  方向键上下左右可以微调鼠标位置.\r\n"

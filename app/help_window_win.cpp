@@ -27,24 +27,24 @@ void HelpWindow::ShowModal(HWND owner) {
 
 LRESULT HelpWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        font_.Reset(CreateUiFont());
-        controls_.Build(Hwnd(), {HelpWindowControls()}, font_.Get());
-        return 0;
-    case WM_SIZE:
-        // The text fills the window whatever the frame takes.
-        MoveWindow(TextBox(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        // Read-only, yet it is a text to read: keep the paper white.
-        if (reinterpret_cast<HWND>(lp) == TextBox()) {
-            HDC dc = reinterpret_cast<HDC>(wp);
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
-        return WindowBase::HandleMessage(msg, wp, lp);
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+        case WM_CREATE:
+            font_.Reset(CreateUiFont());
+            controls_.Build(Hwnd(), {HelpWindowControls()}, font_.Get());
+            return 0;
+        case WM_SIZE:
+            // The text fills the window whatever the frame takes.
+            MoveWindow(TextBox(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            // Read-only, yet it is a text to read: keep the paper white.
+            if (reinterpret_cast<HWND>(lp) == TextBox()) {
+                HDC dc = reinterpret_cast<HDC>(wp);
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            return WindowBase::HandleMessage(msg, wp, lp);
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }

@@ -14,17 +14,11 @@ constexpr std::string_view kMenuItems[] = {kPluginSettingsItem, kCodeSettingsIte
 
 // The settings windows stay open beside the main window; the usage text
 // blocks it until it is closed. `source` is the main window.
-void OnPluginSettingsItem(HWND source) {
-    PluginSettingsDialog::Open(source);
-}
+void OnPluginSettingsItem(HWND source) { PluginSettingsDialog::Open(source); }
 
-void OnCodeSettingsItem(HWND source) {
-    CodeSettingsDialog::Open(source);
-}
+void OnCodeSettingsItem(HWND source) { CodeSettingsDialog::Open(source); }
 
-void OnHelpItem(HWND source) {
-    HelpWindow::ShowModal(source);
-}
+void OnHelpItem(HWND source) { HelpWindow::ShowModal(source); }
 
 constexpr EventBinding kMenuEvents[] = {
     {kPluginSettingsItem, UiEvent::Click, OnPluginSettingsItem},
@@ -34,10 +28,6 @@ constexpr EventBinding kMenuEvents[] = {
 
 }  // namespace
 
-std::span<const std::string_view> MenuItems() {
-    return kMenuItems;
-}
+std::span<const std::string_view> MenuItems() { return kMenuItems; }
 
-EventTable MenuEvents() {
-    return kMenuEvents;
-}
+EventTable MenuEvents() { return kMenuEvents; }

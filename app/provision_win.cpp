@@ -26,8 +26,6 @@ void ProvisionPlugin() {
 
 namespace {
 
-constexpr char kLoaderFile[] = "dmreg.dll";
-constexpr char kPluginFile[] = "dm.dll";
 constexpr char kSetDllPathExport[] = "SetDllPathA";
 
 // The start-up thread's request to the UI thread; wParam is the main window
@@ -37,31 +35,15 @@ constexpr wchar_t kCourierClass[] = L"TesselPluginCourier";
 
 using SetDllPathFunction = long(WINAPI*)(const char* path, long mode);
 
-// dmreg.dll from the plug-in folder, loaded into this process only when both
-// DLLs are byte for byte those of the plug-in version this program supports
-// (the digests the build was configured with), each checked right before it
-// is loaded. Anybody can drop files into that folder; without configured
-// digests, or with a file that does not match, nothing from it runs and the
-// built-in component serves instead.
+// The plug-in's loader (kPluginLoaderFile in the plug-in folder), loaded into this
+// process only once its bytes are known to be those of the plug-in version
+// this program supports: the file is to be held open against writes, its
+// digest compared, and that same file loaded. Until that check exists nothing
+// is loaded, and the plug-in's class stays unavailable (the built-in
+// component serves instead).
 bool LoadVerifiedPluginLoader(const std::string& pluginFolder, HMODULE& loader) {
     loader = nullptr;
-    PluginDigests digests = ConfiguredPluginDigests();
-    if (digests.dm.empty() || digests.dmreg.empty()) {
-        return false;
-    }
-    // dm.dll is loaded here, straight after its check, and stays loaded: when
-    // the loader later asks for it by this path it gets the image that was
-    // checked, whatever the file holds by then.
-    HMODULE dm = LoadLibraryIfDigestMatches(PluginFilePath(pluginFolder, kPluginFile), digests.dm);
-    if (dm == nullptr) {
-        return false;
-    }
-    loader = LoadLibraryIfDigestMatches(PluginFilePath(pluginFolder, kLoaderFile), digests.dmreg);
-    if (loader == nullptr) {
-        FreeLibrary(dm);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // The loader's SetDllPathA takes a path in the ANSI code page.
@@ -130,7 +112,7 @@ void PluginStartThread(const PluginStart& start) {
         auto setDllPath = reinterpret_cast<SetDllPathFunction>(
             reinterpret_cast<void*>(GetProcAddress(loader, kSetDllPathExport)));
         if (setDllPath) {
-            setDllPath(ToAnsi(start.pluginFolder + kPluginFile).c_str(), 0);
+            setDllPath(ToAnsi(PluginFilePath(start.pluginFolder, kPluginDllFile)).c_str(), 0);
         }
     }
     // Waits while the UI thread creates the object, reads its version, sets

@@ -10,7 +10,9 @@ bool BindModeDialog::Create(HWND owner) {
     GetWindowRect(owner ? owner : GetDesktopWindow(), &ownerRect);
     int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - kBindModeWidth) / 2;
     int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - kBindModeHeight) / 2;
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: group boxes draw only their frame, the dialog
+    // paints the background behind them.
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     if (!CreateTopLevel(kBindModeDialogClass, kBindModeCaption, style, WS_EX_DLGMODALFRAME, x, y,
                         kBindModeWidth, kBindModeHeight, owner)) {
         return false;

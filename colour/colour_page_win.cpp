@@ -9,11 +9,7 @@
 #include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
-#include "overlay/overlay.h"
-#if __has_include("overlay/capture_overlay_win.h")
 #include "overlay/capture_overlay_win.h"
-#define TESSEL_CAPTURE_OVERLAY 1
-#endif
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
 
@@ -30,20 +26,17 @@ constexpr char kNewButton[] = "按钮_添加";
 constexpr char kRangeButton[] = "按钮_选取范围";
 constexpr char kPointsButton[] = "按钮_开始抓点";
 constexpr char kDialectBox[] = "组合框";
-constexpr char kImageDialectBox[] = "组合框_抓图";
 constexpr char kSimilarityEdit[] = "编辑框_相似度";
 constexpr char kDirectionEdit[] = "编辑框_方向";
 constexpr char kSerialLabel[] = "标签_序号";
 constexpr char kResultBox[] = "编辑框_显示";
 constexpr char kCopyRangeButton[] = "按钮_范围";
-constexpr char kImageRangeLabel[] = "标签_找图范围";
 constexpr char kRowTimer[] = "时钟1";
 constexpr UINT kRowTimerInterval = 200;
 
 // 编辑框_左X, 左Y, 右X, 右Y.
 constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
 
-constexpr int kHeaderHeight = kGridRowHeight;  // the header row is as tall as the data rows
 constexpr UINT_PTR kHeaderSubclassId = 1;
 
 HWND Grid() { return MainControl(kGrid); }
@@ -185,15 +178,17 @@ void DestroyRowButtons() {
 
 // ---- Grid set-up ----------------------------------------------------------
 
-// Keeps the grid's header exactly one row tall, so the rows (and the row
-// buttons placed by row number) line up with the page's 24-pixel grid.
-LRESULT CALLBACK HeaderProc(HWND header, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+// Keeps the grid's header at the height in its subclass data, so that the
+// first data row starts one row height below the grid's top and every row
+// (and the row buttons placed by row number) lines up with the page's
+// 24-pixel grid.
+LRESULT CALLBACK HeaderProc(HWND header, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR height) {
     if (msg == HDM_LAYOUT) {
         LRESULT result = DefSubclassProc(header, msg, wp, lp);
         auto* layout = reinterpret_cast<HDLAYOUT*>(lp);
         if (layout && layout->prc && layout->pwpos) {
-            layout->pwpos->cy = kHeaderHeight;
-            layout->prc->top = layout->pwpos->y + kHeaderHeight;
+            layout->pwpos->cy = static_cast<int>(height);
+            layout->prc->top = layout->pwpos->y + static_cast<int>(height);
         }
         return result;
     }
@@ -203,40 +198,68 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
     return DefSubclassProc(header, msg, wp, lp);
 }
 
-// A list view's report rows are as tall as its small image list (plus what
-// the common controls version adds), so an image list of the right height
-// fixes the row height at kGridRowHeight.
-int MeasuredRowHeight(HWND grid) {
+void SetHeaderHeight(HWND grid, int height) {
+    if (HWND header = reinterpret_cast<HWND>(SendMessageW(grid, LVM_GETHEADER, 0, 0))) {
+        SetWindowSubclass(header, HeaderProc, kHeaderSubclassId, static_cast<DWORD_PTR>(height));
+    }
+    // A size change makes the list view lay out its header again, now
+    // through the subclass.
+    RECT place;
+    GetWindowRect(grid, &place);
+    const int width = place.right - place.left;
+    const int gridHeight = place.bottom - place.top;
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+    SetWindowPos(grid, nullptr, 0, 0, width, gridHeight - 1, flags);
+    SetWindowPos(grid, nullptr, 0, 0, width, gridHeight, flags);
+}
+
+// Client rectangle of the first item, or nothing while there is none.
+std::optional<RECT> FirstItemRect(HWND grid) {
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
     if (!SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds))) {
-        return 0;
+        return std::nullopt;
     }
-    return bounds.bottom - bounds.top;
+    return bounds;
 }
 
-void FixRowHeight(HWND grid) {
+// Rows are kGridRowHeight tall and start right below a header of the same
+// height. A list view's report rows are as tall as its small image list
+// plus what the common controls version adds, and some versions leave a gap
+// below the header when grid lines are on; both are measured on a probe
+// item and evened out, the header taking the gap.
+void FixRowGeometry(HWND grid) {
     GridUpdate update;
     LVITEMW probe{};
     probe.mask = LVIF_TEXT;
     probe.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(grid, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&probe));
     int imageHeight = kGridRowHeight;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3 && imageHeight >= 1; ++attempt) {
         HIMAGELIST images = ImageList_Create(1, imageHeight, ILC_COLOR32, 0, 1);
         HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
             SendMessageW(grid, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)));
         if (old) {
             ImageList_Destroy(old);
         }
-        const int measured = MeasuredRowHeight(grid);
+        const std::optional<RECT> item = FirstItemRect(grid);
+        const int measured = item ? item->bottom - item->top : 0;
         if (measured == kGridRowHeight || measured <= 0) {
             break;
         }
         imageHeight += kGridRowHeight - measured;
-        if (imageHeight < 1) {
+    }
+    int headerHeight = kGridRowHeight;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<RECT> item = FirstItemRect(grid);
+        if (!item || item->top == kGridRowHeight) {
             break;
         }
+        headerHeight -= item->top - kGridRowHeight;
+        if (headerHeight < 1) {
+            break;
+        }
+        SetHeaderHeight(grid, headerHeight);
     }
     SendMessageW(grid, LVM_DELETEALLITEMS, 0, 0);
 }
@@ -264,14 +287,8 @@ void SetUpGrid(HWND grid) {
         SendMessageW(grid, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&spec));
         ++index;
     }
-    if (HWND header = reinterpret_cast<HWND>(SendMessageW(grid, LVM_GETHEADER, 0, 0))) {
-        SetWindowSubclass(header, HeaderProc, kHeaderSubclassId, 0);
-    }
-    // The frame change and a new font make the list view lay out its header
-    // again, now through the subclass.
-    SetWindowPos(grid, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    SendMessageW(grid, WM_SETFONT, SendMessageW(grid, WM_GETFONT, 0, 0), TRUE);
-    FixRowHeight(grid);
+    SetHeaderHeight(grid, kGridRowHeight);
+    FixRowGeometry(grid);
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -288,7 +305,6 @@ void OnMainWindowCreated(HWND) {
         SetUpGrid(grid);
     }
     EnablePickButtons(false);
-    SetMainControlText(kImageRangeLabel, RangeEditsText());
     if (mainWindow) {
         mainWindow->SetTimerInterval(kRowTimer, kRowTimerInterval);
     }
@@ -303,8 +319,6 @@ void OnCursorMoved(HWND) {
         OnGridCursorMoved();
     }
 }
-
-void OnRangeEditChanged(HWND) { SetMainControlText(kImageRangeLabel, RangeEditsText()); }
 
 void OnCopyRange(HWND) {
     if (SetClipboardText(MainHwnd(), RangeEditsText())) {
@@ -324,35 +338,23 @@ void OnDialectSelected(HWND source) {
     SelectDialect(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)));
 }
 
-// Hides MainWindow and opens the capture overlay for `mode`; the overlay
-// shows MainWindow again when it closes. A build without the overlay keeps
-// MainWindow on screen, as nothing would bring it back.
-void OpenOverlay(CaptureMode mode) {
-    captureMode = mode;
-#ifdef TESSEL_CAPTURE_OVERLAY
-    ShowWindow(MainHwnd(), SW_HIDE);
-    OpenCaptureOverlay(mode);
-#endif
-}
+// The overlay sets captureMode, hides MainWindow while it is open (it owns
+// the overlay) and shows it again when it closes.
+void OnPickPoints(HWND) { OpenCaptureOverlay(CaptureMode::Points); }
 
-void OnPickPoints(HWND) { OpenOverlay(CaptureMode::Points); }
+void OnPickRange(HWND) { OpenCaptureOverlay(CaptureMode::Range); }
 
-void OnPickRange(HWND) { OpenOverlay(CaptureMode::Range); }
-
+// The image search page binds 组合框_抓图 to SelectDialect and keeps its
+// 标签_找图范围 current from the range edits' changes itself.
 constexpr EventBinding kEvents[] = {
     {"MainWindow", UiEvent::Created, OnMainWindowCreated},
     {kNewButton, UiEvent::Click, OnNewButton},
     {kTemplateButton, UiEvent::Click, OnTemplateButton},
     {kGrid, UiEvent::CursorMoved, OnCursorMoved},
-    {"编辑框_左X", UiEvent::Changed, OnRangeEditChanged},
-    {"编辑框_左Y", UiEvent::Changed, OnRangeEditChanged},
-    {"编辑框_右X", UiEvent::Changed, OnRangeEditChanged},
-    {"编辑框_右Y", UiEvent::Changed, OnRangeEditChanged},
     {kCopyRangeButton, UiEvent::Click, OnCopyRange},
     {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
     {kRowTimer, UiEvent::Timer, OnRowTimer},
     {kDialectBox, UiEvent::Selected, OnDialectSelected},
-    {kImageDialectBox, UiEvent::Selected, OnDialectSelected},
     {kPointsButton, UiEvent::Click, OnPickPoints},
     {kRangeButton, UiEvent::Click, OnPickRange},
 };

@@ -1,5 +1,202 @@
 #include "imagesearch/image_page_win.h"
 
-EventTable ImageSearchEvents() {
-    return {};
+#include <commctrl.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/main_layout.h"
+#include "app/main_window_win.h"
+#include "colour/code_gen.h"
+#include "colour/colour_table.h"
+#include "imagesearch/image_search.h"
+#include "overlay/capture_overlay_win.h"
+#include "platform/file_io.h"
+#include "platform/picture_box_win.h"
+#include "platform/text_win.h"
+#include "plugin/dm_plugin.h"
+
+namespace {
+
+constexpr char kPictureBox[] = "图片框_图片";
+constexpr char kRangeButton[] = "按钮_找图范围";
+constexpr char kScreenshotButton[] = "按钮_截图";
+constexpr char kSearchButton[] = "按钮_找图";
+constexpr char kSaveButton[] = "按钮_保存图片";
+constexpr char kCodeButton[] = "按钮_生成代码";
+constexpr char kDialectBox[] = "组合框_抓图";
+constexpr char kResultBox[] = "编辑框_找图结果";
+
+constexpr char kNameEdit[] = "编辑框_图片名";
+constexpr char kDeltaEdit[] = "编辑框_偏色";
+constexpr char kSimilarityEdit[] = "编辑框_找图相似度";
+constexpr char kDirectionEdit[] = "编辑框_找图方向";
+
+constexpr char kRangeLabel[] = "标签_找图范围";
+constexpr char kPictureLabel[] = "标签_找图图片";
+constexpr char kDeltaLabel[] = "标签_找图偏色";
+constexpr char kSimilarityLabel[] = "标签_找图相似";
+constexpr char kDirectionLabel[] = "标签_找图方向";
+
+// The range edits belong to the top row (the colour page edits them too);
+// this page only reads them.
+constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+
+constexpr int kImagePageIndex = 1;
+
+// A write to the desktop that did not happen must not pass for a save.
+constexpr char kNotSavedMessage[] = "图片未保存,无法写入文件:";
+
+// The edits the summary copies unchanged, with their value labels.
+struct CopiedEdit {
+    const char* edit;
+    const char* label;
+};
+constexpr CopiedEdit kCopiedEdits[] = {
+    {kDeltaEdit, kDeltaLabel},
+    {kSimilarityEdit, kSimilarityLabel},
+    {kDirectionEdit, kDirectionLabel},
+};
+
+bool HasPicture() {
+    return !GetPictureBytes(MainControl(kPictureBox)).empty();
+}
+
+ImageSearchSummary ReadSummary() {
+    return {MainControlText(kRangeLabel), MainControlText(kPictureLabel), MainControlText(kDeltaLabel),
+            MainControlText(kSimilarityLabel), MainControlText(kDirectionLabel)};
+}
+
+void CopyEditToLabel(std::string_view edit) {
+    for (const CopiedEdit& copied : kCopiedEdits) {
+        if (edit == copied.edit) {
+            SetMainControlText(copied.label, MainControlText(copied.edit));
+        }
+    }
+}
+
+// ---- Handlers -----------------------------------------------------------------
+
+void OnScreenshot(HWND) {
+    // Modal and without parent: MainWindow stays on screen, and the overlay
+    // puts the picture into 图片框_图片 before this returns.
+    OpenCaptureOverlay(CaptureMode::Screenshot, OverlayOwner::Modal);
+}
+
+void OnChooseRange(HWND) {
+    // The range comes back through SetCurrentRowRange into the range edits,
+    // whose changes refresh 标签_找图范围.
+    OpenCaptureOverlay(CaptureMode::Range, OverlayOwner::Modal);
+}
+
+void OnSave(HWND) { SavePicture(); }
+
+void OnSearch(HWND) { RunImageSearch(); }
+
+void OnGenerateCode(HWND) { GenerateImageSearchCode(); }
+
+void OnRangeEditChanged(HWND) {
+    SetMainControlText(kRangeLabel, JoinRangeEdits(MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
+                                                   MainControlText(kRangeEdits[2]),
+                                                   MainControlText(kRangeEdits[3])));
+}
+
+void OnNameChanged(HWND source) { SetMainControlText(kPictureLabel, PictureLabelText(GetWindowTextUtf8(source))); }
+
+void OnDeltaChanged(HWND) { CopyEditToLabel(kDeltaEdit); }
+
+void OnSimilarityChanged(HWND) { CopyEditToLabel(kSimilarityEdit); }
+
+void OnDirectionChanged(HWND) { CopyEditToLabel(kDirectionEdit); }
+
+// The range and picture rows follow their own edits; only the three
+// parameters are refreshed when the page comes into view.
+void OnPageChanged(HWND tab) {
+    if (SendMessageW(tab, TCM_GETCURSEL, 0, 0) != kImagePageIndex) {
+        return;
+    }
+    for (const CopiedEdit& copied : kCopiedEdits) {
+        CopyEditToLabel(copied.edit);
+    }
+}
+
+void OnDialectSelected(HWND source) {
+    SelectDialect(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)));
+}
+
+constexpr EventBinding kEvents[] = {
+    {kScreenshotButton, UiEvent::Click, OnScreenshot},
+    {kRangeButton, UiEvent::Click, OnChooseRange},
+    {kSaveButton, UiEvent::Click, OnSave},
+    {kSearchButton, UiEvent::Click, OnSearch},
+    {kCodeButton, UiEvent::Click, OnGenerateCode},
+    {kRangeEdits[0], UiEvent::Changed, OnRangeEditChanged},
+    {kRangeEdits[1], UiEvent::Changed, OnRangeEditChanged},
+    {kRangeEdits[2], UiEvent::Changed, OnRangeEditChanged},
+    {kRangeEdits[3], UiEvent::Changed, OnRangeEditChanged},
+    {kNameEdit, UiEvent::Changed, OnNameChanged},
+    {kDeltaEdit, UiEvent::Changed, OnDeltaChanged},
+    {kSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
+    {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
+    {kMainTab, UiEvent::PageChanged, OnPageChanged},
+    {kDialectBox, UiEvent::Selected, OnDialectSelected},
+};
+
+}  // namespace
+
+EventTable ImageSearchEvents() { return kEvents; }
+
+void SavePicture() {
+    const std::string name = MainControlText(kNameEdit);
+    const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
+    // The name is checked before it becomes a path: one typed with a
+    // separator or ".." would otherwise write outside the desktop.
+    const SavePicturePlan plan = PlanSavePicture(name, !bytes.empty(), folders.desktopFolder);
+    if (!plan.refusal.empty()) {
+        ShowMessage(MainHwnd(), plan.refusal);
+        return;
+    }
+    const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!WriteWholeFileAtomic(plan.path, content)) {
+        ShowMessage(MainHwnd(), kNotSavedMessage + plan.path);
+    }
+}
+
+void RunImageSearch() {
+    if (!HasPicture()) {
+        ShowMessage(MainHwnd(), kNoScreenshotMessage);
+        return;
+    }
+    const ImageSearchArgs args =
+        ComposeImageSearch({MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
+                            MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3])},
+                           MainControlText(kDeltaEdit), MainControlText(kSimilarityEdit),
+                           MainControlText(kDirectionEdit));
+    // Without a plug-in object the wrapper answers 0, which would read as
+    // "the first picture was found"; the plug-in's own "not found" is -1.
+    std::int32_t foundX = -1;
+    std::int32_t foundY = -1;
+    std::int32_t index = -1;
+    if (plugin.IsCreated()) {
+        index = plugin.FindPic(args.x1, args.y1, args.x2, args.y2, args.picture, args.delta, args.similarity,
+                               args.direction, foundX, foundY);
+    }
+    SetMainControlText(kResultBox, ImageSearchResultText(index, foundX, foundY));
+}
+
+void GenerateImageSearchCode() {
+    const std::optional<std::string> line =
+        GenerateImageSearchCode(activeCodeSettings, MainControlText(kNameEdit), ReadSummary());
+    if (!line) {
+        ShowMessage(MainHwnd(), kNoPictureNameMessage);
+        return;
+    }
+    if (SetClipboardText(MainHwnd(), *line)) {
+        SetMainControlText(kResultBox, kCodeCopiedStatus);
+    }
 }

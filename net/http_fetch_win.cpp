@@ -59,6 +59,18 @@ std::string BytesOf(const VARIANT& value) {
     return bytes;
 }
 
+// The same limit for all four phases: resolve, connect, send, receive.
+void SetTimeouts(IDispatch* request, std::optional<int> milliseconds) {
+    if (!milliseconds) {
+        return;
+    }
+    ScopedVariant resolve = ScopedVariant::Int(*milliseconds);
+    ScopedVariant connect = ScopedVariant::Int(*milliseconds);
+    ScopedVariant send = ScopedVariant::Int(*milliseconds);
+    ScopedVariant receive = ScopedVariant::Int(*milliseconds);
+    DispatchCall(request, "SetTimeouts", resolve, connect, send, receive);
+}
+
 struct FetchArguments {
     HttpRequestOptions options;
     std::string_view body;
@@ -83,13 +95,7 @@ struct Response {
 // not fatal: a rejected header line is skipped and the rest still sent, and
 // whatever makes the request itself fail shows in Send.
 Response Exchange(IDispatch* request, const HttpRequestPlan& plan, const FetchArguments& a) {
-    if (plan.timeoutMilliseconds) {
-        ScopedVariant resolve = ScopedVariant::Int(*plan.timeoutMilliseconds);
-        ScopedVariant connect = ScopedVariant::Int(*plan.timeoutMilliseconds);
-        ScopedVariant send = ScopedVariant::Int(*plan.timeoutMilliseconds);
-        ScopedVariant receive = ScopedVariant::Int(*plan.timeoutMilliseconds);
-        DispatchCall(request, "SetTimeouts", resolve, connect, send, receive);
-    }
+    SetTimeouts(request, plan.timeoutMilliseconds);
     if (plan.useProxy) {
         ScopedVariant setting = ScopedVariant::Int(kProxySettingNamedProxy);
         ScopedVariant server = ScopedVariant::Text(a.options.proxy);
@@ -101,6 +107,9 @@ Response Exchange(IDispatch* request, const HttpRequestPlan& plan, const FetchAr
         ScopedVariant async = ScopedVariant::Bool(false);
         DispatchCall(request, "Open", method, url, async);
     }
+    // Some implementations of the request object (Wine's) put the time-outs
+    // back to their defaults in Open; setting them again keeps the limits.
+    SetTimeouts(request, plan.timeoutMilliseconds);
     if (!plan.followRedirects) {
         // An indexed property: the index first, the value last.
         ScopedVariant index = ScopedVariant::Int(kOptionEnableRedirects);

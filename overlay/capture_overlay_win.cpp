@@ -108,9 +108,19 @@ const wchar_t* SystemCursorFor(int n) {
     return shapes[n];
 }
 
-// On a composited desktop a window just hidden leaves the screen only with
-// the next composition; the frozen copy must not show MainWindow.
-void WaitForComposition() {
+BOOL CALLBACK PaintThreadWindow(HWND hwnd, LPARAM) {
+    if (IsWindowVisible(hwnd)) {
+        UpdateWindow(hwnd);
+    }
+    return TRUE;
+}
+
+// The frozen copy must show what MainWindow covered, not MainWindow. The
+// program's own windows paint what it uncovered now; on a composited
+// desktop the others' pictures are there already and the window leaves the
+// screen with the next composition.
+void LetUncoveredWindowsShow() {
+    EnumThreadWindows(GetCurrentThreadId(), PaintThreadWindow, 0);
     ScopedModule dwm(LoadLibraryW(L"dwmapi.dll"));
     if (!dwm) {
         return;
@@ -139,7 +149,7 @@ void OpenCaptureOverlay(CaptureMode mode, OverlayOwner owner) {
     HWND main = MainHwnd();
     if (owner == OverlayOwner::HideMainWindow && main) {
         ShowWindow(main, SW_HIDE);
-        WaitForComposition();
+        LetUncoveredWindowsShow();
     }
     auto overlay = std::make_unique<CaptureOverlay>(owner);
     if (!overlay->Open()) {
@@ -272,6 +282,10 @@ HWND CaptureOverlay::Control(std::string_view name) const {
     }
     HWND label = rangeLabels_.Find(name);
     return label ? label : colourLabels_.Find(name);
+}
+
+std::vector<HGDIOBJ> CaptureOverlay::GdiObjects() const {
+    return {frozen_.Dc(), frozen_.Bitmap(), scratch_.Dc(), scratch_.Bitmap(), pen_.Get(), font_.Get()};
 }
 
 // ---- Events -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "overlay/overlay.h"
 #include "overlay/overlay_draw_win.h"
@@ -54,6 +55,9 @@ public:
     // Cursor n (0 ... 5 loaded from "<n>.cur", 6 the class cursor found at
     // opening).
     HCURSOR Cursor(int n) const { return cursors_[n].handle; }
+    // The GDI objects made for this opening (surfaces, pen, font), all
+    // released when the window is destroyed.
+    std::vector<HGDIOBJ> GdiObjects() const;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -20,6 +20,7 @@ public:
     bool Create(HDC reference, int width, int height);
     void Release();
     HDC Dc() const { return dc_.Get(); }
+    HBITMAP Bitmap() const { return bitmap_.Get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

@@ -33,5 +33,6 @@ bool ReadScreenPixels(const RECT& screenRect, PixelBuffer& out);
 // The whole window (its outer rectangle, GetWindowRect) drawn by the window
 // itself through PrintWindow with full content, so covered and off-screen
 // parts are seen too. The window's thread must be processing messages, or
-// be the calling thread. False when the window is gone or has no size.
+// be the calling thread. False when the window is gone, has no size or has
+// stopped responding.
 bool ReadWindowPixels(HWND window, PixelBuffer& out);

@@ -2,9 +2,38 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
+#include "plugin/search_parallel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TESSEL_SEARCH_SSE2 1
+#endif
+
+// How the searches stay fast without changing what they find:
+// - Every search is a walk over rows of candidate positions. A "row finder"
+//   answers one question, "the first position in this row segment, from this
+//   end, that matches", and the walk (Scan) asks it in the order of the
+//   direction: rows in turn for directions 0–3, rows with a shrinking column
+//   bound for 5–8, bands of rings for 4.
+// - Multi-point colours and pictures at full similarity anchor on their
+//   rarest point (estimated from a sparse sample of the screen): a vector
+//   loop skips the positions whose anchor pixel does not match, and only the
+//   few left are checked point by point, rarest points first.
+// - Pictures below full similarity count mismatches for a block of positions
+//   at once, one picture point at a time (consecutive positions read
+//   consecutive pixels, so four go in one vector compare). A position is out
+//   once its mismatches exceed what the similarity forgives; points likely to
+//   miss come first, so most positions are out after little more than that
+//   many points, and the few left finish one by one.
+// - Long searches split their candidate region across cores
+//   (search_parallel.h).
+
 namespace {
+
+constexpr int kNone = INT_MIN;
 
 // The channels a pixel must lie in for one wanted colour, as lower bound and
 // width so that one unsigned comparison tests a channel.
@@ -34,6 +63,20 @@ inline bool Within(uint32_t pixel, const ChannelBounds& b) {
     return (static_cast<uint8_t>(((pixel >> 16) & 0xFF) - b.low[0]) <= b.width[0]) &
            (static_cast<uint8_t>(((pixel >> 8) & 0xFF) - b.low[1]) <= b.width[1]) &
            (static_cast<uint8_t>((pixel & 0xFF) - b.low[2]) <= b.width[2]);
+}
+
+// The same bounds as whole pixels: the lowest and highest value of each byte.
+// The unused top byte runs 0…255, so it never fails.
+struct PackedBounds {
+    uint32_t low;
+    uint32_t high;
+};
+
+PackedBounds Pack(const ChannelBounds& b) {
+    auto byte = [](int v, int shift) { return static_cast<uint32_t>(v) << shift; };
+    return {byte(b.low[0], 16) | byte(b.low[1], 8) | byte(b.low[2], 0),
+            0xFF000000u | byte(b.low[0] + b.width[0], 16) | byte(b.low[1] + b.width[1], 8) |
+                byte(b.low[2] + b.width[2], 0)};
 }
 
 // A colour choice ready for many tests. Up to 32 alternatives go into three
@@ -66,88 +109,273 @@ public:
         return false;
     }
 
+    const std::vector<ChannelBounds>& Alternatives() const { return bounds; }
+
+    // How much of the colour cube the choice accepts: a rough stand-in for
+    // how common its colours are when a sample says nothing.
+    double Volume() const {
+        double total = 0;
+        for (const ChannelBounds& b : bounds) {
+            total += (b.width[0] + 1.0) * (b.width[1] + 1.0) * (b.width[2] + 1.0);
+        }
+        return total;
+    }
+
 private:
     std::vector<ChannelBounds> bounds;
     bool useTables = false;
     std::array<std::array<uint32_t, 256>, 3> tables{};
 };
 
-bool IsEmpty(const SearchRect& r) { return r.right < r.left || r.bottom < r.top; }
+// The anchor test of a row finder: the first or last pixel of a run that
+// lies in any of a few bounds (a longer list of alternatives falls back to a
+// ChoiceTester).
+class AnchorTester {
+public:
+    static constexpr size_t kMaxVectorAlternatives = 4;
 
-// Visits the positions of `region` (non-empty) in the scan order of
-// `direction` until `test` accepts one. For direction 4 the rings are counted
-// from (cx, cy), which need not lie inside `region`: a caller that narrows
-// its candidates keeps the centre of the rectangle it was given.
-template <typename Test>
-FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Test&& test) {
-    if (direction < 0 || direction >= kDirectionCount) direction = 0;
-    if (direction == 4) {
-        const int maxRing = std::max({std::abs(region.left - cx), std::abs(region.right - cx),
-                                      std::abs(region.top - cy), std::abs(region.bottom - cy)});
-        // Rings nearer than the region's closest point are empty.
-        const int gapX = region.left > cx ? region.left - cx : (region.right < cx ? cx - region.right : 0);
-        const int gapY = region.top > cy ? region.top - cy : (region.bottom < cy ? cy - region.bottom : 0);
-        for (int d = std::max(gapX, gapY); d <= maxRing; ++d) {
-            const int yFirst = std::max(cy - d, region.top);
-            const int yLast = std::min(cy + d, region.bottom);
-            const int xFirst = std::max(cx - d, region.left);
-            const int xLast = std::min(cx + d, region.right);
-            if (yFirst > yLast || xFirst > xLast) continue;
-            for (int y = yFirst; y <= yLast; ++y) {
-                if (y == cy - d || y == cy + d) {
-                    for (int x = xFirst; x <= xLast; ++x) {
-                        if (test(x, y)) return {true, x, y};
-                    }
-                } else {
-                    if (cx - d >= region.left && test(cx - d, y)) return {true, cx - d, y};
-                    if (d > 0 && cx + d <= region.right && test(cx + d, y)) return {true, cx + d, y};
-                }
+    explicit AnchorTester(const ChoiceTester& choice) : fallback(&choice) {
+        const auto& alternatives = choice.Alternatives();
+        if (alternatives.size() > kMaxVectorAlternatives) return;
+        count = static_cast<int>(alternatives.size());
+        for (int i = 0; i < count; ++i) packed[i] = Pack(alternatives[static_cast<size_t>(i)]);
+        fallback = nullptr;
+        Prepare();
+    }
+    explicit AnchorTester(const ChannelBounds& bounds) : count(1) {
+        packed[0] = Pack(bounds);
+        Prepare();
+    }
+
+    bool Matches(uint32_t pixel) const {
+        if (fallback != nullptr) return fallback->Matches(pixel);
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t low = packed[i].low;
+            const uint32_t high = packed[i].high;
+            bool in = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t v = (pixel >> shift) & 0xFF;
+                in &= v >= ((low >> shift) & 0xFF) && v <= ((high >> shift) & 0xFF);
+            }
+            any |= in;
+        }
+        return any;
+    }
+
+    // Index of the first matching pixel of run[0…length), or −1.
+    int First(const uint32_t* run, int length) const {
+        int i = 0;
+#if TESSEL_SEARCH_SSE2
+        if (fallback == nullptr) {
+            for (; i + 16 <= length; i += 16) {
+                const __m128i m0 = Mask(Load(run + i));
+                const __m128i m1 = Mask(Load(run + i + 4));
+                const __m128i m2 = Mask(Load(run + i + 8));
+                const __m128i m3 = Mask(Load(run + i + 12));
+                const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
+                if (_mm_movemask_epi8(any) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4 | Bits(m2) << 8 | Bits(m3) << 12;
+                return i + __builtin_ctz(static_cast<unsigned>(bits));
+            }
+            for (; i + 4 <= length; i += 4) {
+                const int bits = Bits(Mask(Load(run + i)));
+                if (bits != 0) return i + __builtin_ctz(static_cast<unsigned>(bits));
             }
         }
-        return {};
+#endif
+        for (; i < length; ++i) {
+            if (Matches(run[i])) return i;
+        }
+        return -1;
     }
-    const bool rowMajor = direction <= 3;
-    bool xBackward = false;
-    bool yBackward = false;
-    switch (direction) {
-    case 1: yBackward = true; break;
-    case 2: xBackward = true; break;
-    case 3: xBackward = yBackward = true; break;
-    case 6: yBackward = true; break;
-    case 7: xBackward = true; break;
-    case 8: xBackward = yBackward = true; break;
-    default: break;
-    }
-    const int xStart = xBackward ? region.right : region.left;
-    const int xEnd = xBackward ? region.left - 1 : region.right + 1;
-    const int xStep = xBackward ? -1 : 1;
-    const int yStart = yBackward ? region.bottom : region.top;
-    const int yEnd = yBackward ? region.top - 1 : region.bottom + 1;
-    const int yStep = yBackward ? -1 : 1;
-    if (rowMajor) {
-        for (int y = yStart; y != yEnd; y += yStep) {
-            for (int x = xStart; x != xEnd; x += xStep) {
-                if (test(x, y)) return {true, x, y};
+
+    // Index of the last matching pixel of run[0…length), or −1.
+    int Last(const uint32_t* run, int length) const {
+        int end = length; // run[end…length) holds no match
+#if TESSEL_SEARCH_SSE2
+        if (fallback == nullptr) {
+            for (; end >= 16; end -= 16) {
+                const uint32_t* block = run + end - 16;
+                const __m128i m0 = Mask(Load(block));
+                const __m128i m1 = Mask(Load(block + 4));
+                const __m128i m2 = Mask(Load(block + 8));
+                const __m128i m3 = Mask(Load(block + 12));
+                const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
+                if (_mm_movemask_epi8(any) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4 | Bits(m2) << 8 | Bits(m3) << 12;
+                return end - 16 + 31 - __builtin_clz(static_cast<unsigned>(bits));
+            }
+            for (; end >= 4; end -= 4) {
+                const int bits = Bits(Mask(Load(run + end - 4)));
+                if (bits != 0) return end - 4 + 31 - __builtin_clz(static_cast<unsigned>(bits));
             }
         }
-    } else {
-        for (int x = xStart; x != xEnd; x += xStep) {
-            for (int y = yStart; y != yEnd; y += yStep) {
-                if (test(x, y)) return {true, x, y};
-            }
+#endif
+        while (end > 0) {
+            --end;
+            if (Matches(run[end])) return end;
         }
+        return -1;
     }
-    return {};
-}
+
+private:
+    void Prepare() {
+#if TESSEL_SEARCH_SSE2
+        for (int i = 0; i < count; ++i) {
+            low[i] = _mm_set1_epi32(static_cast<int>(packed[i].low));
+            high[i] = _mm_set1_epi32(static_cast<int>(packed[i].high));
+        }
+#endif
+    }
+
+#if TESSEL_SEARCH_SSE2
+    static __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static int Bits(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
+    // All ones in the 32-bit lanes whose pixel matches.
+    __m128i Mask(__m128i pixels) const {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i any = zero;
+        for (int i = 0; i < count; ++i) {
+            const __m128i outside = _mm_or_si128(_mm_subs_epu8(low[i], pixels), _mm_subs_epu8(pixels, high[i]));
+            any = _mm_or_si128(any, _mm_cmpeq_epi32(outside, zero));
+        }
+        return any;
+    }
+    __m128i low[kMaxVectorAlternatives]{};
+    __m128i high[kMaxVectorAlternatives]{};
+#endif
+    PackedBounds packed[kMaxVectorAlternatives]{};
+    int count = 0;
+    const ChoiceTester* fallback = nullptr;
+};
+
+bool IsEmpty(const SearchRect& r) { return r.right < r.left || r.bottom < r.top; }
 
 int CentreOf(int low, int high) { return low + (high - low) / 2; }
 
-// One compared pixel of a picture: where it lies relative to the picture's
-// top-left corner on the screen, and the channels it accepts there.
-struct PicturePoint {
-    ptrdiff_t offset;
-    ChannelBounds bounds;
-};
+// Visits the positions of `region` (non-empty) in the scan order of
+// `direction`, asking `find(y, x0, x1, forward)` for the first matching x of
+// row y within [x0, x1] (x0 ≤ x1) counted from the left (forward) or the
+// right, kNone when none. For direction 4 the rings are counted from (cx, cy),
+// which need not lie inside `region`: a caller that narrows its candidates
+// keeps the centre of the rectangle it was given.
+template <typename Find>
+FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& find) {
+    if (direction < 0 || direction >= kDirectionCount) direction = 0;
+    if (direction <= 3) {
+        const bool yBackward = direction == 1 || direction == 3;
+        const bool forward = direction <= 1;
+        const int yStart = yBackward ? region.bottom : region.top;
+        const int yEnd = yBackward ? region.top - 1 : region.bottom + 1;
+        const int yStep = yBackward ? -1 : 1;
+        for (int y = yStart; y != yEnd; y += yStep) {
+            const int x = find(y, region.left, region.right, forward);
+            if (x != kNone) return {true, x, y};
+        }
+        return {};
+    }
+    if (direction >= 5) {
+        // Column by column: walking rows in the order positions of a column
+        // come, the best so far is the find with the column earliest in
+        // order; a later row can only win with a column strictly before it.
+        const bool yBackward = direction == 6 || direction == 8;
+        const bool forward = direction <= 6;
+        const int yStart = yBackward ? region.bottom : region.top;
+        const int yEnd = yBackward ? region.top - 1 : region.bottom + 1;
+        const int yStep = yBackward ? -1 : 1;
+        int x0 = region.left;
+        int x1 = region.right;
+        FoundPoint best;
+        for (int y = yStart; y != yEnd && x0 <= x1; y += yStep) {
+            const int x = find(y, x0, x1, forward);
+            if (x == kNone) continue;
+            best = {true, x, y};
+            if (forward) x1 = x - 1;
+            else x0 = x + 1;
+        }
+        return best;
+    }
+    // Rings, nearest first; within a ring row by row, each left to right.
+    // Rings are taken in bands so that rows are searched in long runs; within
+    // a band the best find is the one with the smallest (ring, y, x).
+    const int maxRing = std::max({std::abs(region.left - cx), std::abs(region.right - cx),
+                                  std::abs(region.top - cy), std::abs(region.bottom - cy)});
+    // Rings nearer than the region's closest point are empty.
+    const int gapX = region.left > cx ? region.left - cx : (region.right < cx ? cx - region.right : 0);
+    const int gapY = region.top > cy ? region.top - cy : (region.bottom < cy ? cy - region.bottom : 0);
+    FoundPoint best;
+    int bestRing = INT_MAX;
+    for (int d0 = std::max(gapX, gapY); d0 <= maxRing && !best.found;) {
+        const int d1 = std::min(maxRing, d0 + std::max(7, d0 / 4));
+        const int yFirst = std::max(cy - d1, region.top);
+        const int yLast = std::min(cy + d1, region.bottom);
+        for (int y = yFirst; y <= yLast; ++y) {
+            const int dy = std::abs(y - cy);
+            int from = region.left;
+            while (true) {
+                // Only rings before the best so far can still win.
+                const int limit = best.found ? bestRing - 1 : d1;
+                if (dy > limit) break;
+                int a = std::max({region.left, cx - limit, from});
+                const int b = std::min(region.right, cx + limit);
+                int segmentEnd = b;
+                if (dy < d0) { // the middle of this row lies on rings already searched
+                    const int innerA = cx - d0 + 1;
+                    const int innerB = cx + d0 - 1;
+                    if (a >= innerA && a <= innerB) a = innerB + 1;
+                    if (a < innerA) segmentEnd = std::min(b, innerA - 1);
+                }
+                if (a > b) break;
+                const int x = find(y, a, segmentEnd, true);
+                if (x == kNone) {
+                    if (segmentEnd == b) break;
+                    from = segmentEnd + 1;
+                    continue;
+                }
+                bestRing = std::max(std::abs(x - cx), dy);
+                best = {true, x, y};
+                from = x + 1;
+            }
+        }
+        d0 = d1 + 1;
+    }
+    return best;
+}
+
+// Scan, cut across threads when the search is expected to be long.
+template <typename Find>
+FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
+                          const Find& find) {
+    if (direction < 0 || direction >= kDirectionCount) direction = 0;
+    const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? SearchThreadCount() : 1;
+    if (threads <= 1) return Scan(region, cx, cy, direction, find);
+    return ScanInSlices(region, direction, threads,
+                        [&](const SearchRect& slice) { return Scan(slice, cx, cy, direction, find); });
+}
+
+// Sample positions spread evenly over a rectangle, for estimating how common
+// a colour is there without reading the whole of it.
+std::vector<uint32_t> SamplePixels(const PixelView& view, const SearchRect& r, int rows, int columns) {
+    std::vector<uint32_t> sample;
+    const int height = r.bottom - r.top + 1;
+    const int width = r.right - r.left + 1;
+    rows = std::min(rows, height);
+    columns = std::min(columns, width);
+    sample.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    for (int i = 0; i < rows; ++i) {
+        const int y = r.top + static_cast<int>((static_cast<long long>(height) * (2 * i + 1)) / (2 * rows));
+        const uint32_t* row = view.pixels + static_cast<ptrdiff_t>(y) * view.stride;
+        for (int j = 0; j < columns; ++j) {
+            const int x = r.left + static_cast<int>((static_cast<long long>(width) * (2 * j + 1)) / (2 * columns));
+            sample.push_back(row[x]);
+        }
+    }
+    return sample;
+}
+
+constexpr int kSampleRows = 48;
+constexpr int kSampleColumns = 96;
 
 } // namespace
 
@@ -182,28 +410,255 @@ FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiCo
     const SearchRect candidates{r.left - minDx, r.top - minDy, r.right - maxDx, r.bottom - maxDy};
     if (IsEmpty(candidates)) return {};
 
-    const ChoiceTester first(scheme.first);
-    struct OffsetTest {
-        ptrdiff_t offset;
+    struct Point {
+        int dx;
+        int dy;
         ChoiceTester tester;
+        double share; // of the sample that matches
     };
-    std::vector<OffsetTest> offsets;
-    offsets.reserve(scheme.offsets.size());
-    for (const OffsetColour& o : scheme.offsets) {
-        offsets.push_back({static_cast<ptrdiff_t>(o.dy) * view.stride + o.dx, ChoiceTester(o.colour)});
+    std::vector<Point> points;
+    points.reserve(scheme.offsets.size() + 1);
+    points.push_back({0, 0, ChoiceTester(scheme.first), 0});
+    for (const OffsetColour& o : scheme.offsets) points.push_back({o.dx, o.dy, ChoiceTester(o.colour), 0});
+
+    // The rarest point goes first: it is the anchor that the vector loop
+    // looks for, and the rest are tested rarest first too. Ties go to the
+    // point accepting the least of the colour cube.
+    const std::vector<uint32_t> sample = SamplePixels(view, r, kSampleRows, kSampleColumns);
+    for (Point& p : points) {
+        size_t hits = 0;
+        for (uint32_t pixel : sample) hits += p.tester.Matches(pixel);
+        p.share = (static_cast<double>(hits) + p.tester.Volume() / (256.0 * 256.0 * 256.0)) /
+                  static_cast<double>(std::max<size_t>(sample.size(), 1));
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& a, const Point& b) { return a.share < b.share; });
+
+    const Point& anchorPoint = points.front();
+    const AnchorTester anchor(anchorPoint.tester);
+    struct Check {
+        ptrdiff_t offset;
+        const ChoiceTester* tester;
+    };
+    std::vector<Check> rest;
+    for (size_t i = 1; i < points.size(); ++i) {
+        rest.push_back({static_cast<ptrdiff_t>(points[i].dy) * view.stride + points[i].dx, &points[i].tester});
     }
     const uint32_t* pixels = view.pixels;
     const ptrdiff_t stride = view.stride;
-    auto test = [&](int x, int y) {
-        const uint32_t* at = pixels + static_cast<ptrdiff_t>(y) * stride + x;
-        if (!first.Matches(*at)) return false;
-        for (const OffsetTest& o : offsets) {
-            if (!o.tester.Matches(at[o.offset])) return false;
+    const int ax = anchorPoint.dx;
+    const int ay = anchorPoint.dy;
+    auto others = [&](const uint32_t* at) {
+        for (const Check& c : rest) {
+            if (!c.tester->Matches(at[c.offset])) return false;
         }
         return true;
     };
-    return Scan(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, test);
+    auto find = [&](int y, int x0, int x1, bool forward) {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        const uint32_t* anchorRow = pixels + static_cast<ptrdiff_t>(y + ay) * stride + ax;
+        if (forward) {
+            for (int x = x0; x <= x1; ++x) {
+                const int i = anchor.First(anchorRow + x, x1 - x + 1);
+                if (i < 0) return kNone;
+                x += i;
+                if (others(row + x)) return x;
+            }
+        } else {
+            for (int x = x1; x >= x0; --x) {
+                const int i = anchor.Last(anchorRow + x0, x - x0 + 1);
+                if (i < 0) return kNone;
+                x = x0 + i;
+                if (others(row + x)) return x;
+            }
+        }
+        return kNone;
+    };
+    // About half a nanosecond a position for the anchor loop, a few for
+    // each anchor hit.
+    const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
+    const double expected = positions * (0.5 + 4.0 * anchorPoint.share * static_cast<double>(points.size()));
+    return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, expected,
+                          find);
 }
+
+namespace {
+
+// One compared pixel of a picture: where it lies relative to the picture's
+// top-left corner on the screen, and the channels it accepts there.
+struct PicturePoint {
+    ptrdiff_t offset;
+    ChannelBounds bounds;
+    PackedBounds packed;
+};
+
+// Orders the compared points of a picture so that points likely to miss come
+// first: by how common their colour is in a sample of the screen, rarest
+// first. Points of one colour keep their picture order. Pictures with very
+// many colours have only their commonest colours sampled; the others count
+// as rare, since a colour few pixels of the picture share is seldom the
+// background.
+void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t>& sample) {
+    struct Colour {
+        uint32_t low;
+        uint32_t high;
+        size_t uses = 0;
+        double share = 0;
+    };
+    std::vector<Colour> colours;
+    std::vector<uint32_t> colourOf(points.size());
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> keyed; // (low:high, point index)
+        keyed.reserve(points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            keyed.push_back({static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high,
+                             static_cast<uint32_t>(i)});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i == 0 || keyed[i].first != keyed[i - 1].first) {
+                colours.push_back({static_cast<uint32_t>(keyed[i].first >> 32),
+                                   static_cast<uint32_t>(keyed[i].first), 0, 0});
+            }
+            colours.back().uses++;
+            colourOf[keyed[i].second] = static_cast<uint32_t>(colours.size() - 1);
+        }
+    }
+    constexpr size_t kSampledColours = 64;
+    std::vector<uint32_t> byUse(colours.size());
+    for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = static_cast<uint32_t>(i);
+    if (byUse.size() > kSampledColours) {
+        std::partial_sort(byUse.begin(), byUse.begin() + kSampledColours, byUse.end(),
+                          [&](uint32_t a, uint32_t b) { return colours[a].uses > colours[b].uses; });
+        byUse.resize(kSampledColours);
+    }
+    for (uint32_t c : byUse) {
+        const ChannelBounds bounds{
+            {static_cast<uint8_t>(colours[c].low >> 16), static_cast<uint8_t>(colours[c].low >> 8),
+             static_cast<uint8_t>(colours[c].low)},
+            {static_cast<uint8_t>(((colours[c].high >> 16) & 0xFF) - ((colours[c].low >> 16) & 0xFF)),
+             static_cast<uint8_t>(((colours[c].high >> 8) & 0xFF) - ((colours[c].low >> 8) & 0xFF)),
+             static_cast<uint8_t>((colours[c].high & 0xFF) - (colours[c].low & 0xFF))}};
+        size_t hits = 0;
+        for (uint32_t pixel : sample) hits += Within(pixel, bounds);
+        // A colour shared by many picture pixels is more likely background,
+        // so between colours equally rare in the sample it goes later.
+        colours[c].share = static_cast<double>(hits) + 1e-6 * static_cast<double>(colours[c].uses);
+    }
+    std::vector<uint32_t> order(points.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return colours[colourOf[a]].share < colours[colourOf[b]].share;
+    });
+    std::vector<PicturePoint> sorted;
+    sorted.reserve(points.size());
+    for (uint32_t i : order) sorted.push_back(points[i]);
+    points.swap(sorted);
+}
+
+// Row finder for pictures below full similarity: mismatches counted for a
+// block of consecutive positions at once.
+class CountingFinder {
+public:
+    static constexpr int kBlock = 64;
+
+    CountingFinder(const PixelView& view, const std::vector<PicturePoint>& points, int64_t allowedMisses)
+        : pixels(view.pixels), stride(view.stride), points(points), allowedMisses(allowedMisses) {
+        // The first pass counts over enough points for a position to fail,
+        // with some to spare; later passes go in smaller steps.
+        firstPass = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(points.size()), allowedMisses + 1 + 8));
+    }
+
+    int operator()(int y, int x0, int x1, bool forward) const {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        if (forward) {
+            for (int start = x0; start <= x1; start += kBlock) {
+                const int length = std::min(kBlock, x1 - start + 1);
+                const int i = FirstInBlock(row + start, length, true);
+                if (i >= 0) return start + i;
+            }
+        } else {
+            for (int end = x1; end >= x0; end -= kBlock) {
+                const int length = std::min(kBlock, end - x0 + 1);
+                const int i = FirstInBlock(row + end - length + 1, length, false);
+                if (i >= 0) return end - length + 1 + i;
+            }
+        }
+        return kNone;
+    }
+
+private:
+    // Adds, for each position of origin[0…length), the matches of points
+    // [first, last) to matches[].
+    void Count(const uint32_t* origin, int length, size_t first, size_t last, int32_t* matches) const {
+        int i = 0;
+#if TESSEL_SEARCH_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= length; i += 4) {
+            __m128i negative = _mm_setzero_si128(); // −matches, lane by lane
+            for (size_t p = first; p < last; ++p) {
+                const PicturePoint& point = points[p];
+                const __m128i pixel =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(origin + point.offset + i));
+                const __m128i low = _mm_set1_epi32(static_cast<int>(point.packed.low));
+                const __m128i high = _mm_set1_epi32(static_cast<int>(point.packed.high));
+                const __m128i outside = _mm_or_si128(_mm_subs_epu8(low, pixel), _mm_subs_epu8(pixel, high));
+                negative = _mm_add_epi32(negative, _mm_cmpeq_epi32(outside, zero));
+            }
+            __m128i* lanes = reinterpret_cast<__m128i*>(matches + i);
+            _mm_storeu_si128(lanes, _mm_sub_epi32(_mm_loadu_si128(lanes), negative));
+        }
+#endif
+        for (; i < length; ++i) {
+            int32_t count = 0;
+            for (size_t p = first; p < last; ++p) count += Within(origin[points[p].offset + i], points[p].bounds);
+            matches[i] += count;
+        }
+    }
+
+    // The first position of origin[0…length) in the given order that
+    // matches, or −1.
+    int FirstInBlock(const uint32_t* origin, int length, bool forward) const {
+        alignas(16) int32_t matches[kBlock] = {};
+        size_t done = firstPass;
+        Count(origin, length, 0, done, matches);
+        // Survivors: positions whose misses so far are still forgiven.
+        int alive = 0;
+        for (int i = 0; i < length; ++i) alive += static_cast<int64_t>(done) - matches[i] <= allowedMisses;
+        // While many survive, keep counting them all together.
+        while (alive * 4 > length && done < points.size()) {
+            const size_t next = std::min(points.size(), done + 32);
+            Count(origin, length, done, next, matches);
+            done = next;
+            alive = 0;
+            for (int i = 0; i < length; ++i) alive += static_cast<int64_t>(done) - matches[i] <= allowedMisses;
+        }
+        if (alive == 0) return -1;
+        const int64_t required = static_cast<int64_t>(points.size()) - allowedMisses;
+        for (int k = 0; k < length; ++k) {
+            const int i = forward ? k : length - 1 - k;
+            int64_t matched = matches[i];
+            int64_t missed = static_cast<int64_t>(done) - matched;
+            if (missed > allowedMisses) continue;
+            const uint32_t* at = origin + i;
+            for (size_t p = done; p < points.size() && missed <= allowedMisses && matched < required; ++p) {
+                const bool in = Within(at[points[p].offset], points[p].bounds);
+                matched += in;
+                missed += !in;
+            }
+            if (missed <= allowedMisses) return i;
+        }
+        return -1;
+    }
+
+    const uint32_t* pixels;
+    ptrdiff_t stride;
+    const std::vector<PicturePoint>& points;
+    int64_t allowedMisses;
+    size_t firstPass = 0;
+};
+
+} // namespace
 
 FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
                        ColourAllowance allowance, double similarity, int direction) {
@@ -226,7 +681,8 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
             for (int x = 0; x < w; ++x) {
                 uint32_t colour = at(x, y);
                 if (transparent && colour == corner) continue;
-                points.push_back({static_cast<ptrdiff_t>(y) * view.stride + x, BoundsOf(colour, allowance)});
+                const ChannelBounds bounds = BoundsOf(colour, allowance);
+                points.push_back({static_cast<ptrdiff_t>(y) * view.stride + x, bounds, Pack(bounds)});
             }
         }
         transparent = false; // a picture of nothing but the key colour compares all pixels
@@ -237,33 +693,59 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
     if (required > compared) return {};
     const int64_t allowedMisses = compared - required;
 
-    const uint32_t* pixels = view.pixels;
-    const ptrdiff_t stride = view.stride;
-    // Misses are counted without a branch per pixel, a block at a time: on a
-    // busy screen whether a pixel matches is a coin toss the branch predictor
-    // cannot learn.
-    constexpr size_t kBlock = 16;
-    const PicturePoint* begin = points.data();
-    const PicturePoint* end = begin + points.size();
-    auto test = [&](int x, int y) {
-        const uint32_t* origin = pixels + static_cast<ptrdiff_t>(y) * stride + x;
-        int64_t misses = 0;
-        const PicturePoint* p = begin;
-        if (allowedMisses == 0) {
-            for (; p != end; ++p) {
-                if (!Within(origin[p->offset], p->bounds)) return false;
-            }
-            return true;
-        }
-        while (p != end) {
-            const PicturePoint* blockEnd = static_cast<size_t>(end - p) > kBlock ? p + kBlock : end;
-            for (; p != blockEnd; ++p) misses += !Within(origin[p->offset], p->bounds);
-            if (misses > allowedMisses) return false;
+    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns));
+    const int cx = CentreOf(candidates.left, candidates.right);
+    const int cy = CentreOf(candidates.top, candidates.bottom);
+    const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
+    if (allowedMisses > 0) {
+        const CountingFinder find(view, points, allowedMisses);
+        // About a third of a nanosecond a position and point counted.
+        const double expected = positions * 0.3 * static_cast<double>(std::min(compared, allowedMisses + 9));
+        return ScanMaybeSplit(candidates, cx, cy, direction, expected, find);
+    }
+
+    // Every point must match: anchor on the rarest one, test the rest in
+    // order of rarity at the positions where it does.
+    const PicturePoint anchorPoint = points.front();
+    const AnchorTester anchor(anchorPoint.bounds);
+    const PicturePoint* restBegin = points.data() + 1;
+    const PicturePoint* restEnd = points.data() + points.size();
+    auto rest = [&](const uint32_t* origin) {
+        for (const PicturePoint* p = restBegin; p != restEnd; ++p) {
+            if (!Within(origin[p->offset], p->bounds)) return false;
         }
         return true;
     };
-    return Scan(candidates, CentreOf(candidates.left, candidates.right),
-                CentreOf(candidates.top, candidates.bottom), direction, test);
+    const uint32_t* pixels = view.pixels;
+    const ptrdiff_t stride = view.stride;
+    auto find = [&](int y, int x0, int x1, bool forward) {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        const uint32_t* anchorRow = row + anchorPoint.offset;
+        if (forward) {
+            for (int x = x0; x <= x1; ++x) {
+                const int i = anchor.First(anchorRow + x, x1 - x + 1);
+                if (i < 0) return kNone;
+                x += i;
+                if (rest(row + x)) return x;
+            }
+        } else {
+            for (int x = x1; x >= x0; --x) {
+                const int i = anchor.Last(anchorRow + x0, x - x0 + 1);
+                if (i < 0) return kNone;
+                x = x0 + i;
+                if (rest(row + x)) return x;
+            }
+        }
+        return kNone;
+    };
+    size_t anchorHits = 0;
+    {
+        const std::vector<uint32_t> sample = SamplePixels(view, r, 8, 64);
+        for (uint32_t pixel : sample) anchorHits += Within(pixel, anchorPoint.bounds);
+        anchorHits = anchorHits * 1000 / std::max<size_t>(sample.size(), 1);
+    }
+    const double expected = positions * (0.5 + 0.02 * static_cast<double>(anchorHits));
+    return ScanMaybeSplit(candidates, cx, cy, direction, expected, find);
 }
 
 FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,

@@ -64,13 +64,9 @@ constexpr std::string_view kReturnX = "返回X";
 constexpr std::string_view kReturnY = "返回Y";
 constexpr std::string_view kClickWhenFound = "找到点击";
 
-FormField Text(std::string_view control, const std::string& text) {
-    return {control, false, text, false};
-}
+FormField Text(std::string_view control, const std::string& text) { return {control, false, text, false}; }
 
-FormField Check(std::string_view control, bool checked) {
-    return {control, true, {}, checked};
-}
+FormField Check(std::string_view control, bool checked) { return {control, true, {}, checked}; }
 
 }  // namespace
 
@@ -80,9 +76,7 @@ std::string SaveFailedMessage(std::string_view settingsPath) {
     return message;
 }
 
-ControlTable CodeSettingsControls() {
-    return kCodeSettings;
-}
+ControlTable CodeSettingsControls() { return kCodeSettings; }
 
 std::vector<FormField> CodeSettingsFields(const AppSettings& source) {
     return {

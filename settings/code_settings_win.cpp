@@ -68,19 +68,19 @@ void CodeSettingsDialog::OnCodeSettingsSave() {
 
 LRESULT CodeSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        font_.Reset(CreateUiFont());
-        controls_.Build(Hwnd(), {CodeSettingsControls()}, font_.Get());
-        OnCodeSettingsCreated();
-        return 0;
-    case WM_COMMAND: {
-        const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
-        if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kCodeSettingsSaveButton) {
-            OnCodeSettingsSave();
+        case WM_CREATE:
+            font_.Reset(CreateUiFont());
+            controls_.Build(Hwnd(), {CodeSettingsControls()}, font_.Get());
+            OnCodeSettingsCreated();
+            return 0;
+        case WM_COMMAND: {
+            const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+            if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kCodeSettingsSaveButton) {
+                OnCodeSettingsSave();
+            }
+            return 0;
         }
-        return 0;
-    }
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }

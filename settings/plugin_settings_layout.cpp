@@ -18,9 +18,7 @@ constexpr ControlSpec kPluginSettings[] = {
 
 }  // namespace
 
-ControlTable PluginSettingsControls() {
-    return kPluginSettings;
-}
+ControlTable PluginSettingsControls() { return kPluginSettings; }
 
 SettingsSection PluginSettingsSection(const std::string& dmUrl, const std::string& dmregUrl) {
     return {"大漠", {{"dm", dmUrl}, {"dmreg", dmregUrl}}};

@@ -46,8 +46,8 @@ void PluginSettingsDialog::OnPluginSettingsCreated() {
 }
 
 void PluginSettingsDialog::OnPluginSettingsSave() {
-    SettingsSection section =
-        PluginSettingsSection(GetWindowTextUtf8(Control(kDmUrlBox)), GetWindowTextUtf8(Control(kDmregUrlBox)));
+    SettingsSection section = PluginSettingsSection(GetWindowTextUtf8(Control(kDmUrlBox)),
+                                                    GetWindowTextUtf8(Control(kDmregUrlBox)));
     if (!SaveSettingsSection({section})) {
         ShowMessage(Hwnd(), SaveFailedMessage(folders.workFolder + std::string(kSettingsFileName)));
         return;
@@ -57,19 +57,19 @@ void PluginSettingsDialog::OnPluginSettingsSave() {
 
 LRESULT PluginSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        font_.Reset(CreateUiFont());
-        controls_.Build(Hwnd(), {PluginSettingsControls()}, font_.Get());
-        OnPluginSettingsCreated();
-        return 0;
-    case WM_COMMAND: {
-        const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
-        if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPluginSettingsSaveButton) {
-            OnPluginSettingsSave();
+        case WM_CREATE:
+            font_.Reset(CreateUiFont());
+            controls_.Build(Hwnd(), {PluginSettingsControls()}, font_.Get());
+            OnPluginSettingsCreated();
+            return 0;
+        case WM_COMMAND: {
+            const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+            if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPluginSettingsSaveButton) {
+                OnPluginSettingsSave();
+            }
+            return 0;
         }
-        return 0;
-    }
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }

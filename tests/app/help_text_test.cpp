@@ -1,9 +1,9 @@
+#include "app/help_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/help_text.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST(HelpText, HasSeventeenCrLfLinesWithTheFifteenthEmpty) {
 }
 
 TEST(HelpText, IndentedLinesBeginWithExactlyTwoSpaces) {
-    const std::vector<bool> indented = {false, false, false, true,  true,  true,  true,  false, true,
-                                        true,  true,  false, true,  true,  false, false, true};
+    const std::vector<bool> indented = {false, false, false, true, true, true,  true,  false, true,
+                                        true,  true,  false, true, true, false, false, true};
     std::vector<std::string> lines = SplitCrLf(kHelpText);
     ASSERT_EQ(lines.size(), indented.size());
     for (size_t i = 0; i < lines.size(); ++i) {

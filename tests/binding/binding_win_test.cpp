@@ -113,11 +113,8 @@ TEST_F(BindButton, FailsWithAMessageWhenTheHandleNamesNoWindow) {
     for (std::string handle : {HandleOf(closed), std::string("abc"), std::string(""), std::string("0")}) {
         TypeText(Control("编辑框_窗口句柄"), handle);
         MessageBoxWatcher watcher;
-        auto t0 = GetTickCount();
         ClickButton(Control("按钮_绑定"));
-        auto t1 = GetTickCount();
         EXPECT_EQ(watcher.Text(), "绑定失败") << handle;
-        printf("TIMING click %lu text %lu\n", t1 - t0, GetTickCount() - t1);
         EXPECT_EQ(Text("按钮_绑定"), "绑定") << handle;
         EXPECT_EQ(isBound, 0) << handle;
     }
@@ -325,6 +322,33 @@ TEST_F(BindButtonWithRecorder, EditingTheBoxesWhileBoundChangesNothingUntilTheNe
 // ---------------------------------------------------------------------------
 // The handle picker.
 
+// The screen's pixels in a rectangle, top-down rows of 0x00RRGGBB.
+std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (auto& p : pixels) {
+        p &= 0x00FFFFFF;
+    }
+    return pixels;
+}
+
+
 class Picker : public BindingSession {
 protected:
     void Press() { SendMessageW(Control("图片框_窗口"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16)); }
@@ -340,6 +364,10 @@ TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
     TargetWindow target(700, 300, 300, 200);
     TargetWindow other(700, 540, 200, 100);
     std::string targetHandle = HandleOf(target.Hwnd());
+    RECT window;
+    GetWindowRect(target.Hwnd(), &window);
+    RECT band{window.left - 8, window.top + 40, window.left + 8, window.top + 60};
+    std::vector<std::uint32_t> before = ScreenPixels(band);
 
     Press();
     EXPECT_TRUE(GetPictureBytes(box).empty());
@@ -348,6 +376,8 @@ TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
     // Over a child control, the window it belongs to is picked.
     SetCursorPos(CentreOf(target.Child()).x, CentreOf(target.Child()).y);
     EXPECT_TRUE(HandleShownWithin(targetHandle, 3000));
+    // Between two ticks the frame is gone again.
+    EXPECT_EQ(ScreenPixels(band), before);
 
     SetCursorPos(CentreOf(other.Hwnd()).x, CentreOf(other.Hwnd()).y);
     EXPECT_TRUE(HandleShownWithin(HandleOf(other.Hwnd()), 3000));
@@ -367,6 +397,8 @@ TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
     EXPECT_NE(GetCapture(), box);
     EXPECT_TRUE(pickerPicture.empty());
     EXPECT_EQ(Text("编辑框_窗口句柄"), targetHandle);
+    // Every flash of the frame was undone.
+    EXPECT_EQ(ScreenPixels(band), before);
 
     // The timer has stopped: the pointer no longer picks anything.
     SetCursorPos(CentreOf(other.Hwnd()).x, CentreOf(other.Hwnd()).y);
@@ -419,32 +451,6 @@ TEST_F(Picker, AReleaseWithoutItsPressKeepsTheIcon) {
 
 // ---------------------------------------------------------------------------
 // The frame that flashes around the picked window.
-
-// The screen's pixels in a rectangle, top-down rows of 0x00RRGGBB.
-std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
-    int w = r.right - r.left, h = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    for (auto& p : pixels) {
-        p &= 0x00FFFFFF;
-    }
-    return pixels;
-}
 
 TEST(PickerFrame, ShowsGreenOnWhiteAndASecondDrawingRestoresTheScreen) {
     TargetWindow target(700, 300, 300, 200);

@@ -12,7 +12,7 @@ namespace {
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
 // Answers every request with 200 and the body "ok".
-std::optional<std::string> AlwaysOk(const ReceivedRequest&) {
+ServerReply AlwaysOk(const ReceivedRequest&) {
     return HttpReply(200, "OK", "ok");
 }
 
@@ -165,7 +165,7 @@ TEST(HttpFetchTest, ReturnsTheBodyAndStatusOfAnErrorResponse) {
 }
 
 TEST(HttpFetchTest, FollowsRedirectsUnlessTurnedOff) {
-    LocalHttpServer server([](const ReceivedRequest& r) -> std::optional<std::string> {
+    LocalHttpServer server([](const ReceivedRequest& r) {
         if (r.target == "/moved") {
             return HttpReply(302, "Found", "moved away", "Location: /target\r\n");
         }
@@ -183,15 +183,20 @@ TEST(HttpFetchTest, FollowsRedirectsUnlessTurnedOff) {
 }
 
 TEST(HttpFetchTest, AFailedRequestGivesEmptyResults) {
-    LocalHttpServer silent([](const ReceivedRequest&) { return std::nullopt; });
+    // Headers, then the body stalls: the receive time-out ends the request.
+    LocalHttpServer stalling([](const ReceivedRequest&) {
+        return ServerReply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", true);
+    });
+    LocalHttpServer hangingUp([](const ReceivedRequest&) { return ServerReply(""); });
     const std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
     const struct {
         std::string url;
         int timeoutSeconds;
     } cases[] = {
-        {silent.Url("/slow"), 1},  // the server never answers
-        {unreachable, 1},          // nobody listens
-        {"not an address", 0},     // the request object rejects Open
+        {stalling.Url("/slow"), 1},
+        {hangingUp.Url("/closed"), 0},  // connection closed without an answer
+        {unreachable, 0},               // nobody listens
+        {"not an address", 0},          // the request object rejects Open
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -208,34 +213,36 @@ TEST(HttpFetchTest, AFailedRequestGivesEmptyResults) {
         EXPECT_EQ(responseCookies, "a=1");
         EXPECT_EQ(cookies, "a=1");
     }
+    EXPECT_EQ(stalling.Requests().size(), 1u);
+    EXPECT_EQ(hangingUp.Requests().size(), 1u);
 }
 
+// The proxy and the server are the same local listener: Windows sends the
+// request to the proxy (target: the whole address), Wine's request object
+// accepts SetProxy but goes to the server directly (target: the path). The
+// header lines that reach the listener are the same either way.
 TEST(HttpFetchTest, OffersProxyCredentialsOnlyThroughAProxy) {
-    LocalHttpServer proxy(AlwaysOk);
-    const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+    LocalHttpServer server(AlwaysOk);
+    const std::string proxy = "127.0.0.1:" + std::to_string(server.Port());
     const std::string password = "p\xC3\xA4ss:word";  // UTF-8, with a colon
+    auto fetch = [&](const char* path, std::string_view viaProxy, int target) {
+        return HttpFetch(server.Url(path), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, nullptr, false, {},
+                         viaProxy, 0, "user", password, target);
+    };
 
-    EXPECT_EQ(HttpFetch("http://tessel.invalid/through", kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        false, {}, proxyAddress, 0, "user", password),
-              "ok");
+    EXPECT_EQ(fetch("/proxy", proxy, kCredentialsForProxy), "ok");
     // The server's credentials are not sent ahead of a challenge.
-    HttpFetch("http://tessel.invalid/server", kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, nullptr, false, {},
-              proxyAddress, 0, "user", password, kCredentialsForServer);
+    EXPECT_EQ(fetch("/server", proxy, kCredentialsForServer), "ok");
     // A user without a proxy sets no credentials.
-    LocalHttpServer direct(AlwaysOk);
-    HttpFetch(direct.Url("/direct"), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, {}, 0,
-              "user", password);
+    EXPECT_EQ(fetch("/direct", {}, kCredentialsForProxy), "ok");
 
-    auto viaProxy = proxy.Requests();
-    ASSERT_EQ(viaProxy.size(), 2u);
-    EXPECT_EQ(viaProxy[0].target, "http://tessel.invalid/through");
-    EXPECT_EQ(viaProxy[0].Header("Proxy-Authorization"), "Basic " + Base64Encode("user:" + password));
-    EXPECT_EQ(viaProxy[1].target, "http://tessel.invalid/server");
-    EXPECT_EQ(viaProxy[1].Count("Proxy-Authorization"), 0);
-    EXPECT_EQ(viaProxy[1].Count("Authorization"), 0);
-    auto directRequests = direct.Requests();
-    ASSERT_EQ(directRequests.size(), 1u);
-    EXPECT_EQ(directRequests[0].Count("Proxy-Authorization"), 0);
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Header("Proxy-Authorization"), "Basic " + Base64Encode("user:" + password));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(requests[i].Count("Proxy-Authorization"), 0) << requests[i].target;
+        EXPECT_EQ(requests[i].Count("Authorization"), 0) << requests[i].target;
+    }
 }
 
 TEST(HttpFetchTest, UsesAGivenRequestObjectAndLeavesItWithTheCaller) {

@@ -69,11 +69,18 @@ inline std::string HttpReply(int status, std::string_view reason, std::string_vi
     return reply;
 }
 
+// What the server sends back: the bytes, after which it closes the
+// connection, or with holdOpen keeps it open and silent until the server
+// stops (a server that stalls).
+struct ServerReply {
+    ServerReply(std::string replyBytes, bool hold = false) : bytes(std::move(replyBytes)), holdOpen(hold) {}
+    std::string bytes;
+    bool holdOpen;
+};
+
 class LocalHttpServer {
 public:
-    // The full response to send, or nullopt to hold the connection without
-    // answering until the server stops (a server that never replies).
-    using Responder = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+    using Responder = std::function<ServerReply(const ReceivedRequest&)>;
 
     explicit LocalHttpServer(Responder respond) : respond_(std::move(respond)) {
         WSADATA wsa;
@@ -178,16 +185,16 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(*request);
         }
-        std::optional<std::string> reply = respond_(*request);
-        if (!reply) {
-            WaitForSingleObject(stop_, INFINITE);
-            return;
-        }
+        ServerReply reply = respond_(*request);
         size_t sent = 0;
-        while (sent < reply->size()) {
-            int n = send(client, reply->data() + sent, static_cast<int>(reply->size() - sent), 0);
+        while (sent < reply.bytes.size()) {
+            int n = send(client, reply.bytes.data() + sent, static_cast<int>(reply.bytes.size() - sent), 0);
             if (n <= 0) break;
             sent += static_cast<size_t>(n);
+        }
+        if (reply.holdOpen) {
+            WaitForSingleObject(stop_, INFINITE);
+            return;
         }
         shutdown(client, SD_SEND);
         // Let the client read everything before the socket goes.

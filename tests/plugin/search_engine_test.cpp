@@ -40,6 +40,12 @@ std::string Describe(FoundPoint p) {
     return p.found ? "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")" : "none";
 }
 
+std::string Hex6(uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
+    return text;
+}
+
 Picture MakePicture(int w, int h, std::vector<uint32_t> pixels) { return Picture{w, h, std::move(pixels)}; }
 
 TEST(SearchEngine, MultiColourFirstFindInEachDirection) {
@@ -130,6 +136,24 @@ TEST(SearchEngine, AlternativesAndTolerances) {
         auto scheme = ParseMultiColour(c.first, c.offsets, c.similarity);
         FoundPoint p = scheme ? FindMultiColour(frame.View(), frame.All(), *scheme, 0) : FoundPoint{};
         EXPECT_EQ(p.found ? p.x : -1, c.x) << c.first << " / " << c.offsets;
+    }
+}
+
+TEST(SearchEngine, LongListsOfAlternatives) {
+    // Past 32 alternatives a colour is tested alternative by alternative.
+    Frame frame(3, 1, 0x000000);
+    frame.At(2, 0) = 0x0000FF;
+    for (int count : {31, 32, 33, 40}) {
+        std::string first;
+        for (int i = 1; i < count; ++i) first += Hex6(0x010000u * i) + "|";
+        for (bool withBlue : {false, true}) {
+            std::string text = first + (withBlue ? "0000FF" : "0000FE");
+            auto scheme = ParseMultiColour(text, "", 1.0);
+            ASSERT_TRUE(scheme);
+            FoundPoint p = FindMultiColour(frame.View(), frame.All(), *scheme, 0);
+            EXPECT_EQ(p.found, withBlue) << count;
+            EXPECT_EQ(p.x, withBlue ? 2 : -1) << count;
+        }
     }
 }
 
@@ -241,12 +265,6 @@ TEST(SearchEngine, PicturesAreTriedInOrder) {
 }
 
 // --- against the reference ---------------------------------------------
-
-std::string Hex6(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-    return text;
-}
 
 struct RandomFrames {
     std::mt19937 rng;

@@ -42,7 +42,8 @@ void ExpectTidy(ControlTable table) {
             const ControlSpec& b = table[j];
             bool groupAndMember = a.name == b.parent || b.name == a.parent;
             if (!groupAndMember) {
-                EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b))) << a.name << " / " << b.name;
+                EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b)))
+                    << a.name << " / " << b.name;
             }
         }
     }
@@ -55,13 +56,9 @@ const ControlSpec* CodeSpec(std::string_view name) {
 
 }  // namespace
 
-TEST(CodeSettingsLayout, ControlsDoNotOverlapAndStayInTheirGroups) {
-    ExpectTidy(CodeSettingsControls());
-}
+TEST(CodeSettingsLayout, ControlsDoNotOverlapAndStayInTheirGroups) { ExpectTidy(CodeSettingsControls()); }
 
-TEST(PluginSettingsLayout, ControlsDoNotOverlap) {
-    ExpectTidy(PluginSettingsControls());
-}
+TEST(PluginSettingsLayout, ControlsDoNotOverlap) { ExpectTidy(PluginSettingsControls()); }
 
 // Each group: description on the first line, the return flag with the result
 // name on the second, object name, X and Y on the third.
@@ -79,10 +76,10 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
     const Group groups[] = {
         {"分组框1", "易语言", "选择框_易", "编辑框_返回值_易", "编辑框_大漠_易", "大漠:", "编辑框_返回X_易",
          "编辑框_返回Y_易"},
-        {"分组框2", "按键精灵", "选择框_按键", "编辑框_返回值_按键", "编辑框_大漠_按键", "大漠:",
-         "编辑框_返回X_按键", "编辑框_返回Y_按键"},
-        {"分组框3", "乐玩插件", "选择框_乐玩", "编辑框_返回值_乐玩", "编辑框_大漠_乐玩", "乐玩:",
-         "编辑框_返回X_乐玩", "编辑框_返回Y_乐玩"},
+        {"分组框2", "按键精灵", "选择框_按键", "编辑框_返回值_按键", "编辑框_大漠_按键",
+         "大漠:", "编辑框_返回X_按键", "编辑框_返回Y_按键"},
+        {"分组框3", "乐玩插件", "选择框_乐玩", "编辑框_返回值_乐玩", "编辑框_大漠_乐玩",
+         "乐玩:", "编辑框_返回X_乐玩", "编辑框_返回Y_乐玩"},
     };
     ControlTable table = CodeSettingsControls();
     int previousTop = -1;
@@ -175,14 +172,22 @@ TEST(CodeSettingsFields, FillsFromSettingsInTheWindowsOrder) {
         bool checked;
     };
     const Expected expected[] = {
-        {"编辑框_大漠_易", false, "o易", false},     {"编辑框_大漠_乐玩", false, "o乐", false},
-        {"编辑框_大漠_按键", false, "o按", false},   {"编辑框_返回值_易", false, "r易", false},
-        {"编辑框_返回值_按键", false, "r按", false}, {"编辑框_返回值_乐玩", false, "r乐", false},
-        {"编辑框_返回X_易", false, "x易", false},    {"编辑框_返回X_按键", false, "x按", false},
-        {"编辑框_返回X_乐玩", false, "x乐", false},  {"编辑框_返回Y_易", false, "y易", false},
-        {"编辑框_返回Y_按键", false, "y按", false},  {"编辑框_返回Y_乐玩", false, "y乐", false},
-        {"选择框_易", true, "", false},              {"选择框_按键", true, "", true},
-        {"选择框_乐玩", true, "", true},             {"选择框_找到点击", true, "", false},
+        {"编辑框_大漠_易", false, "o易", false},
+        {"编辑框_大漠_乐玩", false, "o乐", false},
+        {"编辑框_大漠_按键", false, "o按", false},
+        {"编辑框_返回值_易", false, "r易", false},
+        {"编辑框_返回值_按键", false, "r按", false},
+        {"编辑框_返回值_乐玩", false, "r乐", false},
+        {"编辑框_返回X_易", false, "x易", false},
+        {"编辑框_返回X_按键", false, "x按", false},
+        {"编辑框_返回X_乐玩", false, "x乐", false},
+        {"编辑框_返回Y_易", false, "y易", false},
+        {"编辑框_返回Y_按键", false, "y按", false},
+        {"编辑框_返回Y_乐玩", false, "y乐", false},
+        {"选择框_易", true, "", false},
+        {"选择框_按键", true, "", true},
+        {"选择框_乐玩", true, "", true},
+        {"选择框_找到点击", true, "", false},
     };
     std::vector<FormField> fields = CodeSettingsFields(source);
     ASSERT_EQ(fields.size(), std::size(expected));

@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <string>
@@ -22,9 +21,7 @@ void WriteFileText(const std::string& utf8Path, const std::string& text) {
     out << text;
 }
 
-std::string SettingsFile(const TesselSession& session) {
-    return session.work.Path() + "tessel.json";
-}
+std::string SettingsFile(const TesselSession& session) { return session.work.Path() + "tessel.json"; }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     size_t at = text.find(from);
@@ -35,9 +32,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-bool IsChecked(HWND box) {
-    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool IsChecked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // Clicks the save button and returns the text of the message box it shows.
 std::string Save(HWND button) {
@@ -70,11 +65,20 @@ void ExpectControlsFit(HWND window, ControlTable table, const std::function<HWND
 
         int margin = 0;
         switch (spec.kind) {
-        case ControlKind::Label: margin = 0; break;
-        case ControlKind::CheckBox: margin = GetSystemMetrics(SM_CXMENUCHECK) + 4; break;
-        case ControlKind::Button: margin = 8; break;
-        case ControlKind::GroupBox: margin = 16; break;
-        default: continue;
+            case ControlKind::Label:
+                margin = 0;
+                break;
+            case ControlKind::CheckBox:
+                margin = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+                break;
+            case ControlKind::Button:
+                margin = 8;
+                break;
+            case ControlKind::GroupBox:
+                margin = 16;
+                break;
+            default:
+                continue;
         }
         std::wstring text = ToWide(GetWindowTextUtf8(control));
         HDC dc = GetDC(control);
@@ -121,7 +125,8 @@ const std::string kFileWithExtras =
     "\"乐玩\":{\"返回Y\":\"intY\",\"是否有返回值\":\"真\",\"返回名称\":\"局_返回\",\"对象名称\":\"乐玩\","
     "\"找到点击\":\"真\",\"返回X\":\"intX\",\"备注\":\"x\"},"
     "\"其它\":{\"键\":\"值\",\"数\":[1,2]},"
-    "\"大漠\":{\"dm\":\"https://a.example/dm.dll\",\"dmreg\":\"https://a.example/dmreg.dll\",\"镜像\":\"m\"}}";
+    "\"大漠\":{\"dm\":\"https://a.example/dm.dll\",\"dmreg\":\"https://a.example/"
+    "dmreg.dll\",\"镜像\":\"m\"}}";
 
 }  // namespace
 
@@ -146,10 +151,10 @@ TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
         const char* text;
     };
     const Box boxes[] = {
-        {"编辑框_大漠_易", "dm"},         {"编辑框_大漠_按键", "dm"},     {"编辑框_大漠_乐玩", "乐玩"},
-        {"编辑框_返回值_易", "局_返回"},  {"编辑框_返回值_按键", "dm_ret"}, {"编辑框_返回值_乐玩", "局_返回"},
-        {"编辑框_返回X_易", "intX"},      {"编辑框_返回X_按键", "intX"},  {"编辑框_返回X_乐玩", "intX"},
-        {"编辑框_返回Y_易", "intY"},      {"编辑框_返回Y_按键", "intY"},  {"编辑框_返回Y_乐玩", "intY"},
+        {"编辑框_大漠_易", "dm"},        {"编辑框_大漠_按键", "dm"},       {"编辑框_大漠_乐玩", "乐玩"},
+        {"编辑框_返回值_易", "局_返回"}, {"编辑框_返回值_按键", "dm_ret"}, {"编辑框_返回值_乐玩", "局_返回"},
+        {"编辑框_返回X_易", "intX"},     {"编辑框_返回X_按键", "intX"},    {"编辑框_返回X_乐玩", "intX"},
+        {"编辑框_返回Y_易", "intY"},     {"编辑框_返回Y_按键", "intY"},    {"编辑框_返回Y_乐玩", "intY"},
     };
     for (const Box& box : boxes) {
         EXPECT_EQ(TextOf(dialog->Control(box.name)), box.text) << box.name;
@@ -159,7 +164,8 @@ TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
     EXPECT_TRUE(IsChecked(dialog->Control("选择框_乐玩")));
     EXPECT_TRUE(IsChecked(dialog->Control("选择框_找到点击")));
 
-    ExpectControlsFit(window, CodeSettingsControls(), [&](std::string_view name) { return dialog->Control(name); });
+    ExpectControlsFit(window, CodeSettingsControls(),
+                      [&](std::string_view name) { return dialog->Control(name); });
 
     // Choosing the item again brings the same window forward.
     EXPECT_EQ(OpenCodeSettings(session), dialog);
@@ -232,10 +238,12 @@ TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
                      reinterpret_cast<LPARAM>(combo));
     };
     auto generate = [] {
-        return GenerateSchemeCode(activeCodeSettings, "1,2,3,4", "FFFFFF,1|2|000000", "0.9", "0").value_or("");
+        return GenerateSchemeCode(activeCodeSettings, "1,2,3,4", "FFFFFF,1|2|000000", "0.9", "0")
+            .value_or("");
     };
     chooseLewan();
-    const std::string before = "局_返回 = 乐玩.图色_找色多点(1,2,3,4,\"FFFFFF\",\"1|2|000000\",0.9,0,intX,intY,0,真,0,0,0)";
+    const std::string before =
+        "局_返回 = 乐玩.图色_找色多点(1,2,3,4,\"FFFFFF\",\"1|2|000000\",0.9,0,intX,intY,0,真,0,0,0)";
     EXPECT_EQ(generate(), before);
 
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
@@ -289,7 +297,8 @@ TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) 
     EXPECT_EQ(size.cy, 170);
     EXPECT_EQ(GetWindow(window, GW_OWNER), session.Main());
     EXPECT_TRUE(IsWindowEnabled(session.Main()));
-    ExpectControlsFit(window, PluginSettingsControls(), [&](std::string_view name) { return dialog->Control(name); });
+    ExpectControlsFit(window, PluginSettingsControls(),
+                      [&](std::string_view name) { return dialog->Control(name); });
 
     EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠地址")), "https://a.example/dm.dll");
     EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠REG")), "https://a.example/dmreg.dll");

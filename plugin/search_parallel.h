@@ -1,0 +1,26 @@
+// Splitting one search across the machine's cores without changing what it
+// finds. The candidate region is cut into slices that follow the scan order
+// (bands of rows for row-by-row directions, bands of columns for
+// column-by-column ones); threads take slices in that order and the result is
+// the find of the earliest slice that found anything, which is the first
+// position of the whole scan. Slices after a slice that found are skipped.
+#pragma once
+
+#include <functional>
+
+#include "plugin/search_engine.h"
+
+// Searches longer than this are worth the threads (starting and joining one
+// costs some tens of microseconds, a search this long a thousand times more).
+inline constexpr double kSplitAboveNanoseconds = 5e6;
+
+// Worker threads to use, the calling one included: the machine's cores, at
+// most 8, at least 1.
+int SearchThreadCount();
+
+// Runs `scanSlice` over slices of `region` (non-empty) that follow the scan
+// order of `direction` (0…3 or 5…8; direction 4 is not split) on `threads`
+// threads, and returns the find of the earliest slice that found. With one
+// thread, or a region too small to cut, it is one call on the whole region.
+FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
+                        const std::function<FoundPoint(const SearchRect&)>& scanSlice);

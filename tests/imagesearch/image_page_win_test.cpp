@@ -1,0 +1,592 @@
+// The "找图" page in the running program: its controls, the parameter
+// summary, saving the picture to the desktop, the live search through the
+// plug-in and the generated line of code.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/globals.h"
+#include "overlay/capture_overlay_win.h"
+#include "overlay/overlay.h"
+#include "platform/file_io.h"
+#include "platform/picture_box_win.h"
+#include "platform/text_win.h"
+#include "plugin/builtin_component_win.h"
+#include "plugin/dm_plugin.h"
+#include "tests/support/gui_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A bottom-up 24-bit bitmap file whose neighbouring pixels all differ, so a
+// search that lands one pixel off finds nothing.
+std::string PatternBitmap(int width, int height, uint32_t seed) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = stride * height;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + pixelBytes;
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = pixelBytes;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+    std::string pixels(pixelBytes, '\0');
+    uint32_t state = seed;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width * 3; ++x) {
+            state = state * 1664525u + 1013904223u;
+            pixels[static_cast<size_t>(y) * stride + x] = static_cast<char>(state >> 24);
+        }
+    }
+    return bytes + pixels;
+}
+
+// A topmost window at a fixed screen place showing a bitmap file 1:1.
+class BitmapWindow {
+public:
+    BitmapWindow(int x, int y, const std::string& bitmapFile) : bitmap_(bitmapFile) {
+        const auto& info = *reinterpret_cast<const BITMAPINFOHEADER*>(bitmap_.data() + sizeof(BITMAPFILEHEADER));
+        WNDCLASSEXW wc{sizeof(wc)};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TesselImagePageTestBitmap";
+        RegisterClassExW(&wc);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, x, y,
+                                info.biWidth, info.biHeight, nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(hwnd_, SW_SHOWNA);
+        UpdateWindow(hwnd_);
+        PumpFor(150);
+    }
+    ~BitmapWindow() { DestroyWindow(hwnd_); }
+    BitmapWindow(const BitmapWindow&) = delete;
+    BitmapWindow& operator=(const BitmapWindow&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<BitmapWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (msg == WM_PAINT && self) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            const auto* info =
+                reinterpret_cast<const BITMAPINFO*>(self->bitmap_.data() + sizeof(BITMAPFILEHEADER));
+            const auto* file = reinterpret_cast<const BITMAPFILEHEADER*>(self->bitmap_.data());
+            SetDIBitsToDevice(dc, 0, 0, info->bmiHeader.biWidth, info->bmiHeader.biHeight, 0, 0, 0,
+                              info->bmiHeader.biHeight, self->bitmap_.data() + file->bfOffBits, info,
+                              DIB_RGB_COLORS);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        if (msg == WM_ERASEBKGND) {
+            return 1;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+    std::string bitmap_;
+    HWND hwnd_ = nullptr;
+};
+
+// The capture overlay of this process, from any thread.
+HWND FindOwnOverlay() {
+    for (HWND w = FindWindowExW(nullptr, nullptr, kCaptureOverlayClass, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, kCaptureOverlayClass, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Drives an overlay that a click on the test thread opened modally: waits
+// for it on another thread, runs `steps`, and closes it with the right
+// button should it still be open.
+class OverlayDriver {
+public:
+    explicit OverlayDriver(std::function<void(HWND)> steps)
+        : thread_([steps = std::move(steps)] {
+              HWND overlay = nullptr;
+              for (int i = 0; i < 1000 && overlay == nullptr; ++i) {
+                  overlay = FindOwnOverlay();
+                  Sleep(5);
+              }
+              if (overlay == nullptr) {
+                  return;
+              }
+              steps(overlay);
+              if (IsWindow(overlay)) {
+                  SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+              }
+          }) {}
+    ~OverlayDriver() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+void DragAndConfirm(HWND overlay, POINT from, POINT to) {
+    SendMessageW(overlay, WM_MOUSEMOVE, 0, At(from.x, from.y));
+    SendMessageW(overlay, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
+    SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
+    SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
+    SendMessageW(overlay, WM_LBUTTONUP, 0, At(to.x, to.y));
+    SendMessageW(overlay, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+class ImagePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Started());
+        SetWindowPos(session_.Main(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    HWND Control(const char* name) const { return session_.Control(name); }
+    std::string Text(const char* name) const { return TextOf(Control(name)); }
+    void Type(const char* name, const std::string& text) { TypeText(Control(name), text); }
+    void Click(const char* name) { ClickButton(Control(name)); }
+    const std::string& Desktop() const { return session_.desktop.Path(); }
+
+    // As a click on the tab does.
+    void ShowPage(int index) {
+        HWND tab = Control("高级选择夹1");
+        SendMessageW(tab, TCM_SETCURSEL, index, 0);
+        NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(session_.Main(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+    }
+
+    void ChooseDialect(int index) {
+        HWND combo = Control("组合框_抓图");
+        SendMessageW(combo, CB_SETCURSEL, index, 0);
+        SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    }
+
+    void SetRange(const char* leftX, const char* leftY, const char* rightX, const char* rightY) {
+        Type("编辑框_左X", leftX);
+        Type("编辑框_左Y", leftY);
+        Type("编辑框_右X", rightX);
+        Type("编辑框_右Y", rightY);
+    }
+
+    void LoadPicture(const std::string& bitmapFile) { SetPictureBytes(Control("图片框_图片"), Bytes(bitmapFile)); }
+
+    // Clicks and returns the text of the message box the click showed, or
+    // empty when it showed none.
+    std::string ClickForMessage(const char* button) {
+        MessageBoxWatcher watcher;
+        Click(button);
+        return watcher.Seen() ? watcher.Text() : std::string();
+    }
+
+    std::vector<std::string> DesktopEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(session_.desktop.FsPath())) {
+            names.push_back(ToUtf8(entry.path().filename().wstring()));
+        }
+        return names;
+    }
+
+    TesselSession session_;
+};
+
+// ---- The page ---------------------------------------------------------------
+
+TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
+    // The summary's picture and parameter rows are empty until the page is
+    // first shown.
+    for (const char* label : {"标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
+        EXPECT_EQ(Text(label), "") << label;
+    }
+    ShowPage(1);
+    struct Place {
+        const char* name;
+        int left, top, width, height;  // in the tab control's coordinates
+        const char* text;
+    };
+    // Group box contents: the box's place plus their own.
+    const Place places[] = {
+        {"图片框_图片", 2, 24, 201, 220, ""},
+        {"按钮_找图范围", 203, 24, 45, 24, "选范围"},
+        {"按钮_截图", 249, 24, 40, 24, "截图"},
+        {"编辑框_偏色", 320, 24, 54, 24, "101010"},
+        {"编辑框_找图相似度", 414, 25, 28, 24, "0.9"},
+        {"编辑框_找图方向", 470, 25, 20, 24, "0"},
+        {"按钮_找图", 204, 50, 56, 49, "开始找图"},
+        {"编辑框_找图结果", 262, 50, 229, 49, ""},
+        {"编辑框_图片名", 262, 100, 111, 24, ""},
+        {"按钮_保存图片", 374, 100, 58, 24, "保存图片"},
+        {"按钮_生成代码", 433, 100, 58, 24, "生成代码"},
+        {"分组框5", 204, 126, 229, 119, "参数"},
+        {"标签15", 204 + 9, 126 + 14, 34, 16, "范围:"},
+        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, nullptr},  // the colour page fills it at start
+        {"标签16", 204 + 9, 126 + 34, 34, 16, "图片:"},
+        {"标签_找图图片", 204 + 44, 126 + 34, 124, 16, ""},
+        {"标签17", 204 + 9, 126 + 54, 34, 16, "偏色:"},
+        {"标签_找图偏色", 204 + 44, 126 + 54, 124, 16, "101010"},
+        {"标签18", 204 + 9, 126 + 75, 34, 16, "相似:"},
+        {"标签_找图相似", 204 + 44, 126 + 75, 124, 16, "0.9"},
+        {"标签19", 204 + 9, 126 + 94, 34, 16, "方向:"},
+        {"标签_找图方向", 204 + 44, 126 + 94, 124, 16, "0"},
+        {"标签10", 6, 246, 482, 16,
+         "1: 截图默认保存在系统桌面!   2: 返回索引-1表示未找到.  3: 生成代码前必须先保存图片"},
+    };
+    HWND tab = Control("高级选择夹1");
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        HWND control = Control(p.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(IsWindowVisible(control));
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(HWND_DESKTOP, tab, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, p.left);
+        EXPECT_EQ(r.top, p.top);
+        EXPECT_EQ(r.right - r.left, p.width);
+        EXPECT_EQ(r.bottom - r.top, p.height);
+        if (p.text) {
+            EXPECT_EQ(TextOf(control), p.text);
+        }
+    }
+    // The dialect box's closed part; its drop-down adds to the window's height.
+    RECT combo;
+    GetWindowRect(Control("组合框_抓图"), &combo);
+    MapWindowPoints(HWND_DESKTOP, tab, reinterpret_cast<POINT*>(&combo), 2);
+    EXPECT_EQ(combo.left, 433);
+    EXPECT_EQ(combo.top, 132);
+    EXPECT_EQ(combo.right - combo.left, 60);
+    EXPECT_EQ(SendMessageW(Control("组合框_抓图"), CB_GETCOUNT, 0, 0), 3);
+}
+
+TEST_F(ImagePage, CaptionsFitTheirLabels) {
+    // A caption wider than its label wraps or is cut, and then reads wrong.
+    for (const char* name : {"标签10", "标签11", "标签12", "标签13", "标签14", "标签15", "标签16", "标签17",
+                             "标签18", "标签19"}) {
+        SCOPED_TRACE(name);
+        HWND label = Control(name);
+        ASSERT_NE(label, nullptr);
+        const std::wstring text = ToWide(TextOf(label));
+        ASSERT_FALSE(text.empty());
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        RECT client;
+        GetClientRect(label, &client);
+        EXPECT_LE(size.cx, client.right) << TextOf(label);
+        EXPECT_LE(size.cy, client.bottom) << TextOf(label);
+    }
+}
+
+// ---- The summary ------------------------------------------------------------
+
+TEST_F(ImagePage, SummaryFollowsTheEditsAsTyped) {
+    struct Case {
+        const char* edit;
+        const char* typed;
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"编辑框_图片名", "button", "标签_找图图片", "button.bmp"},
+        {"编辑框_图片名", "button.bmp", "标签_找图图片", "button.bmp.bmp"},
+        {"编辑框_图片名", "按钮 图", "标签_找图图片", "按钮 图.bmp"},
+        {"编辑框_图片名", "", "标签_找图图片", ""},
+        {"编辑框_偏色", "202020", "标签_找图偏色", "202020"},
+        {"编辑框_偏色", "", "标签_找图偏色", ""},
+        {"编辑框_找图相似度", "0.85", "标签_找图相似", "0.85"},
+        {"编辑框_找图相似度", "abc", "标签_找图相似", "abc"},
+        {"编辑框_找图方向", "2", "标签_找图方向", "2"},
+        {"编辑框_找图方向", "-1", "标签_找图方向", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " <- " + c.typed);
+        Type(c.edit, c.typed);
+        EXPECT_EQ(Text(c.label), c.shown);
+    }
+
+    SetRange("10.7", "20", "-3", "");
+    EXPECT_EQ(Text("标签_找图范围"), "10.7,20,-3,");
+    SetRange("0", "0", "800", "600");
+    EXPECT_EQ(Text("标签_找图范围"), "0,0,800,600");
+}
+
+TEST_F(ImagePage, ShowingThePageRefreshesTheThreeParameters) {
+    ShowPage(0);
+    // Untouched edits: the page shows their start texts, picture row empty.
+    ShowPage(1);
+    EXPECT_EQ(Text("标签_找图偏色"), "101010");
+    EXPECT_EQ(Text("标签_找图相似"), "0.9");
+    EXPECT_EQ(Text("标签_找图方向"), "0");
+    EXPECT_EQ(Text("标签_找图图片"), "");
+
+    // Labels that fell behind their edits catch up when the page comes back,
+    // but not when the other page is shown; range and picture rows are left.
+    for (const char* label : {"标签_找图偏色", "标签_找图相似", "标签_找图方向", "标签_找图范围", "标签_找图图片"}) {
+        SetWindowTextUtf8(Control(label), "stale");
+    }
+    ShowPage(0);
+    EXPECT_EQ(Text("标签_找图偏色"), "stale");
+    ShowPage(1);
+    EXPECT_EQ(Text("标签_找图偏色"), "101010");
+    EXPECT_EQ(Text("标签_找图相似"), "0.9");
+    EXPECT_EQ(Text("标签_找图方向"), "0");
+    EXPECT_EQ(Text("标签_找图范围"), "stale");
+    EXPECT_EQ(Text("标签_找图图片"), "stale");
+}
+
+// ---- Saving the picture -------------------------------------------------------
+
+TEST_F(ImagePage, SavingWritesThePictureBytesToTheDesktopSilently) {
+    const std::string picture = PatternBitmap(13, 7, 1);
+    LoadPicture(picture);
+    // An older file of that name is replaced.
+    ASSERT_TRUE(WriteWholeFileAtomic(Desktop() + "按钮图.bmp", "old"));
+    Type("编辑框_图片名", "按钮图");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    EXPECT_EQ(ReadWholeFile(Desktop() + "按钮图.bmp"), picture);
+
+    // The name as typed, ".bmp" always appended.
+    Type("编辑框_图片名", "shot.bmp");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    EXPECT_EQ(ReadWholeFile(Desktop() + "shot.bmp.bmp"), picture);
+    EXPECT_EQ(DesktopEntries().size(), 2u);
+}
+
+TEST_F(ImagePage, SavingNeedsANameFirstAndThenAScreenshot) {
+    // No screenshot, no name: the name is asked for first.
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "请输入保存图片名称");
+    Type("编辑框_图片名", "button");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "请先截图");
+    EXPECT_TRUE(DesktopEntries().empty());
+}
+
+TEST_F(ImagePage, NamesThatAreNotOneDesktopFileAreRefusedAndWriteNothing) {
+    LoadPicture(PatternBitmap(5, 5, 2));
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"..\\x", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
+        {"a/b", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
+        {"..", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
+        {"C:\\Windows\\x", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
+        {"a:b", "图片名称不能包含以下字符: < > : \" / \\ | ? * 及控制字符,请重新输入"},
+        {"what?", "图片名称不能包含以下字符: < > : \" / \\ | ? * 及控制字符,请重新输入"},
+        {"CON", "图片名称不能使用系统保留名称(如CON、NUL、COM1),请重新输入"},
+        {"nul", "图片名称不能使用系统保留名称(如CON、NUL、COM1),请重新输入"},
+    };
+    const fs::path outside = session_.desktop.FsPath().parent_path().parent_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type("编辑框_图片名", c.name);
+        EXPECT_EQ(ClickForMessage("按钮_保存图片"), c.message);
+        EXPECT_TRUE(DesktopEntries().empty());
+    }
+    EXPECT_FALSE(fs::exists(outside / L"x.bmp"));
+}
+
+TEST_F(ImagePage, APictureThatCannotBeWrittenIsReportedAsNotSaved) {
+    const std::string picture = PatternBitmap(5, 5, 3);
+    LoadPicture(picture);
+
+    // The name is taken by a folder.
+    fs::create_directory(session_.desktop.FsPath() / L"taken.bmp");
+    Type("编辑框_图片名", "taken");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "图片未保存,无法写入文件:" + Desktop() + "taken.bmp");
+    EXPECT_TRUE(fs::is_directory(session_.desktop.FsPath() / L"taken.bmp"));
+
+    // The desktop folder is not there (a redirected desktop that is offline).
+    const std::string realDesktop = folders.desktopFolder;
+    folders.desktopFolder = Desktop() + "gone\\";
+    Type("编辑框_图片名", "button");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "图片未保存,无法写入文件:" + Desktop() + "gone\\button.bmp");
+    folders.desktopFolder = realDesktop;
+
+    // The picture itself was not lost: saving under a free name still works.
+    Type("编辑框_图片名", "free");
+    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    EXPECT_EQ(ReadWholeFile(Desktop() + "free.bmp"), picture);
+}
+
+// ---- Live search --------------------------------------------------------------
+
+TEST_F(ImagePage, SearchWithoutAScreenshotAsksForOneAndLeavesTheResult) {
+    Type("编辑框_找图结果", "before");
+    EXPECT_EQ(ClickForMessage("按钮_找图"), "请先截图");
+    EXPECT_EQ(Text("编辑框_找图结果"), "before");
+}
+
+TEST_F(ImagePage, SearchFindsTheScreenshotOnScreenWithTheTruncatedRange) {
+    const std::string title = std::string("Tessel 3.0 作者：Ovand 大漠：") + kBuiltinComponentVersion;
+    // The plug-in's path (the work folder) is set before the title shows its version.
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(session_.Main()) == title; }, 10000)) << TextOf(session_.Main());
+
+    const std::string picture = PatternBitmap(20, 12, 4);
+    ASSERT_TRUE(WriteWholeFileAtomic(session_.work.Path() + "screen.bmp", picture));
+    LoadPicture(picture);
+    BitmapWindow shown(700, 400, picture);
+
+    struct Case {
+        std::array<const char*, 4> range;
+        const char* result;
+    };
+    const Case cases[] = {
+        // 700.7 searches from 700, where the picture starts.
+        {{"700.7", "400.9", "900.2", "600.6"}, "返回索引:0\r\nintX:700,intY:400"},
+        {{"600", "300", "1000", "700"}, "返回索引:0\r\nintX:700,intY:400"},
+        // From 701 the picture's first column lies outside the range.
+        {{"701", "400", "900", "600"}, "返回索引:-1\r\nintX:-1,intY:-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range[0]);
+        SetRange(c.range[0], c.range[1], c.range[2], c.range[3]);
+        EXPECT_EQ(ClickForMessage("按钮_找图"), "");
+        EXPECT_EQ(Text("编辑框_找图结果"), c.result);
+    }
+}
+
+TEST_F(ImagePage, SearchWithoutThePluginObjectReportsNotFound) {
+    LoadPicture(PatternBitmap(4, 4, 5));
+    PumpUntil([] { return plugin.IsCreated(); }, 10000);
+    // The wrapper answers 0 without an object, which must not read as a find.
+    plugin.Release();
+    Click("按钮_找图");
+    EXPECT_EQ(Text("编辑框_找图结果"), "返回索引:-1\r\nintX:-1,intY:-1");
+}
+
+// ---- Code generation ----------------------------------------------------------
+
+TEST_F(ImagePage, GeneratedCodeGoesToTheClipboardInTheChosenDialect) {
+    settings.yiyuyan = {"易语言", "局_返回", true, "dm", "intX", "intY"};
+    settings.anjian = {"按键", "dm_ret", false, "dm", "x", "y"};
+    settings.lewan = {"乐玩", "ret", true, false, "lw", "px", "py"};
+
+    // The parameter rows are filled when the author comes to the page.
+    ShowPage(1);
+    SetRange("0", "0", "800", "600");
+    Type("编辑框_图片名", "button");
+    struct Case {
+        int dialect;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "局_返回 = dm.FindPic(0,0,800,600,\"button.bmp\",\"101010\",0.9,0,intX,intY)"},
+        {1, "dm.FindPic(0,0,800,600,\"button.bmp\",\"101010\",0.9,0,x,y)"},
+        {2, "ret = lw.图色_找图(0,0,800,600,\"button.bmp\",\"101010\",0.9,0,px,py,,,假,,,,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ChooseDialect(c.dialect);
+        SetClipboardText(session_.Main(), "stale");
+        Type("编辑框_找图结果", "");
+        EXPECT_EQ(ClickForMessage("按钮_生成代码"), "");
+        EXPECT_EQ(GetClipboardText(session_.Main()), c.line);
+        EXPECT_EQ(Text("编辑框_找图结果"), "代码已复制到剪辑版");
+    }
+
+    // The line names what the summary shows, typed changes included.
+    settings.lewan.clickWhenFound = true;
+    ChooseDialect(2);
+    Type("编辑框_偏色", "050505");
+    Type("编辑框_找图相似度", "0.8");
+    Type("编辑框_找图方向", "3");
+    Type("编辑框_图片名", "icon.bmp");
+    SetRange("1.5", "2", "3", "4");
+    Click("按钮_生成代码");
+    EXPECT_EQ(GetClipboardText(session_.Main()),
+              "ret = lw.图色_找图(1.5,2,3,4,\"icon.bmp.bmp\",\"050505\",0.8,3,px,py,,,真,,,,)");
+}
+
+TEST_F(ImagePage, CodeNeedsAPictureNameAndLeavesTheClipboardAlone) {
+    SetClipboardText(session_.Main(), "unchanged");
+    Type("编辑框_找图结果", "before");
+    EXPECT_EQ(ClickForMessage("按钮_生成代码"), "请先设置图片保存名称");
+    EXPECT_EQ(GetClipboardText(session_.Main()), "unchanged");
+    EXPECT_EQ(Text("编辑框_找图结果"), "before");
+}
+
+// ---- The overlay from the page ----------------------------------------------------
+
+TEST_F(ImagePage, ScreenshotButtonOpensTheOverlayModallyAndFillsThePictureBox) {
+    ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 10000));
+    const std::string picture = PatternBitmap(40, 30, 6);
+    BitmapWindow shown(700, 400, picture);
+    HWND main = session_.Main();
+    std::atomic<bool> mainVisible{false};
+    std::atomic<bool> mainEnabled{true};
+    std::atomic<bool> ownerless{false};
+    {
+        OverlayDriver driver([&](HWND overlay) {
+            mainVisible = IsWindowVisible(main) != FALSE;
+            // The window exists a moment before its modal loop disables MainWindow.
+            for (int i = 0; i < 300 && IsWindowEnabled(main); ++i) {
+                Sleep(10);
+            }
+            mainEnabled = IsWindowEnabled(main) != FALSE;
+            ownerless = GetWindow(overlay, GW_OWNER) == nullptr && GetParent(overlay) == nullptr;
+            DragAndConfirm(overlay, {705, 405}, {725, 420});
+        });
+        Click("按钮_截图");
+    }
+    EXPECT_EQ(captureMode, CaptureMode::Screenshot);
+    EXPECT_TRUE(mainVisible);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(ownerless);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    const std::optional<std::string> file = ReadWholeFile(session_.work.Path() + "screen.bmp");
+    ASSERT_TRUE(file.has_value());
+    const std::vector<uint8_t> held = GetPictureBytes(Control("图片框_图片"));
+    EXPECT_EQ(std::string(held.begin(), held.end()), *file);
+
+    // What was cut out is what the search then finds, where it was cut.
+    SetRange("0", "0", "1280", "800");
+    Click("按钮_找图");
+    EXPECT_EQ(Text("编辑框_找图结果"), "返回索引:0\r\nintX:706,intY:406");
+}
+
+TEST_F(ImagePage, RangeButtonFillsTheRangeEditsAndTheSummary) {
+    HWND main = session_.Main();
+    std::atomic<bool> mainVisible{false};
+    {
+        OverlayDriver driver([&](HWND overlay) {
+            mainVisible = IsWindowVisible(main) != FALSE;
+            DragAndConfirm(overlay, {520, 330}, {600, 400});
+        });
+        Click("按钮_找图范围");
+    }
+    EXPECT_EQ(captureMode, CaptureMode::Range);
+    EXPECT_TRUE(mainVisible);
+    EXPECT_EQ(Text("编辑框_左X") + "," + Text("编辑框_左Y") + "," + Text("编辑框_右X") + "," + Text("编辑框_右Y"),
+              "520,330,600,400");
+    EXPECT_EQ(Text("标签_找图范围"), "520,330,600,400");
+}
+
+}  // namespace
