@@ -35,15 +35,31 @@ constexpr wchar_t kCourierClass[] = L"TesselPluginCourier";
 
 using SetDllPathFunction = long(WINAPI*)(const char* path, long mode);
 
-// The plug-in's loader (kPluginLoaderFile in the plug-in folder), loaded into this
-// process only once its bytes are known to be those of the plug-in version
-// this program supports: the file is to be held open against writes, its
-// digest compared, and that same file loaded. Until that check exists nothing
-// is loaded, and the plug-in's class stays unavailable (the built-in
-// component serves instead).
+// The plug-in's loader (kPluginLoaderFile in the plug-in folder), loaded into
+// this process only when both DLLs are byte for byte those of the plug-in
+// version this program supports (the digests the build was configured with),
+// each checked right before it is loaded. Anybody can drop files into that
+// folder; without configured digests, or with a file that does not match,
+// nothing from it runs and the built-in component serves instead.
 bool LoadVerifiedPluginLoader(const std::string& pluginFolder, HMODULE& loader) {
     loader = nullptr;
-    return false;
+    PluginDigests digests = ConfiguredPluginDigests();
+    if (digests.dm.empty() || digests.dmreg.empty()) {
+        return false;
+    }
+    // dm.dll is loaded here, straight after its check, and stays loaded: when
+    // the loader later asks for it by this path it gets the image that was
+    // checked, whatever the file holds by then.
+    HMODULE dm = LoadLibraryIfDigestMatches(PluginFilePath(pluginFolder, kPluginDllFile), digests.dm);
+    if (dm == nullptr) {
+        return false;
+    }
+    loader = LoadLibraryIfDigestMatches(PluginFilePath(pluginFolder, kPluginLoaderFile), digests.dmreg);
+    if (loader == nullptr) {
+        FreeLibrary(dm);
+        return false;
+    }
+    return true;
 }
 
 // The loader's SetDllPathA takes a path in the ANSI code page.
@@ -78,6 +94,7 @@ void CreatePluginOnUiThread(HWND startedFor) {
 LRESULT CALLBACK CourierProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kCreatePluginMessage) {
         CreatePluginOnUiThread(reinterpret_cast<HWND>(wp));
+        DestroyWindow(hwnd);
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -115,13 +132,14 @@ void PluginStartThread(const PluginStart& start) {
             setDllPath(ToAnsi(PluginFilePath(start.pluginFolder, kPluginDllFile)).c_str(), 0);
         }
     }
-    // Waits while the UI thread creates the object, reads its version, sets
-    // its path and rewrites the title; fails at once when the courier is gone.
-    SendMessageW(start.uiCourier, kCreatePluginMessage, reinterpret_cast<WPARAM>(start.mainWindow), 0);
+    // The UI thread creates the object, reads its version, sets its path and
+    // rewrites the title when its message loop gets to it. Posted, not sent:
+    // a sent message would run the creation inside a synchronous call, where
+    // COM refuses calls into other apartments.
+    PostMessageW(start.uiCourier, kCreatePluginMessage, reinterpret_cast<WPARAM>(start.mainWindow), 0);
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
-    PostMessageW(start.uiCourier, WM_CLOSE, 0, 0);
 }
 
 void StartPluginThread() {

@@ -11,7 +11,7 @@ void ProvisionPlugin();
 // What the plug-in start-up thread is handed by the UI thread.
 struct PluginStart {
     HWND mainWindow = nullptr;  // whose title shows the plug-in's version
-    HWND uiCourier = nullptr;   // a window of the UI thread that runs the plug-in steps there
+    HWND uiCourier = nullptr;   // a window of the UI thread that runs the plug-in steps there, then goes
     std::string pluginFolder;   // where dmreg.dll and dm.dll are, trailing separator
 };
 

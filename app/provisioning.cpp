@@ -16,13 +16,9 @@ namespace {
 
 constexpr size_t kDigestHexDigits = 64;
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 bool SameFileName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -117,9 +113,9 @@ void ProvisionPluginFolder(const std::string& pluginFolder, const PluginSources&
     }
     // Rewritten at every start, so damaged or replaced cursor files heal.
     for (const CursorFile& cursor : CursorFiles()) {
-        WriteWholeFileAtomic(PluginFilePath(pluginFolder, cursor.name),
-                             std::string_view(reinterpret_cast<const char*>(cursor.bytes.data()),
-                                              cursor.bytes.size()));
+        WriteWholeFileAtomic(
+            PluginFilePath(pluginFolder, cursor.name),
+            std::string_view(reinterpret_cast<const char*>(cursor.bytes.data()), cursor.bytes.size()));
     }
     ProvisionDll(pluginFolder, kPluginDllFile, sources.dmUrl, digests, services);
     ProvisionDll(pluginFolder, kPluginLoaderFile, sources.dmregUrl, digests, services);

@@ -24,19 +24,19 @@ bool BindModeDialog::Create(HWND owner) {
 
 LRESULT BindModeDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        controls_.Build(Hwnd(), {BindModeControls()}, font_.Get());
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDCANCEL) {
-            // Escape closes without a choice.
-            DestroyWindow(Hwnd());
-        } else if (HIWORD(wp) == BN_CLICKED && lp != 0) {
-            OnModeChosen(reinterpret_cast<HWND>(lp));
-        }
-        return 0;
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+        case WM_CREATE:
+            controls_.Build(Hwnd(), {BindModeControls()}, font_.Get());
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDCANCEL) {
+                // Escape closes without a choice.
+                DestroyWindow(Hwnd());
+            } else if (HIWORD(wp) == BN_CLICKED && lp != 0) {
+                OnModeChosen(reinterpret_cast<HWND>(lp));
+            }
+            return 0;
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }
 

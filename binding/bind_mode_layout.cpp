@@ -43,9 +43,7 @@ constexpr ModeTarget kTargets[] = {
 
 }  // namespace
 
-ControlTable BindModeControls() {
-    return kBindMode;
-}
+ControlTable BindModeControls() { return kBindMode; }
 
 std::string_view ModeTargetBox(std::string_view radio) {
     for (const ModeTarget& target : kTargets) {

@@ -7,7 +7,7 @@
 #include "platform/control_spec.h"
 
 inline constexpr char kBindModeCaption[] = "大漠图色键鼠";
-inline constexpr int kBindModeWidth = 407;   // outer size
+inline constexpr int kBindModeWidth = 407;  // outer size
 inline constexpr int kBindModeHeight = 213;
 
 ControlTable BindModeControls();

@@ -11,17 +11,11 @@ void ResetBindingGlobals() {
     pickerPicture.shrink_to_fit();
 }
 
-std::string BoxText(std::string_view text) {
-    return std::string(Trim(text));
-}
+std::string BoxText(std::string_view text) { return std::string(Trim(text)); }
 
-std::int32_t BoxNumber(std::string_view text) {
-    return TextToInt(Trim(text));
-}
+std::int32_t BoxNumber(std::string_view text) { return TextToInt(Trim(text)); }
 
-std::string HandleText(std::int32_t handle) {
-    return std::to_string(handle);
-}
+std::string HandleText(std::int32_t handle) { return std::to_string(handle); }
 
 BindOutcome OutcomeOfBind(std::int32_t result) {
     BindOutcome outcome;

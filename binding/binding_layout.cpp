@@ -25,6 +25,4 @@ constexpr ControlSpec kBinding[] = {
 
 }  // namespace
 
-ControlTable BindingControls() {
-    return kBinding;
-}
+ControlTable BindingControls() { return kBinding; }

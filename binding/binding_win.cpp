@@ -34,9 +34,7 @@ void OnMainWindowCreated(HWND) {
     SetPictureBytes(MainControl(kPickerBox), std::vector<std::uint8_t>(icon.begin(), icon.end()));
 }
 
-void OnModeLabelDoubleClick(HWND) {
-    ShowBindModeDialog(MainHwnd());
-}
+void OnModeLabelDoubleClick(HWND) { ShowBindModeDialog(MainHwnd()); }
 
 // Tessel's own windows: the main window and every window it owns.
 bool IsTesselWindow(HWND topLevel) {
@@ -69,9 +67,7 @@ constexpr EventBinding kEvents[] = {
 
 }  // namespace
 
-EventTable BindingEvents() {
-    return kEvents;
-}
+EventTable BindingEvents() { return kEvents; }
 
 void OnBindButton(HWND) {
     if (isBound != 0) {

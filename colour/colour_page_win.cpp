@@ -132,13 +132,15 @@ HWND CreateRowButton(const RowButtonPlacement& placement) {
     RECT size;
     GetWindowRect(templ, &size);
     const DWORD style =
-        (static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_STYLE)) | WS_VISIBLE | WS_CLIPSIBLINGS) & ~WS_DISABLED;
+        (static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_STYLE)) | WS_VISIBLE | WS_CLIPSIBLINGS) &
+        ~WS_DISABLED;
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_EXSTYLE));
-    HWND button = CreateWindowExW(
-        exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
-        origin.x + placement.rect.left - kGridLeft, origin.y + placement.rect.top - kGridTop,
-        size.right - size.left, size.bottom - size.top, page,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))), GetModuleHandleW(nullptr), nullptr);
+    HWND button =
+        CreateWindowExW(exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
+                        origin.x + placement.rect.left - kGridLeft, origin.y + placement.rect.top - kGridTop,
+                        size.right - size.left, size.bottom - size.top, page,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))),
+                        GetModuleHandleW(nullptr), nullptr);
     if (button == nullptr) {
         return nullptr;
     }
@@ -152,15 +154,15 @@ void CreateRowButtons(std::int32_t row) {
     for (const RowButtonPlacement& placement : RowButtonsOf(row)) {
         HWND button = CreateRowButton(placement);
         switch (placement.action) {
-        case RowAction::Test:
-            testButtons.push_back(button);
-            break;
-        case RowAction::Copy:
-            copyButtons.push_back(button);
-            break;
-        case RowAction::Delete:
-            deleteButtons.push_back(button);
-            break;
+            case RowAction::Test:
+                testButtons.push_back(button);
+                break;
+            case RowAction::Copy:
+                copyButtons.push_back(button);
+                break;
+            case RowAction::Delete:
+                deleteButtons.push_back(button);
+                break;
         }
     }
 }
@@ -389,19 +391,19 @@ void OnRowButton(HWND clicked) {
     // this row is not taken for a stale one at the timer's next tick.
     SyncRowIndicator();
     switch (hit->action) {
-    case RowAction::Test:
-        TestScheme();
-        break;
-    case RowAction::Copy:
-        GenerateSchemeCode();
-        break;
-    case RowAction::Delete:
-        if (DeleteSchemeRow(schemeTable, currentRow, currentRow)) {
-            GridUpdate update;
-            SendMessageW(Grid(), LVM_DELETEITEM, hit->row - 1, 0);
-        }
-        RebuildRowButtons();
-        break;
+        case RowAction::Test:
+            TestScheme();
+            break;
+        case RowAction::Copy:
+            GenerateSchemeCode();
+            break;
+        case RowAction::Delete:
+            if (DeleteSchemeRow(schemeTable, currentRow, currentRow)) {
+                GridUpdate update;
+                SendMessageW(Grid(), LVM_DELETEITEM, hit->row - 1, 0);
+            }
+            RebuildRowButtons();
+            break;
     }
 }
 
@@ -422,7 +424,8 @@ void RebuildRowButtons() {
 
 void OnGridCursorMoved() {
     HWND grid = Grid();
-    const int focused = static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const int focused =
+        static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     const std::int32_t cursorRow = focused < 0 ? -1 : focused + 1;
     const std::optional<CursorMove> move = OnGridCursorMoved(schemeTable, cursorRow, currentRow);
     if (!move) {

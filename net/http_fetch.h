@@ -53,6 +53,8 @@ struct IDispatch;
 // rejected operation) gives an empty body, empty response headers, status 0
 // and the response cookies of nothing. An HTTP error status is no failure:
 // its body is returned and status holds the code.
+// One parameter a line, in their order.
+// clang-format off
 std::string HttpFetch(const std::string& url,
                       int method = kMethodGet,
                       std::string_view body = {},
@@ -72,3 +74,4 @@ std::string HttpFetch(const std::string& url,
                       bool mergeCookies = true,
                       bool completeHeaders = true,
                       bool normaliseHeaderNames = true);
+// clang-format on

@@ -1,11 +1,10 @@
-#include "net/http_fetch.h"
-
-#include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <cstring>
 
+#include "net/http_fetch.h"
 #include "platform/com_win.h"
 
 namespace {
@@ -53,7 +52,8 @@ std::string BytesOf(const VARIANT& value) {
     std::string bytes;
     void* data = nullptr;
     if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
-        bytes.assign(static_cast<const char*>(data), static_cast<size_t>(upper) - static_cast<size_t>(lower) + 1);
+        bytes.assign(static_cast<const char*>(data),
+                     static_cast<size_t>(upper) - static_cast<size_t>(lower) + 1);
         SafeArrayUnaccessData(array);
     }
     return bytes;
@@ -156,8 +156,8 @@ Response Exchange(IDispatch* request, const HttpRequestPlan& plan, const FetchAr
 // Everything between initialising COM and uninitialising it; the request
 // object is released on return, before COM goes.
 std::string FetchWithCom(FetchArguments& a) {
-    ComPtr<IDispatch> request =
-        a.requestObject != nullptr ? ComPtr<IDispatch>(a.requestObject) : CreateDispatchObject(kRequestProgId);
+    ComPtr<IDispatch> request = a.requestObject != nullptr ? ComPtr<IDispatch>(a.requestObject)
+                                                           : CreateDispatchObject(kRequestProgId);
     if (!request) {
         return {};
     }
@@ -183,10 +183,11 @@ std::string FetchWithCom(FetchArguments& a) {
 }  // namespace
 
 std::string HttpFetch(const std::string& url, int method, std::string_view body, std::string* cookies,
-                      std::string* responseCookies, std::string* headers, std::string* responseHeaders, int* status,
-                      bool noRedirect, std::string_view byteBody, std::string_view proxy, int timeoutSeconds,
-                      std::string_view proxyUser, std::string_view proxyPassword, int credentialTarget,
-                      IDispatch* requestObject, bool mergeCookies, bool completeHeaders, bool normaliseHeaderNames) {
+                      std::string* responseCookies, std::string* headers, std::string* responseHeaders,
+                      int* status, bool noRedirect, std::string_view byteBody, std::string_view proxy,
+                      int timeoutSeconds, std::string_view proxyUser, std::string_view proxyPassword,
+                      int credentialTarget, IDispatch* requestObject, bool mergeCookies, bool completeHeaders,
+                      bool normaliseHeaderNames) {
     FetchArguments a{};
     a.options.url = url;
     a.options.method = method;

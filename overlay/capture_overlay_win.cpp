@@ -108,19 +108,9 @@ const wchar_t* SystemCursorFor(int n) {
     return shapes[n];
 }
 
-BOOL CALLBACK PaintThreadWindow(HWND hwnd, LPARAM) {
-    if (IsWindowVisible(hwnd)) {
-        UpdateWindow(hwnd);
-    }
-    return TRUE;
-}
-
-// The frozen copy must show what MainWindow covered, not MainWindow. The
-// program's own windows paint what it uncovered now; on a composited
-// desktop the others' pictures are there already and the window leaves the
-// screen with the next composition.
-void LetUncoveredWindowsShow() {
-    EnumThreadWindows(GetCurrentThreadId(), PaintThreadWindow, 0);
+// On a composited desktop what was drawn or hidden reaches the screen with
+// the next composition; waits for it.
+void WaitForComposition() {
     ScopedModule dwm(LoadLibraryW(L"dwmapi.dll"));
     if (!dwm) {
         return;
@@ -130,6 +120,21 @@ void LetUncoveredWindowsShow() {
     if (flush) {
         flush();
     }
+}
+
+BOOL CALLBACK PaintThreadWindow(HWND hwnd, LPARAM) {
+    if (IsWindowVisible(hwnd)) {
+        UpdateWindow(hwnd);
+    }
+    return TRUE;
+}
+
+// The frozen copy must show what MainWindow covered, not MainWindow: the
+// program's own windows paint what it uncovered now, the others' pictures
+// are composed by the system.
+void LetUncoveredWindowsShow() {
+    EnumThreadWindows(GetCurrentThreadId(), PaintThreadWindow, 0);
+    WaitForComposition();
 }
 
 }  // namespace
@@ -236,6 +241,14 @@ void CaptureOverlay::CreatePanels() {
     colourPanel_ = CreatePanel(Hwnd(), kColourPanel);
     rangeLabels_.Build(rangePanel_, {kRangePanelLabels}, font_.Get());
     colourLabels_.Build(colourPanel_, {kColourPanelLabels}, font_.Get());
+    // Captions such as "颜色值：" are a few pixels wider than their labels;
+    // clipped they stay on one line instead of breaking before the colon.
+    for (const ControlSet* labels : {&rangeLabels_, &colourLabels_}) {
+        for (const ControlSet::Entry& entry : labels->Entries()) {
+            LONG_PTR style = GetWindowLongPtrW(entry.hwnd, GWL_STYLE);
+            SetWindowLongPtrW(entry.hwnd, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
+        }
+    }
     SetWindowLongPtrW(colourPanel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(colourLabels_.Find(kSeparatorLabel)));
 }
 
@@ -479,6 +492,10 @@ void CaptureOverlay::MovePanel(HWND panel, ScreenPoint at) {
 }
 
 void CaptureOverlay::HandScreenshotBack(const RelativeRect& rect) {
+    // The plug-in reads the screen: the last rubber band drawn over the
+    // frozen picture must have reached it.
+    GdiFlush();
+    WaitForComposition();
     // A failed Capture leaves an older screenshot (or none) in the file,
     // which must not pass for the new one.
     if (plugin.Capture(rect.left, rect.top, rect.right, rect.bottom, kScreenshotFile) == 0) {

@@ -13,6 +13,18 @@ namespace {
 // settings (a decimal comma would turn "1.5" into 15 or fail).
 constexpr LCID kConversionLocale = LOCALE_INVARIANT;
 
+// Truncation toward zero, clamped to the 32-bit range.
+int32_t TruncateWithinInt32(double value) {
+    double whole = std::trunc(value);
+    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(whole);
+}
+
 BSTR AllocBstr(std::wstring_view wide) {
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
@@ -21,9 +33,7 @@ BSTR AllocBstr(std::wstring_view wide) {
 
 ScopedBstr::ScopedBstr(std::string_view utf8) : b_(AllocBstr(ToWide(utf8))) {}
 
-std::string ScopedBstr::ToUtf8() const {
-    return BstrToUtf8(b_);
-}
+std::string ScopedBstr::ToUtf8() const { return BstrToUtf8(b_); }
 
 std::string BstrToUtf8(BSTR b) {
     if (b == nullptr) {
@@ -144,7 +154,7 @@ std::optional<int32_t> ScopedVariant::ToTruncatedInt() const {
     if (!number || std::isnan(*number)) {
         return std::nullopt;
     }
-    return TruncateToInt32(*number);
+    return TruncateWithinInt32(*number);
 }
 
 ComPtr<IDispatch> ScopedVariant::ToDispatch() const {
@@ -179,24 +189,24 @@ DispatchResult DispatchCall(IDispatch* object, std::string_view name, std::span<
         DISPID putId = DISPID_PROPERTYPUT;
         WORD flags = DISPATCH_METHOD;
         switch (kind) {
-        case DispatchKind::Method:
-            flags = DISPATCH_METHOD;
-            break;
-        case DispatchKind::PropertyGet:
-            flags = DISPATCH_PROPERTYGET;
-            break;
-        case DispatchKind::PropertyPut:
-            flags = DISPATCH_PROPERTYPUT;
-            params.rgdispidNamedArgs = &putId;
-            params.cNamedArgs = 1;
-            break;
+            case DispatchKind::Method:
+                flags = DISPATCH_METHOD;
+                break;
+            case DispatchKind::PropertyGet:
+                flags = DISPATCH_PROPERTYGET;
+                break;
+            case DispatchKind::PropertyPut:
+                flags = DISPATCH_PROPERTYPUT;
+                params.rgdispidNamedArgs = &putId;
+                params.cNamedArgs = 1;
+                break;
         }
 
         EXCEPINFO exception{};
         UINT argError = 0;
         VARIANT* resultSlot = kind == DispatchKind::PropertyPut ? nullptr : result.value.Put();
-        result.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, resultSlot,
-                                   &exception, &argError);
+        result.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, resultSlot, &exception,
+                                   &argError);
         if (result.hr == DISP_E_EXCEPTION) {
             if (exception.pfnDeferredFillIn) {
                 exception.pfnDeferredFillIn(&exception);

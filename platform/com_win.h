@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <oleauto.h>
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "colour/text_convert.h"  // TruncateToInt32
 
 // An owned reference to a COM interface. Constructing from a raw pointer or
 // copying adds a reference; Attach adopts one the caller already owns.

@@ -16,9 +16,7 @@ constexpr size_t kSha256Bytes = 32;
 // No DLL of the plug-in comes near this; a larger file is not read at all.
 constexpr LONGLONG kLargestCheckedFile = 256LL * 1024 * 1024;
 
-bool NtSuccess(NTSTATUS status) {
-    return status >= 0;
-}
+bool NtSuccess(NTSTATUS status) { return status >= 0; }
 
 // BCryptHash, the one-call form, exists from Windows 10 on; earlier systems
 // take the create / hash data / finish route of the same provider.
@@ -29,11 +27,13 @@ BCryptHashFunction FindBCryptHash() {
     if (bcrypt == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<BCryptHashFunction>(reinterpret_cast<void*>(GetProcAddress(bcrypt, "BCryptHash")));
+    return reinterpret_cast<BCryptHashFunction>(
+        reinterpret_cast<void*>(GetProcAddress(bcrypt, "BCryptHash")));
 }
 
 // Feeds the bytes to the hash in pieces a ULONG can count.
-bool HashInPieces(BCRYPT_ALG_HANDLE algorithm, std::string_view bytes, std::array<UCHAR, kSha256Bytes>& digest) {
+bool HashInPieces(BCRYPT_ALG_HANDLE algorithm, std::string_view bytes,
+                  std::array<UCHAR, kSha256Bytes>& digest) {
     BCRYPT_HASH_HANDLE hash = nullptr;
     if (!NtSuccess(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
         return false;
@@ -41,7 +41,8 @@ bool HashInPieces(BCRYPT_ALG_HANDLE algorithm, std::string_view bytes, std::arra
     bool ok = true;
     while (ok && !bytes.empty()) {
         ULONG piece = static_cast<ULONG>(std::min<size_t>(bytes.size(), ULONG_MAX / 2));
-        ok = NtSuccess(BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())), piece, 0));
+        ok = NtSuccess(
+            BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())), piece, 0));
         bytes.remove_prefix(piece);
     }
     ok = ok && NtSuccess(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
@@ -103,8 +104,9 @@ std::string Sha256Hex(std::string_view bytes) {
     bool ok = false;
     BCryptHashFunction oneCall = FindBCryptHash();
     if (oneCall != nullptr && bytes.size() <= ULONG_MAX) {
-        ok = NtSuccess(oneCall(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                               static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size())));
+        ok = NtSuccess(
+            oneCall(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                    static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size())));
     } else {
         ok = HashInPieces(algorithm, bytes, digest);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "colour/text_convert.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
 #include "plugin/picture_cache.h"
@@ -79,9 +80,7 @@ constexpr MethodEntry kMethods[] = {
     {L"LeftClick", kLeftClick, 0},
 };
 
-wchar_t FoldCase(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
+wchar_t FoldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 // Member names compare without regard to case, as COM resolves them.
 bool SameName(std::wstring_view a, const wchar_t* b) {
@@ -149,37 +148,37 @@ void WriteThrough(VARIANT& target, int32_t value) {
     }
     size_t size = 0;
     switch (base) {
-    case VT_I1:
-    case VT_UI1:
-        size = 1;
-        break;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        size = 2;
-        break;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-        size = 4;
-        break;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-        size = 8;
-        break;
-    case VT_BSTR:
-        SysFreeString(*V_BSTRREF(slot));
-        *V_BSTRREF(slot) = V_BSTR(&converted);  // ownership moves to the caller's variable
-        return;
-    default:
-        VariantClear(&converted);
-        return;
+        case VT_I1:
+        case VT_UI1:
+            size = 1;
+            break;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            size = 2;
+            break;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR:
+            size = 4;
+            break;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+            size = 8;
+            break;
+        case VT_BSTR:
+            SysFreeString(*V_BSTRREF(slot));
+            *V_BSTRREF(slot) = V_BSTR(&converted);  // ownership moves to the caller's variable
+            return;
+        default:
+            VariantClear(&converted);
+            return;
     }
     // Every member of the VARIANT's value union starts at the same place.
     std::memcpy(V_BYREF(slot), &V_I8(&converted), size);
@@ -236,13 +235,11 @@ private:
 
 // A 32-bit handle value as the window handle it stands for (handles are
 // sign-extended from their low 32 bits).
-HWND HandleFromInt(int32_t value) {
-    return reinterpret_cast<HWND>(static_cast<intptr_t>(value));
-}
+HWND HandleFromInt(int32_t value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
 
 int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The pixels of a rectangle of the current view, and where they sit in the
@@ -449,36 +446,36 @@ private:
 
     HRESULT Call(DISPID id, Arguments& args, ScopedVariant& answer) {
         switch (id) {
-        case kSetShowErrorMsg:
-            args.Int(0);
-            return Answer(args, answer, 1);
-        case kSetParam64ToPointer:
-            return Answer(args, answer, 1);
-        case kVer:
-            answer = ScopedVariant::Text(kBuiltinComponentVersion);
-            return S_OK;
-        case kSetPath:
-            return SetPath(args, answer);
-        case kBindWindowEx:
-            return BindWindowEx(args, answer);
-        case kUnBindWindow: {
-            std::lock_guard lock(stateMutex_);
-            binding_ = Binding{};
-            return Answer(args, answer, 1);
-        }
-        case kCapture:
-            return Capture(args, answer);
-        case kFindMultiColor:
-            return FindMultiColor(args, answer);
-        case kFindPic:
-        case kFindPicE:
-            return FindPic(id == kFindPicE, args, answer);
-        case kMoveTo:
-            return MoveTo(args, answer);
-        case kLeftClick:
-            return LeftClick(args, answer);
-        default:
-            return DISP_E_MEMBERNOTFOUND;
+            case kSetShowErrorMsg:
+                args.Int(0);
+                return Answer(args, answer, 1);
+            case kSetParam64ToPointer:
+                return Answer(args, answer, 1);
+            case kVer:
+                answer = ScopedVariant::Text(kBuiltinComponentVersion);
+                return S_OK;
+            case kSetPath:
+                return SetPath(args, answer);
+            case kBindWindowEx:
+                return BindWindowEx(args, answer);
+            case kUnBindWindow: {
+                std::lock_guard lock(stateMutex_);
+                binding_ = Binding{};
+                return Answer(args, answer, 1);
+            }
+            case kCapture:
+                return Capture(args, answer);
+            case kFindMultiColor:
+                return FindMultiColor(args, answer);
+            case kFindPic:
+            case kFindPicE:
+                return FindPic(id == kFindPicE, args, answer);
+            case kMoveTo:
+                return MoveTo(args, answer);
+            case kLeftClick:
+                return LeftClick(args, answer);
+            default:
+                return DISP_E_MEMBERNOTFOUND;
         }
     }
 
@@ -522,7 +519,8 @@ private:
         }
         bool displayKnown = display == kScreenDisplay || IsOneOf(display, kContentDisplays);
         bool mouseKnown = mouse == kRealMouse || IsOneOf(mouse, kMessageMice);
-        bool bound = window != nullptr && IsWindow(window) && displayKnown && mouseKnown && IsOneOf(keypad, kKeypads);
+        bool bound =
+            window != nullptr && IsWindow(window) && displayKnown && mouseKnown && IsOneOf(keypad, kKeypads);
         std::lock_guard lock(stateMutex_);
         // A failed bind leaves the component unbound, as the program then
         // considers it.

@@ -43,9 +43,9 @@ public:
     // FindMultiColor, then, when click is true and the found position is
     // greater than 0 on both axes, MoveTo(position + offset) and LeftClick().
     virtual void FindMultiColorAndClick(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                        std::string_view firstColor, std::string_view offsetColor,
-                                        double sim, int32_t dir, int32_t& intX, int32_t& intY,
-                                        bool click = false, int32_t offsetX = 0, int32_t offsetY = 0);
+                                        std::string_view firstColor, std::string_view offsetColor, double sim,
+                                        int32_t dir, int32_t& intX, int32_t& intY, bool click = false,
+                                        int32_t offsetX = 0, int32_t offsetY = 0);
     virtual std::string Ver();
     virtual int32_t FindMultiColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                    std::string_view firstColor, std::string_view offsetColor, double sim,

@@ -1,5 +1,3 @@
-#include "plugin/dm_plugin.h"
-
 #include <algorithm>
 #include <deque>
 #include <limits>
@@ -8,6 +6,7 @@
 
 #include "platform/com_win.h"
 #include "plugin/builtin_component_win.h"
+#include "plugin/dm_plugin.h"
 
 DmPlugin plugin;
 
@@ -57,40 +56,30 @@ ScopedVariant Call(IDispatch* object, std::string_view name) {
 
 // Integer results arrive as numbers of any kind and are read as a double,
 // truncated toward zero.
-int32_t IntResult(const ScopedVariant& value) {
-    return value.ToTruncatedInt().value_or(0);
-}
+int32_t IntResult(const ScopedVariant& value) { return value.ToTruncatedInt().value_or(0); }
 
-std::string TextResult(const ScopedVariant& value) {
-    return value.ToText().value_or(std::string());
-}
+std::string TextResult(const ScopedVariant& value) { return value.ToText().value_or(std::string()); }
 
 int32_t AddClamped(int32_t a, int32_t b) {
     int64_t sum = int64_t{a} + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
 DmPlugin::DmPlugin() = default;
 
-DmPlugin::DmPlugin(IDispatch* object) {
-    Attach(object);
-}
+DmPlugin::DmPlugin(IDispatch* object) { Attach(object); }
 
-DmPlugin::DmPlugin(const DmPlugin& other) {
-    Attach(other.object_);
-}
+DmPlugin::DmPlugin(const DmPlugin& other) { Attach(other.object_); }
 
 DmPlugin& DmPlugin::operator=(const DmPlugin& other) {
     Attach(other.object_);
     return *this;
 }
 
-DmPlugin::~DmPlugin() {
-    Release();
-}
+DmPlugin::~DmPlugin() { Release(); }
 
 void DmPlugin::Attach(IDispatch* object) {
     if (object) {
@@ -101,9 +90,7 @@ void DmPlugin::Attach(IDispatch* object) {
     }
 }
 
-void DmPlugin::Release() {
-    Attach(nullptr);
-}
+void DmPlugin::Release() { Attach(nullptr); }
 
 void DmPlugin::Create() {
     Release();
@@ -223,7 +210,8 @@ int32_t DmPlugin::SetPath(std::string_view path) {
 }
 
 int32_t DmPlugin::FindPic(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view picName,
-                          std::string_view deltaColor, double sim, int32_t dir, int32_t& intX, int32_t& intY) {
+                          std::string_view deltaColor, double sim, int32_t dir, int32_t& intX,
+                          int32_t& intY) {
     if (!object_) {
         return 0;
     }
@@ -274,6 +262,4 @@ int32_t DmPlugin::Capture(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::s
     return IntResult(Call(object_, "Capture", args));
 }
 
-void ResetPlugin() {
-    plugin.Release();
-}
+void ResetPlugin() { plugin.Release(); }

@@ -10,6 +10,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define TESSEL_SEARCH_SSE2 1
+// Where the compiler can target AVX2 for single functions, the counting loop
+// of pictures below full similarity has a version for processors that have
+// it, picked at run time.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TESSEL_SEARCH_AVX2 1
+#endif
 #endif
 
 // How the searches stay fast without changing what they find:
@@ -346,9 +353,9 @@ FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& 
 // Scan, cut across threads when the search is expected to be long.
 template <typename Find>
 FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
-                          const Find& find) {
+                          int maxThreads, const Find& find) {
     if (direction < 0 || direction >= kDirectionCount) direction = 0;
-    const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? SearchThreadCount() : 1;
+    const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? maxThreads : 1;
     if (threads <= 1) return Scan(region, cx, cy, direction, find);
     return ScanInSlices(region, direction, threads,
                         [&](const SearchRect& slice) { return Scan(slice, cx, cy, direction, find); });
@@ -394,6 +401,11 @@ SearchRect ClipToView(const PixelView& view, SearchRect rect) {
 
 FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
                            int direction) {
+    return FindMultiColourOnThreads(view, rect, scheme, direction, SearchThreadCount());
+}
+
+FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                                    int direction, int maxThreads) {
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || scheme.first.alternatives.empty()) return {};
 
@@ -479,7 +491,7 @@ FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiCo
     const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
     const double expected = positions * (0.5 + 4.0 * anchorPoint.share * static_cast<double>(points.size()));
     return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, expected,
-                          find);
+                          maxThreads, find);
 }
 
 namespace {
@@ -494,67 +506,115 @@ struct PicturePoint {
 
 // Orders the compared points of a picture so that points likely to miss come
 // first: by how common their colour is in a sample of the screen, rarest
-// first. Points of one colour keep their picture order. Pictures with very
-// many colours have only their commonest colours sampled; the others count
-// as rare, since a colour few pixels of the picture share is seldom the
-// background.
+// first; points equally common keep their picture order. The sample is
+// counted in a coarse colour cube (16 steps a channel) with running sums, so
+// a point's estimate is eight look-ups however wide its allowance: linear in
+// the picture's size, which matters for large pictures whose search is
+// otherwise shorter than a sort of their points.
 void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t>& sample) {
-    struct Colour {
-        uint32_t low;
-        uint32_t high;
-        size_t uses = 0;
-        double share = 0;
+    constexpr int kSteps = 16;
+    constexpr int kSide = kSteps + 1; // running sums start with an empty row
+    std::vector<uint32_t> cube(static_cast<size_t>(kSide) * kSide * kSide, 0);
+    auto cell = [&](int r, int g, int b) -> uint32_t& {
+        return cube[(static_cast<size_t>(r) * kSide + static_cast<size_t>(g)) * kSide + static_cast<size_t>(b)];
     };
-    std::vector<Colour> colours;
-    std::vector<uint32_t> colourOf(points.size());
-    {
-        std::vector<std::pair<uint64_t, uint32_t>> keyed; // (low:high, point index)
-        keyed.reserve(points.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            keyed.push_back({static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high,
-                             static_cast<uint32_t>(i)});
-        }
-        std::sort(keyed.begin(), keyed.end());
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            if (i == 0 || keyed[i].first != keyed[i - 1].first) {
-                colours.push_back({static_cast<uint32_t>(keyed[i].first >> 32),
-                                   static_cast<uint32_t>(keyed[i].first), 0, 0});
+    for (uint32_t pixel : sample) {
+        cell(static_cast<int>((pixel >> 20) & 0xF) + 1, static_cast<int>((pixel >> 12) & 0xF) + 1,
+             static_cast<int>((pixel >> 4) & 0xF) + 1)++;
+    }
+    for (int r = 1; r < kSide; ++r) {
+        for (int g = 1; g < kSide; ++g) {
+            for (int b = 1; b < kSide; ++b) {
+                cell(r, g, b) += cell(r - 1, g, b) + cell(r, g - 1, b) + cell(r, g, b - 1) - cell(r - 1, g - 1, b) -
+                                 cell(r - 1, g, b - 1) - cell(r, g - 1, b - 1) + cell(r - 1, g - 1, b - 1);
             }
-            colours.back().uses++;
-            colourOf[keyed[i].second] = static_cast<uint32_t>(colours.size() - 1);
         }
     }
-    constexpr size_t kSampledColours = 64;
-    std::vector<uint32_t> byUse(colours.size());
-    for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = static_cast<uint32_t>(i);
-    if (byUse.size() > kSampledColours) {
-        std::partial_sort(byUse.begin(), byUse.begin() + kSampledColours, byUse.end(),
-                          [&](uint32_t a, uint32_t b) { return colours[a].uses > colours[b].uses; });
-        byUse.resize(kSampledColours);
+    // Sample pixels in the coarse cells that the bounds touch.
+    auto estimate = [&](const ChannelBounds& b) {
+        int low[3];
+        int high[3];
+        for (int c = 0; c < 3; ++c) {
+            low[c] = b.low[c] >> 4;
+            high[c] = ((b.low[c] + b.width[c]) >> 4) + 1;
+        }
+        return cell(high[0], high[1], high[2]) - cell(low[0], high[1], high[2]) - cell(high[0], low[1], high[2]) -
+               cell(high[0], high[1], low[2]) + cell(low[0], low[1], high[2]) + cell(low[0], high[1], low[2]) +
+               cell(high[0], low[1], low[2]) - cell(low[0], low[1], low[2]);
+    };
+    std::vector<uint32_t> rarity(points.size());
+    uint64_t lastKey = ~uint64_t{0};
+    uint32_t lastRarity = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const uint64_t key = static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high;
+        if (key != lastKey) {
+            lastKey = key;
+            lastRarity = estimate(points[i].bounds);
+        }
+        rarity[i] = lastRarity;
     }
-    for (uint32_t c : byUse) {
-        const ChannelBounds bounds{
-            {static_cast<uint8_t>(colours[c].low >> 16), static_cast<uint8_t>(colours[c].low >> 8),
-             static_cast<uint8_t>(colours[c].low)},
-            {static_cast<uint8_t>(((colours[c].high >> 16) & 0xFF) - ((colours[c].low >> 16) & 0xFF)),
-             static_cast<uint8_t>(((colours[c].high >> 8) & 0xFF) - ((colours[c].low >> 8) & 0xFF)),
-             static_cast<uint8_t>((colours[c].high & 0xFF) - (colours[c].low & 0xFF))}};
-        size_t hits = 0;
-        for (uint32_t pixel : sample) hits += Within(pixel, bounds);
-        // A colour shared by many picture pixels is more likely background,
-        // so between colours equally rare in the sample it goes later.
-        colours[c].share = static_cast<double>(hits) + 1e-6 * static_cast<double>(colours[c].uses);
-    }
-    std::vector<uint32_t> order(points.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return colours[colourOf[a]].share < colours[colourOf[b]].share;
-    });
-    std::vector<PicturePoint> sorted;
-    sorted.reserve(points.size());
-    for (uint32_t i : order) sorted.push_back(points[i]);
+    // Counting sort: stable, and linear in the number of points.
+    const size_t buckets = sample.size() + 2;
+    std::vector<uint32_t> start(buckets, 0);
+    for (uint32_t v : rarity) start[v + 1]++;
+    for (size_t i = 1; i < buckets; ++i) start[i] += start[i - 1];
+    std::vector<PicturePoint> sorted(points.size());
+    for (size_t i = 0; i < points.size(); ++i) sorted[start[rarity[i]]++] = points[i];
     points.swap(sorted);
+
+    // The coarse cells make neighbouring colours look alike; among the
+    // first points, which decide most positions, count the sample exactly
+    // and put the rarest first.
+    const size_t head = std::min<size_t>(points.size(), 24);
+    std::vector<std::pair<size_t, size_t>> exact; // (sample hits, index)
+    exact.reserve(head);
+    for (size_t i = 0; i < head; ++i) {
+        size_t hits = 0;
+        for (uint32_t pixel : sample) hits += Within(pixel, points[i].bounds);
+        exact.push_back({hits, i});
+    }
+    std::stable_sort(exact.begin(), exact.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PicturePoint> first;
+    first.reserve(head);
+    for (const auto& e : exact) first.push_back(points[e.second]);
+    std::copy(first.begin(), first.end(), points.begin());
 }
+
+#if TESSEL_SEARCH_AVX2
+// CountingFinder::Count for processors with AVX2, eight positions a vector:
+// adds the matches of points [first, last) for positions origin[0…n) in
+// runs of 32 and returns n, the positions done.
+__attribute__((target("avx2"))) int CountAvx2(const PicturePoint* points, const uint32_t* origin, int length,
+                                              size_t first, size_t last, int32_t* matches) {
+    const __m256i zero = _mm256_setzero_si256();
+    auto in = [&](const uint32_t* at, __m256i low, __m256i high) __attribute__((target("avx2"))) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        return _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_subs_epu8(low, pixel), _mm256_subs_epu8(pixel, high)),
+                                  zero);
+    };
+    int i = 0;
+    for (; i + 32 <= length; i += 32) {
+        __m256i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
+        for (size_t p = first; p < last; ++p) {
+            const PicturePoint& point = points[p];
+            const __m256i low = _mm256_set1_epi32(static_cast<int>(point.packed.low));
+            const __m256i high = _mm256_set1_epi32(static_cast<int>(point.packed.high));
+            const uint32_t* at = origin + point.offset + i;
+            n0 = _mm256_add_epi32(n0, in(at, low, high));
+            n1 = _mm256_add_epi32(n1, in(at + 8, low, high));
+            n2 = _mm256_add_epi32(n2, in(at + 16, low, high));
+            n3 = _mm256_add_epi32(n3, in(at + 24, low, high));
+        }
+        __m256i* lanes = reinterpret_cast<__m256i*>(matches + i);
+        _mm256_storeu_si256(lanes, _mm256_sub_epi32(_mm256_loadu_si256(lanes), n0));
+        _mm256_storeu_si256(lanes + 1, _mm256_sub_epi32(_mm256_loadu_si256(lanes + 1), n1));
+        _mm256_storeu_si256(lanes + 2, _mm256_sub_epi32(_mm256_loadu_si256(lanes + 2), n2));
+        _mm256_storeu_si256(lanes + 3, _mm256_sub_epi32(_mm256_loadu_si256(lanes + 3), n3));
+    }
+    return i;
+}
+#endif
 
 // Row finder for pictures below full similarity: mismatches counted for a
 // block of consecutive positions at once.
@@ -567,6 +627,10 @@ public:
         // The first pass counts over enough points for a position to fail,
         // with some to spare; later passes go in smaller steps.
         firstPass = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(points.size()), allowedMisses + 1 + 8));
+#if TESSEL_SEARCH_AVX2
+        __builtin_cpu_init();
+        useAvx2 = __builtin_cpu_supports("avx2");
+#endif
     }
 
     int operator()(int y, int x0, int x1, bool forward) const {
@@ -589,24 +653,46 @@ public:
 
 private:
     // Adds, for each position of origin[0…length), the matches of points
-    // [first, last) to matches[].
+    // [first, last) to matches[]. Each point's bounds serve a run of
+    // positions before the next point is loaded.
     void Count(const uint32_t* origin, int length, size_t first, size_t last, int32_t* matches) const {
         int i = 0;
+#if TESSEL_SEARCH_AVX2
+        if (useAvx2) i = CountAvx2(points.data(), origin, length, first, last, matches);
+#endif
 #if TESSEL_SEARCH_SSE2
         const __m128i zero = _mm_setzero_si128();
-        for (; i + 4 <= length; i += 4) {
-            __m128i negative = _mm_setzero_si128(); // −matches, lane by lane
+        auto in = [&](const uint32_t* at, __m128i low, __m128i high) {
+            const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_cmpeq_epi32(_mm_or_si128(_mm_subs_epu8(low, pixel), _mm_subs_epu8(pixel, high)), zero);
+        };
+        for (; i + 16 <= length; i += 16) {
+            __m128i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
             for (size_t p = first; p < last; ++p) {
                 const PicturePoint& point = points[p];
-                const __m128i pixel =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(origin + point.offset + i));
                 const __m128i low = _mm_set1_epi32(static_cast<int>(point.packed.low));
                 const __m128i high = _mm_set1_epi32(static_cast<int>(point.packed.high));
-                const __m128i outside = _mm_or_si128(_mm_subs_epu8(low, pixel), _mm_subs_epu8(pixel, high));
-                negative = _mm_add_epi32(negative, _mm_cmpeq_epi32(outside, zero));
+                const uint32_t* at = origin + point.offset + i;
+                n0 = _mm_add_epi32(n0, in(at, low, high));
+                n1 = _mm_add_epi32(n1, in(at + 4, low, high));
+                n2 = _mm_add_epi32(n2, in(at + 8, low, high));
+                n3 = _mm_add_epi32(n3, in(at + 12, low, high));
             }
             __m128i* lanes = reinterpret_cast<__m128i*>(matches + i);
-            _mm_storeu_si128(lanes, _mm_sub_epi32(_mm_loadu_si128(lanes), negative));
+            _mm_storeu_si128(lanes, _mm_sub_epi32(_mm_loadu_si128(lanes), n0));
+            _mm_storeu_si128(lanes + 1, _mm_sub_epi32(_mm_loadu_si128(lanes + 1), n1));
+            _mm_storeu_si128(lanes + 2, _mm_sub_epi32(_mm_loadu_si128(lanes + 2), n2));
+            _mm_storeu_si128(lanes + 3, _mm_sub_epi32(_mm_loadu_si128(lanes + 3), n3));
+        }
+        for (; i + 4 <= length; i += 4) {
+            __m128i n0 = zero;
+            for (size_t p = first; p < last; ++p) {
+                const PicturePoint& point = points[p];
+                n0 = _mm_add_epi32(n0, in(origin + point.offset + i, _mm_set1_epi32(static_cast<int>(point.packed.low)),
+                                          _mm_set1_epi32(static_cast<int>(point.packed.high))));
+            }
+            __m128i* lanes = reinterpret_cast<__m128i*>(matches + i);
+            _mm_storeu_si128(lanes, _mm_sub_epi32(_mm_loadu_si128(lanes), n0));
         }
 #endif
         for (; i < length; ++i) {
@@ -656,12 +742,20 @@ private:
     const std::vector<PicturePoint>& points;
     int64_t allowedMisses;
     size_t firstPass = 0;
+#if TESSEL_SEARCH_AVX2
+    bool useAvx2 = false;
+#endif
 };
 
 } // namespace
 
 FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
                        ColourAllowance allowance, double similarity, int direction) {
+    return FindPictureOnThreads(view, rect, picture, allowance, similarity, direction, SearchThreadCount());
+}
+
+FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                ColourAllowance allowance, double similarity, int direction, int maxThreads) {
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
@@ -701,7 +795,7 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
         const CountingFinder find(view, points, allowedMisses);
         // About a third of a nanosecond a position and point counted.
         const double expected = positions * 0.3 * static_cast<double>(std::min(compared, allowedMisses + 9));
-        return ScanMaybeSplit(candidates, cx, cy, direction, expected, find);
+        return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
     }
 
     // Every point must match: anchor on the rarest one, test the rest in
@@ -745,7 +839,7 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
         anchorHits = anchorHits * 1000 / std::max<size_t>(sample.size(), 1);
     }
     const double expected = positions * (0.5 + 0.02 * static_cast<double>(anchorHits));
-    return ScanMaybeSplit(candidates, cx, cy, direction, expected, find);
+    return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
 }
 
 FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,

@@ -24,3 +24,10 @@ int SearchThreadCount();
 // thread, or a region too small to cut, it is one call on the whole region.
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                         const std::function<FoundPoint(const SearchRect&)>& scanSlice);
+
+// The searches of search_engine.h with a ceiling on the threads they may use
+// (those use SearchThreadCount()); benchmarks compare one thread with two.
+FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                                    int direction, int maxThreads);
+FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                ColourAllowance allowance, double similarity, int direction, int maxThreads);

@@ -1,4 +1,4 @@
-#include "tests/net/local_http_server_win.h"
+#include "app/provision_win.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/provision_win.h"
 #include "app/provisioning.h"
 #include "net/http_fetch.h"
 #include "platform/file_io.h"
 #include "platform/sha256_win.h"
 #include "platform/text_win.h"
 #include "resources/cursor_files.h"
+#include "tests/net/local_http_server_win.h"
 #include "tests/support/gui_win.h"
 
 namespace fs = std::filesystem;
@@ -192,8 +192,9 @@ TEST_F(VerifiedLoadTest, LoadsOnlyWhenTheDigestMatches) {
 }
 
 TEST_F(VerifiedLoadTest, LoadsNothingWhileSomeoneMayWriteTheFile) {
-    HANDLE writer = CreateFileW(ToWide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer =
+        CreateFileW(ToWide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(LoadLibraryIfDigestMatches(path_, digest_), nullptr);
     CloseHandle(writer);

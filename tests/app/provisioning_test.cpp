@@ -100,12 +100,8 @@ TEST(ExpectedDigestForTest, KnowsOnlyTheTwoDlls) {
         std::string_view file;
         std::string expected;
     } cases[] = {
-        {"dm.dll", digests.dm},
-        {"DM.DLL", digests.dm},
-        {"dmreg.dll", digests.dmreg},
-        {"dm.dll ", ""},
-        {"0.cur", ""},
-        {"", ""},
+        {"dm.dll", digests.dm}, {"DM.DLL", digests.dm}, {"dmreg.dll", digests.dmreg},
+        {"dm.dll ", ""},        {"0.cur", ""},          {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExpectedDigestFor(digests, c.file), c.expected) << c.file;
@@ -126,12 +122,12 @@ TEST(VerifyDownloadTest, AcceptsOnlyABodyWithTheExpectedDigest) {
     } cases[] = {
         {kDmBody, "dm.dll", kMatching, true},
         {kDmregBody, "dmreg.dll", kMatching, true},
-        {kDmBody, "dm.dll", {upper, ""}, true},               // configured in capitals
-        {kDmBody, "dmreg.dll", kMatching, false},             // the other file's body
-        {kDmBody + "x", "dm.dll", kMatching, false},          // altered body
-        {kDmBody, "dm.dll", {"", kMatching.dmreg}, false},    // no digest for the file
-        {kDmBody, "dm.dll", {"abc", ""}, false},              // not a digest
-        {"", "dm.dll", {FakeDigest(""), ""}, false},          // an empty body never matches
+        {kDmBody, "dm.dll", {upper, ""}, true},             // configured in capitals
+        {kDmBody, "dmreg.dll", kMatching, false},           // the other file's body
+        {kDmBody + "x", "dm.dll", kMatching, false},        // altered body
+        {kDmBody, "dm.dll", {"", kMatching.dmreg}, false},  // no digest for the file
+        {kDmBody, "dm.dll", {"abc", ""}, false},            // not a digest
+        {"", "dm.dll", {FakeDigest(""), ""}, false},        // an empty body never matches
         {kDmBody, "other.dll", kMatching, false},
     };
     for (const auto& c : cases) {
@@ -139,7 +135,8 @@ TEST(VerifyDownloadTest, AcceptsOnlyABodyWithTheExpectedDigest) {
             << c.body << " as " << c.file;
     }
     // A digest that cannot be computed accepts nothing.
-    EXPECT_FALSE(VerifyDownload(kDmBody, "dm.dll", kMatching, [](std::string_view) { return std::string(); }));
+    EXPECT_FALSE(
+        VerifyDownload(kDmBody, "dm.dll", kMatching, [](std::string_view) { return std::string(); }));
     EXPECT_FALSE(VerifyDownload(kDmBody, "dm.dll", kMatching, Sha256Function()));
 }
 
@@ -164,7 +161,8 @@ TEST_F(PluginFolderFixture, CreatesTheFolderAndWritesTheCursorFilesByteExact) {
     for (const CursorFile& cursor : CursorFiles()) {
         auto bytes = ReadWholeFile(PathOf(cursor.name));
         ASSERT_TRUE(bytes.has_value()) << cursor.name;
-        EXPECT_EQ(*bytes, std::string(reinterpret_cast<const char*>(cursor.bytes.data()), cursor.bytes.size()))
+        EXPECT_EQ(*bytes,
+                  std::string(reinterpret_cast<const char*>(cursor.bytes.data()), cursor.bytes.size()))
             << cursor.name;
     }
 }

@@ -1,9 +1,9 @@
 #include "binding/bind_mode_layout.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -133,7 +133,8 @@ TEST(BindModeLayout, FitsTheDialogWithoutOverlaps) {
             if (a == b || a->kind == ControlKind::GroupBox || b->kind == ControlKind::GroupBox) {
                 continue;
             }
-            EXPECT_FALSE(Overlap(ResolveRect(tables, *a), ResolveRect(tables, *b))) << a->name << " " << b->name;
+            EXPECT_FALSE(Overlap(ResolveRect(tables, *a), ResolveRect(tables, *b)))
+                << a->name << " " << b->name;
         }
     }
     EXPECT_FALSE(Overlap(ResolveRect(tables, Spec("分组框1")), ResolveRect(tables, Spec("分组框2"))));

@@ -1,9 +1,9 @@
 #include "binding/binding_layout.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/main_layout.h"
 #include "colour/colour_layout.h"
@@ -111,7 +111,8 @@ TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
             }
             for (const ControlSpec& other : table) {
                 if (!IsOuter(tables, other) || other.kind == ControlKind::Tab ||
-                    other.kind == ControlKind::Page || (other.flags & kHidden) || PageOf(tables, other) != page) {
+                    other.kind == ControlKind::Page || (other.flags & kHidden) ||
+                    PageOf(tables, other) != page) {
                     continue;
                 }
                 EXPECT_FALSE(Overlap(rect, ResolveRect(tables, other))) << mine.name << " " << other.name;
@@ -125,7 +126,8 @@ TEST(BindingLayout, ModeBoxesDoNotOverlapEachOther) {
     for (const ControlSpec& a : BindingControls()) {
         for (const ControlSpec& b : BindingControls()) {
             if (&a != &b && a.parent == "分组框2" && b.parent == "分组框2") {
-                EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b))) << a.name << " " << b.name;
+                EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b)))
+                    << a.name << " " << b.name;
             }
         }
     }

@@ -1,11 +1,11 @@
 #include "binding/binding.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,9 +15,18 @@ TEST(BoxNumber, TrimsThenReadsTheLeadingNumber) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"  1234  ", 1234}, {"1234", 1234},  {"\t77\r\n", 77}, {" -5 ", -5},
-        {"", 0},            {"   ", 0},      {"abc", 0},       {"窗口", 0},
-        {"12abc", 12},      {" 1 2 ", 1},    {"0x1F", 0},      {"+9", 9},
+        {"  1234  ", 1234},
+        {"1234", 1234},
+        {"\t77\r\n", 77},
+        {" -5 ", -5},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"窗口", 0},
+        {"12abc", 12},
+        {" 1 2 ", 1},
+        {"0x1F", 0},
+        {"+9", 9},
         {"99999999999", std::numeric_limits<std::int32_t>::max()},
     };
     for (const Case& c : cases) EXPECT_EQ(BoxNumber(c.text), c.expected) << '"' << c.text << '"';
@@ -29,8 +38,12 @@ TEST(BoxText, DropsBlanksAtBothEndsOnly) {
         const char* expected;
     };
     const Case cases[] = {
-        {"gdi", "gdi"},         {"  windows ", "windows"}, {"\tdx.graphic.2d\r\n", "dx.graphic.2d"},
-        {"", ""},               {"   ", ""},               {" dx  keypad ", "dx  keypad"},
+        {"gdi", "gdi"},
+        {"  windows ", "windows"},
+        {"\tdx.graphic.2d\r\n", "dx.graphic.2d"},
+        {"", ""},
+        {"   ", ""},
+        {" dx  keypad ", "dx  keypad"},
         {"图色 ", "图色"},
     };
     for (const Case& c : cases) EXPECT_EQ(BoxText(c.text), c.expected) << '"' << c.text << '"';

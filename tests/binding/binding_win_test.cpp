@@ -1,7 +1,8 @@
-#include <windows.h>
-#include <ole2.h>
+#include "binding/binding_win.h"
 
 #include <gtest/gtest.h>
+#include <ole2.h>
+#include <windows.h>
 
 #include <atomic>
 #include <string>
@@ -12,7 +13,6 @@
 #include "binding/bind_mode_dialog_win.h"
 #include "binding/bind_mode_layout.h"
 #include "binding/binding.h"
-#include "binding/binding_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
@@ -28,9 +28,7 @@ std::vector<std::uint8_t> IconBytes() {
     return {icon.begin(), icon.end()};
 }
 
-std::string HandleOf(HWND hwnd) {
-    return HandleText(HandleToLong(hwnd));
-}
+std::string HandleOf(HWND hwnd) { return HandleText(HandleToLong(hwnd)); }
 
 POINT CentreOf(HWND hwnd) {
     RECT r;
@@ -230,8 +228,13 @@ TEST_F(BindButtonWithRecorder, SendsTheTrimmedBoxes) {
     };
     const Case cases[] = {
         {"gdi", "windows", "windows", "", "", {"gdi", "windows", "windows", ""}, 0},
-        {"  dx2 ", "\tnormal", "dx.keypad.api  ", "  dx.public.active.api ", " 3 ",
-         {"dx2", "normal", "dx.keypad.api", "dx.public.active.api"}, 3},
+        {"  dx2 ",
+         "\tnormal",
+         "dx.keypad.api  ",
+         "  dx.public.active.api ",
+         " 3 ",
+         {"dx2", "normal", "dx.keypad.api", "dx.public.active.api"},
+         3},
         {"", " ", "", "a b", "x7", {"", "", "", "a b"}, 0},
         {"gdi", "windows", "windows", "", "12abc", {"gdi", "windows", "windows", ""}, 12},
     };
@@ -262,10 +265,7 @@ TEST_F(BindButtonWithRecorder, OnlyOneBindsAndOnlyZeroComplains) {
         const char* message;
     };
     const Case cases[] = {
-        {2, "绑定", 0, ""},
-        {-1, "绑定", 0, ""},
-        {0, "绑定", 0, "绑定失败"},
-        {-0.5, "绑定", 0, "绑定失败"},
+        {2, "绑定", 0, ""},   {-1, "绑定", 0, ""}, {0, "绑定", 0, "绑定失败"}, {-0.5, "绑定", 0, "绑定失败"},
         {1.9, "解绑", 1, ""},
     };
     for (const Case& c : cases) {
@@ -347,7 +347,6 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
     }
     return pixels;
 }
-
 
 class Picker : public BindingSession {
 protected:

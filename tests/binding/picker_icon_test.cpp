@@ -1,19 +1,15 @@
 #include "resources/picker_icon.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-std::uint32_t U16(std::span<const std::uint8_t> b, size_t at) {
-    return b[at] | (b[at + 1] << 8);
-}
+std::uint32_t U16(std::span<const std::uint8_t> b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
-std::uint32_t U32(std::span<const std::uint8_t> b, size_t at) {
-    return U16(b, at) | (U16(b, at + 2) << 16);
-}
+std::uint32_t U32(std::span<const std::uint8_t> b, size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }
 
 // One pixel of the 32 x 32 image: blue, green, red, alpha.
 struct Pixel {

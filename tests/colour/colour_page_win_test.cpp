@@ -1,7 +1,8 @@
-#include <windows.h>
-#include <commctrl.h>
+#include "colour/colour_page_win.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <regex>
@@ -10,9 +11,9 @@
 
 #include "app/main_window_win.h"
 #include "colour/code_gen.h"
-#include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
 #include "platform/text_win.h"
+#include "plugin/builtin_component_win.h"
 #include "plugin/dm_plugin.h"
 #include "tests/support/gui_win.h"
 
@@ -308,7 +309,8 @@ TEST_F(ColourPage, RowCopyPutsTheCodeLineOnTheClipboard) {
         int row;
         const char* line;
     } cases[] = {
-        {"组合框", 1, 1, "dm_ret = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)"},
+        {"组合框", 1, 1,
+         "dm_ret = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)"},
         {"组合框", 0, 1, "返回值 = 大漠.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,x,y)"},
         {"组合框", 2, 2, "ret = lw.图色_找色多点(1,2,3,4,\"EFCDAB\",\"\",0.9,0,x,y,0,真,0,0,0)"},
         // The image page's box chooses the dialect of these lines too.
@@ -400,7 +402,10 @@ private:
 };
 
 TEST_F(ColourPage, RowTestFindsAPaintedScheme) {
-    ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 10000));
+    // The test is about the row's test, not about how the plug-in came to
+    // be: the built-in component serves as the plug-in object.
+    plugin.Attach(CreateBuiltinComponent().Get());
+    ASSERT_TRUE(plugin.IsCreated());
     PaintedWindow target(900, 600, 40, 40);
     NewRows(2);
     currentRow = 1;

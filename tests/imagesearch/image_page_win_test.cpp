@@ -134,10 +134,14 @@ public:
               if (overlay == nullptr) {
                   return;
               }
+              // The pointer is put back afterwards: other tests expect it where it was.
+              POINT pointer{};
+              GetCursorPos(&pointer);
               steps(overlay);
               if (IsWindow(overlay)) {
                   SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, 0);
               }
+              SetCursorPos(pointer.x, pointer.y);
           }) {}
     ~OverlayDriver() { thread_.join(); }
 
@@ -147,10 +151,16 @@ private:
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
+// The real pointer goes along, so the moves the system reports for it
+// agree with the ones sent here.
 void DragAndConfirm(HWND overlay, POINT from, POINT to) {
+    const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    SetCursorPos(from.x, from.y);
     SendMessageW(overlay, WM_MOUSEMOVE, 0, At(from.x, from.y));
     SendMessageW(overlay, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
-    SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
+    SetCursorPos(middle.x, middle.y);
+    SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At(middle.x, middle.y));
+    SetCursorPos(to.x, to.y);
     SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
     SendMessageW(overlay, WM_LBUTTONUP, 0, At(to.x, to.y));
     SendMessageW(overlay, WM_KEYDOWN, VK_RETURN, 1);
@@ -219,7 +229,7 @@ protected:
 TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     // The summary's picture and parameter rows are empty until the page is
     // first shown.
-    for (const char* label : {"标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
+    for (const char* label : {"标签_找图范围", "标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
         EXPECT_EQ(Text(label), "") << label;
     }
     ShowPage(1);
@@ -243,7 +253,7 @@ TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
         {"按钮_生成代码", 433, 100, 58, 24, "生成代码"},
         {"分组框5", 204, 126, 229, 119, "参数"},
         {"标签15", 204 + 9, 126 + 14, 34, 16, "范围:"},
-        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, nullptr},  // the colour page fills it at start
+        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, ""},
         {"标签16", 204 + 9, 126 + 34, 34, 16, "图片:"},
         {"标签_找图图片", 204 + 44, 126 + 34, 124, 16, ""},
         {"标签17", 204 + 9, 126 + 54, 34, 16, "偏色:"},
@@ -302,6 +312,46 @@ TEST_F(ImagePage, CaptionsFitTheirLabels) {
         EXPECT_LE(size.cx, client.right) << TextOf(label);
         EXPECT_LE(size.cy, client.bottom) << TextOf(label);
     }
+}
+
+TEST_F(ImagePage, PictureBoxShowsTheBitmapScaledToFitKeepingItsShape) {
+    // 402 x 100, left half red, right half blue: half size fits the box's
+    // 201 pixels of width, so it shows 201 x 50, centred in the 220 of height.
+    const int width = 402;
+    const int height = 100;
+    std::string picture = PatternBitmap(width, height, 7);
+    const size_t stride = (width * 3 + 3) / 4 * 4;
+    const size_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            char* pixel = &picture[offset + y * stride + x * 3];  // blue, green, red
+            const bool red = x < width / 2;
+            pixel[0] = red ? 0 : static_cast<char>(0xFF);
+            pixel[1] = 0;
+            pixel[2] = red ? static_cast<char>(0xFF) : 0;
+        }
+    }
+    ShowPage(1);
+    HWND box = Control("图片框_图片");
+    LoadPicture(picture);
+    UpdateWindow(box);
+    PumpFor(100);
+
+    struct Probe {
+        int x, y;
+        COLORREF expected;
+    };
+    const COLORREF background = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+    const Probe probes[] = {
+        {50, 110, RGB(255, 0, 0)},  {150, 110, RGB(0, 0, 255)}, {2, 88, RGB(255, 0, 0)},
+        {198, 131, RGB(0, 0, 255)}, {100, 80, background},      {100, 140, background},
+        {100, 10, background},      {100, 210, background},
+    };
+    HDC dc = GetDC(box);
+    for (const Probe& p : probes) {
+        EXPECT_EQ(GetPixel(dc, p.x, p.y) & 0xFFFFFF, p.expected) << p.x << "," << p.y;
+    }
+    ReleaseDC(box, dc);
 }
 
 // ---- The summary ------------------------------------------------------------

@@ -3,8 +3,10 @@
 // the test's responder returns, one request per connection.
 #pragma once
 
+// Winsock before windows.h, which would otherwise bring the old winsock.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
 #include <windows.h>
 
 #include <cctype>
@@ -49,7 +51,8 @@ private:
     static bool SameName(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i]))) {
                 return false;
             }
         }
@@ -91,7 +94,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (listener_ != INVALID_SOCKET && bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        if (listener_ != INVALID_SOCKET &&
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
             listen(listener_, 16) == 0) {
             int size = sizeof(address);
             getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
@@ -168,7 +172,8 @@ private:
             }
             at = end + 2;
         }
-        size_t length = static_cast<size_t>(std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10));
+        size_t length =
+            static_cast<size_t>(std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10));
         request.body = data.substr(headerEnd + 4);
         while (request.body.size() < length) {
             int got = recv(client, buffer, sizeof(buffer), 0);

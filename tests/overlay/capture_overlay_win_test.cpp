@@ -195,6 +195,32 @@ bool IsAbove(HWND a, HWND b) {
     return false;
 }
 
+// Waits until the screen itself (not only the overlay's window) shows the
+// pattern in the rectangle: the window system may put drawing on the screen
+// a little later, and a screenshot reads the screen.
+bool ScreenShowsPattern(RECT r) {
+    return PumpUntil(
+        [&] {
+            const int width = r.right - r.left;
+            const int height = r.bottom - r.top;
+            ScopedGetDC screen(nullptr);
+            MemorySurface copy;
+            if (!copy.Create(screen, width, height) ||
+                !BitBlt(copy.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY)) {
+                return false;
+            }
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if ((GetPixel(copy.Dc(), x, y) & 0xFFFFFF) != PatternAt(r.left + x, r.top + y)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        },
+        3000);
+}
+
 // Sends `steps` from another thread to an overlay opened modally on the test
 // thread (whose modal loop serves the messages), then closes it with the
 // right button should it still be open.
@@ -229,7 +255,11 @@ protected:
             std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
             ASSERT_TRUE(WriteWholeFileAtomic(session.UsedFolders().pluginFolder + std::string(file.name), bytes));
         }
-        SetWindowPos(session.Main(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // MainWindow stands in the bottom-right corner, away from the pixels
+        // the tests look at: Wine leaves a hidden window's picture on the
+        // screen until the windows it uncovered have been exposed again,
+        // which needs a round of messages the opening does not run.
+        SetWindowPos(session.Main(), nullptr, 770, 445, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         PumpFor(50);
     }
 
@@ -661,6 +691,7 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
     {
         ModalDriver driver([&](HWND overlay) {
             Drag(overlay, {600, 400}, {520, 330});
+            ScreenShowsPattern({521, 331, 600, 400});
             // The modal loop has served the drag: MainWindow waits.
             mainVisible = IsWindowVisible(main) != FALSE;
             mainEnabled = IsWindowEnabled(main) != FALSE;
@@ -733,7 +764,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
         }
         EXPECT_EQ(OverlayHwnd(), nullptr);
         EXPECT_TRUE(GetPictureBytes(pictureBox).empty());
-        EXPECT_EQ(ReadWholeFile(older), olderBytes);
+        EXPECT_TRUE(ReadWholeFile(older) == olderBytes) << "the older screenshot was replaced";
     }
 }
 
@@ -753,6 +784,35 @@ TEST_F(CaptureOverlayTest, RangeCanBeChosenModallyWithMainWindowStayingVisible) 
     EXPECT_TRUE(mainVisible);
     EXPECT_EQ(RangeEdits(), "520,330,600,400");
     EXPECT_EQ(GridCell(row, 1), "520,330,600,400");
+}
+
+// TEMPORARY: screenshots for looking at.
+TEST_F(CaptureOverlayTest, DISABLED_ShotRange) {
+    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    Drag(overlay, {500, 300}, {800, 500});
+    Move(overlay, 640, 400);
+    PumpFor(6000);
+}
+TEST_F(CaptureOverlayTest, DISABLED_ShotPoints) {
+    HWND overlay = OpenFromColourPage("按钮_开始抓点");
+    for (int i = 0; i < 10; ++i) Click(overlay, 600 + 7 * i, 350 + 3 * i);
+    SetCursorPos(640, 400);
+    Move(overlay, 640, 400);
+    PumpFor(6000);
+}
+TEST_F(CaptureOverlayTest, DISABLED_ShotPointsRight) {
+    HWND overlay = OpenFromColourPage("按钮_开始抓点");
+    Click(overlay, 100, 100);
+    PumpFor(6000);
+}
+TEST_F(CaptureOverlayTest, DISABLED_ShotScreenshot) {
+    ModalDriver driver([](HWND overlay) {
+        Drag(overlay, {500, 300}, {800, 500});
+        Sleep(6000);
+        Key(overlay, VK_RETURN);
+    });
+    OpenCaptureOverlay(CaptureMode::Screenshot);
+    PumpFor(300);
 }
 
 }  // namespace

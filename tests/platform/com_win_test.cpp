@@ -67,7 +67,6 @@ TEST(DispatchCall, ReportsFailuresAndTheCalleesException) {
 }
 
 TEST(ComValues, NumbersBecomeIntegersByTruncationTowardZero) {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double input;
         int32_t expected;
@@ -79,10 +78,9 @@ TEST(ComValues, NumbersBecomeIntegersByTruncationTowardZero) {
         {2147483647.9, 2147483647},
         {3e9, std::numeric_limits<int32_t>::max()},
         {-3e9, std::numeric_limits<int32_t>::min()},
-        {kNaN, 0},
     };
+    EXPECT_EQ(ScopedVariant::Double(std::numeric_limits<double>::quiet_NaN()).ToTruncatedInt(), std::nullopt);
     for (const Case& c : cases) {
-        EXPECT_EQ(TruncateToInt32(c.input), c.expected) << c.input;
         EXPECT_EQ(ScopedVariant::Double(c.input).ToTruncatedInt().value_or(0), c.expected) << c.input;
     }
 }

@@ -81,29 +81,30 @@ void PaintPattern(HWND hwnd, HDC dc) {
 
 LRESULT CALLBACK PatternProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        PaintPattern(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintPattern(hwnd, reinterpret_cast<HDC>(wp));
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-        received.push_back({hwnd, msg, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
-        return 0;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
+        case WM_NCCREATE:
+            SetWindowLongPtrW(
+                hwnd, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            PaintPattern(hwnd, dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintPattern(hwnd, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            received.push_back({hwnd, msg, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+            return 0;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -141,9 +142,10 @@ public:
         hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPatternClass, L"",
                                 WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth, kHeight, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-        child_ = CreateWindowExW(0, kPatternClass, L"", WS_CHILD | WS_VISIBLE, kChildLeft, kChildTop, kChildWidth,
-                                 kChildHeight, hwnd_, nullptr, GetModuleHandleW(nullptr),
-                                 reinterpret_cast<void*>(static_cast<LONG_PTR>(MAKELONG(kChildLeft, kChildTop))));
+        child_ =
+            CreateWindowExW(0, kPatternClass, L"", WS_CHILD | WS_VISIBLE, kChildLeft, kChildTop, kChildWidth,
+                            kChildHeight, hwnd_, nullptr, GetModuleHandleW(nullptr),
+                            reinterpret_cast<void*>(static_cast<LONG_PTR>(MAKELONG(kChildLeft, kChildTop))));
         UpdateWindow(hwnd_);
         PumpFor(150);
     }
@@ -163,7 +165,8 @@ std::optional<Picture> ReadPicture(const std::string& path) {
     if (!bytes) {
         return std::nullopt;
     }
-    return ReadBitmap(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    return ReadBitmap(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
 }
 
 // Whether the picture shows the pattern from (left, top) on.
@@ -253,7 +256,8 @@ TEST_F(BuiltinComponent, BindsOnlyAWindowWithTheModeChoosersTexts) {
     }
 
     EXPECT_EQ(plugin_.BindWindowEx(0, "normal", "normal", "normal", "", 0), 0);
-    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND gone =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     EXPECT_EQ(plugin_.BindWindowEx(static_cast<int32_t>(reinterpret_cast<intptr_t>(gone)), "normal", "normal",
                                    "normal", "", 0),
@@ -270,13 +274,17 @@ TEST_F(BuiltinComponent, CoordinatesFollowTheBindingAndAFailedBindLeavesItUnboun
     EXPECT_EQ(y, 21);
 
     EXPECT_EQ(plugin_.UnBindWindow(), 1);
-    EXPECT_EQ(plugin_.FindMultiColor(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1, colour, "", 1.0, 0, x, y), 1);
+    EXPECT_EQ(
+        plugin_.FindMultiColor(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1, colour, "", 1.0, 0, x, y),
+        1);
     EXPECT_EQ(x, kLeft + 33);
     EXPECT_EQ(y, kTop + 21);
 
     ASSERT_EQ(plugin_.BindWindowEx(window_.Handle(), "gdi", "normal", "normal", "", 0), 1);
     EXPECT_EQ(plugin_.BindWindowEx(window_.Handle(), "bogus", "normal", "normal", "", 0), 0);
-    EXPECT_EQ(plugin_.FindMultiColor(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1, colour, "", 1.0, 0, x, y), 1);
+    EXPECT_EQ(
+        plugin_.FindMultiColor(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1, colour, "", 1.0, 0, x, y),
+        1);
     EXPECT_EQ(x, kLeft + 33);
 }
 
@@ -284,7 +292,8 @@ TEST_F(BuiltinComponent, CaptureWritesTheExactPixelsOfTheInclusiveRectangle) {
     for (const View& view : kViews) {
         Enter(view);
         std::string name = std::string("cap-") + view.name + ".bmp";
-        EXPECT_EQ(plugin_.Capture(view.originX + 2, view.originY + 3, view.originX + 11, view.originY + 9, name), 1)
+        EXPECT_EQ(
+            plugin_.Capture(view.originX + 2, view.originY + 3, view.originX + 11, view.originY + 9, name), 1)
             << view.name;
         std::optional<Picture> picture = ReadPicture(folder_.Path() + name);
         ASSERT_TRUE(picture) << view.name;
@@ -293,8 +302,8 @@ TEST_F(BuiltinComponent, CaptureWritesTheExactPixelsOfTheInclusiveRectangle) {
 
     // The child window's part is the child's own drawing.
     Enter(kViews[2]);
-    EXPECT_EQ(plugin_.Capture(kChildLeft, kChildTop, kChildLeft + kChildWidth - 1, kChildTop + kChildHeight - 1,
-                              "child.bmp"),
+    EXPECT_EQ(plugin_.Capture(kChildLeft, kChildTop, kChildLeft + kChildWidth - 1,
+                              kChildTop + kChildHeight - 1, "child.bmp"),
               1);
     std::optional<Picture> child = ReadPicture(folder_.Path() + "child.bmp");
     ASSERT_TRUE(child);
@@ -325,12 +334,10 @@ TEST_F(BuiltinComponent, CaptureClipsToTheViewAndWritesNothingWhenItCannot) {
         int x1, y1, x2, y2;
         std::string file;
     } failures[] = {
-        {10, 10, 5, 5, "keep.bmp"},       // right < left
-        {10, 10, 20, 9, "keep.bmp"},      // bottom < top
-        {100, 100, 200, 200, "keep.bmp"}, // outside the window
-        {-9, -9, -1, -1, "keep.bmp"},
-        {0, 0, 5, 5, ""},
-        {0, 0, 5, 5, "no-such-folder\\x.bmp"},
+        {10, 10, 5, 5, "keep.bmp"},        // right < left
+        {10, 10, 20, 9, "keep.bmp"},       // bottom < top
+        {100, 100, 200, 200, "keep.bmp"},  // outside the window
+        {-9, -9, -1, -1, "keep.bmp"},     {0, 0, 5, 5, ""}, {0, 0, 5, 5, "no-such-folder\\x.bmp"},
     };
     for (const Case& c : failures) {
         EXPECT_EQ(plugin_.Capture(c.x1, c.y1, c.x2, c.y2, c.file), 0) << c.x1 << "," << c.y1 << " " << c.file;
@@ -348,40 +355,46 @@ TEST_F(BuiltinComponent, FindPicFindsTheCapturedPicture) {
         int32_t y = 0;
         int32_t right = view.originX + kWidth - 1;
         int32_t bottom = view.originY + kHeight - 1;
-        EXPECT_EQ(plugin_.FindPic(view.originX, view.originY, right, bottom, "pic.bmp", "000000", 1.0, 0, x, y), 0)
+        EXPECT_EQ(
+            plugin_.FindPic(view.originX, view.originY, right, bottom, "pic.bmp", "000000", 1.0, 0, x, y), 0)
             << view.name;
         EXPECT_EQ(x, view.originX + 20) << view.name;
         EXPECT_EQ(y, view.originY + 10) << view.name;
-        EXPECT_EQ(plugin_.FindPic(view.originX, view.originY, right, bottom, "missing.bmp | pic.bmp", "", 1.0, 0, x,
-                                  y),
+        EXPECT_EQ(plugin_.FindPic(view.originX, view.originY, right, bottom, "missing.bmp | pic.bmp", "", 1.0,
+                                  0, x, y),
                   1)
             << view.name;
-        EXPECT_EQ(plugin_.FindPicE(view.originX, view.originY, right, bottom, "missing.bmp|pic.bmp", "", 1.0, 0),
-                  "1|" + std::to_string(view.originX + 20) + "|" + std::to_string(view.originY + 10))
+        EXPECT_EQ(
+            plugin_.FindPicE(view.originX, view.originY, right, bottom, "missing.bmp|pic.bmp", "", 1.0, 0),
+            "1|" + std::to_string(view.originX + 20) + "|" + std::to_string(view.originY + 10))
             << view.name;
 
         // The picture no longer fits in a rectangle that ends inside it.
-        EXPECT_EQ(plugin_.FindPic(view.originX, view.originY, view.originX + 28, bottom, "pic.bmp", "", 1.0, 0, x,
-                                  y),
+        EXPECT_EQ(plugin_.FindPic(view.originX, view.originY, view.originX + 28, bottom, "pic.bmp", "", 1.0,
+                                  0, x, y),
                   -1)
             << view.name;
         EXPECT_EQ(x, -1);
         EXPECT_EQ(y, -1);
-        EXPECT_EQ(plugin_.FindPicE(view.originX, view.originY, view.originX + 28, bottom, "pic.bmp", "", 1.0, 0),
-                  "-1|-1|-1");
+        EXPECT_EQ(
+            plugin_.FindPicE(view.originX, view.originY, view.originX + 28, bottom, "pic.bmp", "", 1.0, 0),
+            "-1|-1|-1");
     }
 }
 
 TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
     std::string first = ColourText(PatternPixel(33, 21));
-    std::string offsets = "1|2|" + ColourText(PatternPixel(34, 23)) + ",-3|0|" + ColourText(PatternPixel(30, 21));
+    std::string offsets =
+        "1|2|" + ColourText(PatternPixel(34, 23)) + ",-3|0|" + ColourText(PatternPixel(30, 21));
     for (const View& view : kViews) {
         Enter(view);
         int32_t x = 0;
         int32_t y = 0;
         int32_t right = view.originX + kWidth - 1;
         int32_t bottom = view.originY + kHeight - 1;
-        EXPECT_EQ(plugin_.FindMultiColor(view.originX, view.originY, right, bottom, first, offsets, 1.0, 0, x, y), 1)
+        EXPECT_EQ(
+            plugin_.FindMultiColor(view.originX, view.originY, right, bottom, first, offsets, 1.0, 0, x, y),
+            1)
             << view.name;
         EXPECT_EQ(x, view.originX + 33) << view.name;
         EXPECT_EQ(y, view.originY + 21) << view.name;
@@ -391,12 +404,12 @@ TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
             std::string first;
             std::string offsets;
         } misses[] = {
-            {view.originX, view.originY, right, bottom, "010101", ""},            // no such colour
-            {view.originX, view.originY, right, bottom, "GG0000", ""},            // malformed
-            {view.originX, view.originY, right, view.originY + 20, first, ""},    // above the spot
-            {view.originX + 34, view.originY, right, bottom, first, ""},          // right of it
-            {view.originX + 31, view.originY, right, bottom, first, offsets},     // an offset point outside
-            {view.originX, view.originY, right, bottom, first, "1|2|000000"},      // an offset colour wrong
+            {view.originX, view.originY, right, bottom, "010101", ""},          // no such colour
+            {view.originX, view.originY, right, bottom, "GG0000", ""},          // malformed
+            {view.originX, view.originY, right, view.originY + 20, first, ""},  // above the spot
+            {view.originX + 34, view.originY, right, bottom, first, ""},        // right of it
+            {view.originX + 31, view.originY, right, bottom, first, offsets},   // an offset point outside
+            {view.originX, view.originY, right, bottom, first, "1|2|000000"},   // an offset colour wrong
         };
         for (const Miss& m : misses) {
             x = 5;
@@ -411,8 +424,8 @@ TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
 
 TEST_F(BuiltinComponent, ContentModesSeeACoveredWindowTheScreenModeDoesNot) {
     HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(cover);
     PumpFor(150);
@@ -442,8 +455,8 @@ TEST_F(BuiltinComponent, WindowsMouseModePostsClientCoordinatesWithoutMovingTheP
     EXPECT_EQ(plugin_.LeftClick(), 1);
     PumpFor(100);
     std::vector<MouseMessage> expected = {
-        {window_.Child(), WM_MOUSEMOVE, 5, 6}, {window_.Child(), WM_LBUTTONDOWN, 5, 6},
-        {window_.Child(), WM_LBUTTONUP, 5, 6}, {window_.Hwnd(), WM_MOUSEMOVE, 3, 4},
+        {window_.Child(), WM_MOUSEMOVE, 5, 6},  {window_.Child(), WM_LBUTTONDOWN, 5, 6},
+        {window_.Child(), WM_LBUTTONUP, 5, 6},  {window_.Hwnd(), WM_MOUSEMOVE, 3, 4},
         {window_.Hwnd(), WM_LBUTTONDOWN, 3, 4}, {window_.Hwnd(), WM_LBUTTONUP, 3, 4},
     };
     EXPECT_EQ(received, expected);
@@ -495,7 +508,9 @@ TEST_F(BuiltinComponent, ResolvesNamesWithoutRegardToCaseAndChecksItsArguments) 
     auto normal = ScopedVariant::Text("normal");
     auto empty = ScopedVariant::Text("");
     auto zero = ScopedVariant::Int(0);
-    ASSERT_EQ(DispatchCall(object, "BindWindowEx", bound, gdi, normal, normal, empty, zero).value.ToTruncatedInt(), 1);
+    ASSERT_EQ(
+        DispatchCall(object, "BindWindowEx", bound, gdi, normal, normal, empty, zero).value.ToTruncatedInt(),
+        1);
     auto left = ScopedVariant::Int(0);
     auto top = ScopedVariant::Text("0");
     auto right = ScopedVariant::Double(63.9);
@@ -505,8 +520,8 @@ TEST_F(BuiltinComponent, ResolvesNamesWithoutRegardToCaseAndChecksItsArguments) 
     ScopedVariant foundX;
     ScopedVariant foundXRef = ScopedVariant::RefVariant(foundX.Get());
     auto foundY = ScopedVariant::Int(77);
-    DispatchResult found =
-        DispatchCall(object, "FindMultiColor", left, top, right, bottom, first, empty, sim, zero, foundXRef, foundY);
+    DispatchResult found = DispatchCall(object, "FindMultiColor", left, top, right, bottom, first, empty, sim,
+                                        zero, foundXRef, foundY);
     EXPECT_EQ(found.hr, S_OK);
     EXPECT_EQ(found.value.ToTruncatedInt(), 1);
     EXPECT_EQ(foundX.Type(), VT_I4);

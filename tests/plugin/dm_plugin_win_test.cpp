@@ -1,10 +1,9 @@
-#include "plugin/dm_plugin.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "plugin/builtin_component_win.h"
+#include "plugin/dm_plugin.h"
 #include "tests/plugin/fake_dispatch_win.h"
 
 namespace {
@@ -143,7 +142,8 @@ TEST(DmPlugin, FindMultiColorAndClickClicksOnlyAtAPositionInsideBothAxes) {
         DmPlugin wrapper(fake.Get());
         int32_t x = 0;
         int32_t y = 0;
-        wrapper.FindMultiColorAndClick(0, 0, 99, 99, "FFFFFF", "", 1.0, 0, x, y, c.click, c.offsetX, c.offsetY);
+        wrapper.FindMultiColorAndClick(0, 0, 99, 99, "FFFFFF", "", 1.0, 0, x, y, c.click, c.offsetX,
+                                       c.offsetY);
         EXPECT_EQ(fake->CallNames(), c.expectedCalls) << c.foundX << "," << c.foundY;
         EXPECT_EQ(x, c.foundX);
         EXPECT_EQ(y, c.foundY);
@@ -284,7 +284,8 @@ private:
     bool Write() {
         std::wstring path = std::wstring(Path()) + L"\\CLSID";
         HKEY key = nullptr;
-        if (RegCreateKeyExW(root_, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        if (RegCreateKeyExW(root_, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS) {
             return false;
         }
         LONG written = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(clsidText_),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <oleauto.h>
 
 #include <atomic>
@@ -18,9 +19,9 @@
 struct RecordedCall {
     std::string name;
     WORD flags = 0;
-    bool namedPut = false;             // DISPID_PROPERTYPUT was the named argument
-    std::vector<VARTYPE> types;        // each argument's type, in call order
-    std::vector<std::string> values;   // each argument's value as text, by-reference ones followed
+    bool namedPut = false;            // DISPID_PROPERTYPUT was the named argument
+    std::vector<VARTYPE> types;       // each argument's type, in call order
+    std::vector<std::string> values;  // each argument's value as text, by-reference ones followed
 };
 
 class FakeDispatch final : public IDispatch {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/search_parallel.h"
 #include "plugin/search_reference.h"
 
 namespace {
@@ -451,6 +452,137 @@ TEST(SearchEngine, RepeatedPatternsAgreeWithReference) {
             ExpectSame(FindMultiColour(frame.View(), rect, diagonal, direction),
                        reference::FindMultiColour(frame.View(), rect, diagonal, direction),
                        "multi-colour " + std::to_string(direction));
+        }
+    }
+}
+
+// Frames wide enough for the vector loops (runs of 16 pixels), the blocks
+// of 64 positions that pictures below full similarity count together, and
+// the bands of rings of direction 4.
+TEST(SearchEngine, LargerFramesAgreeWithReference) {
+    RandomFrames random(31337);
+    const double similarities[] = {1.0, 0.95, 0.9, 0.8, 0.5};
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        Frame frame = random.Make(random.Int(60, 150), random.Int(20, 60));
+        // Stretches of one colour, as on a real screen, so that anchors
+        // match in long runs and block counts straddle their edges.
+        for (int y = 0; y < frame.height; ++y) {
+            if (!random.Chance(40)) continue;
+            const int x0 = random.Int(0, frame.width - 1);
+            const int x1 = std::min(frame.width - 1, x0 + random.Int(5, 90));
+            for (int x = x0; x <= x1; ++x) frame.At(x, y) = frame.At(x0, y);
+        }
+        const int w = random.Int(1, 12);
+        const int h = random.Int(1, std::min(10, frame.height));
+        const int px = random.Int(0, frame.width - w);
+        const int py = random.Int(0, frame.height - h);
+        Picture picture{w, h, {}};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
+        }
+        if (random.Chance(30) && w > 1 && h > 1) {
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
+        }
+        for (uint32_t& p : picture.pixels) {
+            if (random.Chance(5)) p ^= static_cast<uint32_t>(random.Int(1, 60));
+        }
+        ColourAllowance allowance{};
+        if (random.Chance(50)) allowance = {random.Int(0, 20), random.Int(0, 20), random.Int(0, 20)};
+        const double similarity = similarities[random.Int(0, 4)];
+        const std::string first = random.Choice(frame, px, py);
+        std::string offsets;
+        for (int i = 0, items = random.Int(1, 7); i < items; ++i) {
+            const int dx = random.Int(-6, 6);
+            const int dy = random.Int(-6, 6);
+            if (!offsets.empty()) offsets += ",";
+            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, px + dx, py + dy);
+        }
+        auto scheme = ParseMultiColour(first, offsets, random.Chance(70) ? 1.0 : 0.95);
+        ASSERT_TRUE(scheme);
+        const SearchRect rect = random.Rect(frame);
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const std::string what = "trial " + std::to_string(trial) + " direction " + std::to_string(direction);
+            FoundPoint engine = FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+            ExpectSame(engine,
+                       reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction),
+                       "picture " + what);
+            found += engine.found;
+            engine = FindMultiColour(frame.View(), rect, *scheme, direction);
+            ExpectSame(engine, reference::FindMultiColour(frame.View(), rect, *scheme, direction),
+                       "multi-colour " + what);
+            found += engine.found;
+            searches += 2;
+        }
+    }
+    EXPECT_GT(found, searches / 8);
+}
+
+// Slices taken by several threads must give the first position of the whole
+// scan, wherever the matching positions lie and however the work interleaves.
+TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
+    std::mt19937 rng(99);
+    const SearchRect regions[] = {{0, 0, 40, 30}, {3, 5, 9, 7}, {10, 2, 10, 60}, {0, 0, 200, 3}, {5, 5, 6, 6}};
+    for (const SearchRect& region : regions) {
+        for (int density : {0, 1, 20, 1000}) {
+            std::vector<std::vector<bool>> marked(static_cast<size_t>(region.bottom + 1),
+                                                  std::vector<bool>(static_cast<size_t>(region.right + 1)));
+            for (auto& row : marked) {
+                for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<int>(rng() % 1000) < density;
+            }
+            for (int direction : {0, 1, 2, 3, 5, 6, 7, 8}) {
+                FoundPoint expected;
+                for (reference::Position p : reference::ScanOrder(region, direction)) {
+                    if (marked[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)]) {
+                        expected = {true, p.x, p.y};
+                        break;
+                    }
+                }
+                auto scanSlice = [&](const SearchRect& slice) {
+                    EXPECT_TRUE(slice.left >= region.left && slice.right <= region.right &&
+                                slice.top >= region.top && slice.bottom <= region.bottom);
+                    for (reference::Position p : reference::ScanOrder(slice, direction)) {
+                        if (marked[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)]) return FoundPoint{true, p.x, p.y};
+                    }
+                    return FoundPoint{};
+                };
+                for (int threads : {1, 2, 3, 8}) {
+                    ExpectSame(ScanInSlices(region, direction, threads, scanSlice), expected,
+                               "density " + std::to_string(density) + " direction " + std::to_string(direction) +
+                                   " threads " + std::to_string(threads));
+                }
+            }
+        }
+    }
+}
+
+// Searches long enough to be split across threads find what one thread
+// finds (which the comparisons above hold against the reference).
+TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
+    Frame frame(1300, 950, 0x202020);
+    std::mt19937 rng(5);
+    for (uint32_t& p : frame.pixels) p = 0x202020 + (rng() % 4 == 0 ? 0x404040u : 0u);
+    // The picture: a 24 × 24 piece of the frame, put again near the end with
+    // a few pixels changed, so that similarity 0.9 finds it there.
+    constexpr int kSize = 24;
+    Picture picture{kSize, kSize, {}};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) picture.pixels.push_back(frame.At(400 + x, 300 + y) & 0xFFFFFF);
+    }
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) frame.At(1250 + x, 900 + y) = picture.pixels[static_cast<size_t>(y) * kSize + x];
+    }
+    for (int i = 0; i < 20; ++i) frame.At(1251 + i, 901 + i) = 0x00FF00;
+    const ColourAllowance allowance{8, 8, 8};
+    for (double similarity : {1.0, 0.9}) {
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const FoundPoint one =
+                FindPictureOnThreads(frame.View(), frame.All(), picture, allowance, similarity, direction, 1);
+            const FoundPoint two =
+                FindPictureOnThreads(frame.View(), frame.All(), picture, allowance, similarity, direction, 2);
+            ExpectSame(two, one, "similarity " + std::to_string(similarity) + " direction " + std::to_string(direction));
+            EXPECT_TRUE(one.found);
         }
     }
 }

@@ -12,12 +12,8 @@ namespace {
 
 constexpr int kSide = 32;
 
-uint32_t Read16(std::span<const uint8_t> b, size_t at) {
-    return b[at] | (b[at + 1] << 8);
-}
-uint32_t Read32(std::span<const uint8_t> b, size_t at) {
-    return Read16(b, at) | (Read16(b, at + 2) << 16);
-}
+uint32_t Read16(std::span<const uint8_t> b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Read32(std::span<const uint8_t> b, size_t at) { return Read16(b, at) | (Read16(b, at + 2) << 16); }
 
 // A decoded cursor image: pixel colours as RGB, nullopt where transparent.
 struct Decoded {
@@ -78,15 +74,15 @@ TEST(CursorFilesTest, AreSixWellFormedCursorFiles) {
         SCOPED_TRACE(std::string(e.name));
         EXPECT_EQ(files[i].name, e.name);
         ASSERT_EQ(b.size(), e.size);
-        EXPECT_EQ(Read16(b, 0), 0u);             // reserved
-        EXPECT_EQ(Read16(b, 2), 2u);             // a cursor, not an icon
-        EXPECT_EQ(Read16(b, 4), 1u);             // one image
+        EXPECT_EQ(Read16(b, 0), 0u);  // reserved
+        EXPECT_EQ(Read16(b, 2), 2u);  // a cursor, not an icon
+        EXPECT_EQ(Read16(b, 4), 1u);  // one image
         EXPECT_EQ(b[6], kSide);
         EXPECT_EQ(b[7], kSide);
-        EXPECT_EQ(b[8], 1u << e.bitsPerPixel);   // colour count
-        EXPECT_EQ(Read32(b, 14), e.size - 22);   // image bytes
-        EXPECT_EQ(Read32(b, 18), 22u);           // image offset
-        EXPECT_EQ(Read32(b, 22), 40u);           // BITMAPINFOHEADER
+        EXPECT_EQ(b[8], 1u << e.bitsPerPixel);  // colour count
+        EXPECT_EQ(Read32(b, 14), e.size - 22);  // image bytes
+        EXPECT_EQ(Read32(b, 18), 22u);          // image offset
+        EXPECT_EQ(Read32(b, 22), 40u);          // BITMAPINFOHEADER
         EXPECT_EQ(Read32(b, 26), static_cast<uint32_t>(kSide));
         EXPECT_EQ(Read32(b, 30), static_cast<uint32_t>(2 * kSide));  // colour and mask
         EXPECT_EQ(Read16(b, 34), 1u);
@@ -120,7 +116,8 @@ TEST(CursorFilesTest, ArrowHasABlackOutlineAndColourBandsFromTipToTail) {
                     lastSeen[i] = std::max(lastSeen[i], distance);
                     band = true;
                     // A coloured pixel is never on the border of the shape.
-                    EXPECT_TRUE(d.pixel[y - 1][x] && d.pixel[y + 1][x] && d.pixel[y][x - 1] && d.pixel[y][x + 1])
+                    EXPECT_TRUE(d.pixel[y - 1][x] && d.pixel[y + 1][x] && d.pixel[y][x - 1] &&
+                                d.pixel[y][x + 1])
                         << x << "," << y;
                 }
             }
