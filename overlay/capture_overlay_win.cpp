@@ -439,7 +439,9 @@ void CaptureOverlay::Draw(const OverlayActions& actions) {
     if (actions.band == BandDrawing::None && !actions.magnifier) {
         return;
     }
-    ScopedGetDC surface(Hwnd(), true);
+    // The client area is the whole window; its DC, unlike the window DC,
+    // leaves the panels out.
+    ScopedGetDC surface(Hwnd());
     if (actions.band != BandDrawing::None) {
         RestoreFromFrozen(surface, frozen_, {0, 0, frozen_.Width(), frozen_.Height()});
         if (actions.band != BandDrawing::Clear) {

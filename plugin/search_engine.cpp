@@ -511,7 +511,11 @@ struct PicturePoint {
 // a point's estimate is eight look-ups however wide its allowance: linear in
 // the picture's size, which matters for large pictures whose search is
 // otherwise shorter than a sort of their points.
-void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t>& sample) {
+//
+// With `wholeOrder` false only the head is put in order (the rarest colours
+// first, one point each) and the rest stays in picture order: enough when a
+// position fails at its first miss, and no copy of a large picture's points.
+void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t>& sample, bool wholeOrder) {
     constexpr int kSteps = 16;
     constexpr int kSide = kSteps + 1; // running sums start with an empty row
     std::vector<uint32_t> cube(static_cast<size_t>(kSide) * kSide * kSide, 0);
@@ -542,30 +546,55 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
                cell(high[0], high[1], low[2]) + cell(low[0], low[1], high[2]) + cell(low[0], high[1], low[2]) +
                cell(high[0], low[1], low[2]) - cell(low[0], low[1], low[2]);
     };
-    std::vector<uint32_t> rarity(points.size());
-    uint64_t lastKey = ~uint64_t{0};
-    uint32_t lastRarity = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const uint64_t key = static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high;
-        if (key != lastKey) {
+    constexpr size_t kHead = 24;
+    if (!wholeOrder) {
+        // The kHead rarest runs of one colour, by their first point.
+        std::array<std::pair<uint32_t, size_t>, kHead> best{}; // (rarity, index), rarest first
+        size_t kept = 0;
+        uint64_t lastKey = ~uint64_t{0};
+        for (size_t i = 0; i < points.size(); ++i) {
+            const uint64_t key = static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high;
+            if (key == lastKey) continue;
             lastKey = key;
-            lastRarity = estimate(points[i].bounds);
+            const uint32_t rarity = estimate(points[i].bounds);
+            if (kept == kHead && rarity >= best[kHead - 1].first) continue;
+            size_t at = kept < kHead ? kept++ : kHead - 1;
+            while (at > 0 && best[at - 1].first > rarity) {
+                best[at] = best[at - 1];
+                --at;
+            }
+            best[at] = {rarity, i};
         }
-        rarity[i] = lastRarity;
+        // Indices ascending, so that each swap moves a point not yet placed.
+        std::sort(best.begin(), best.begin() + static_cast<ptrdiff_t>(kept),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (size_t k = 0; k < kept; ++k) std::swap(points[k], points[best[k].second]);
+    } else {
+        std::vector<uint32_t> rarity(points.size());
+        uint64_t lastKey = ~uint64_t{0};
+        uint32_t lastRarity = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const uint64_t key = static_cast<uint64_t>(points[i].packed.low) << 32 | points[i].packed.high;
+            if (key != lastKey) {
+                lastKey = key;
+                lastRarity = estimate(points[i].bounds);
+            }
+            rarity[i] = lastRarity;
+        }
+        // Counting sort: stable, and linear in the number of points.
+        const size_t buckets = sample.size() + 2;
+        std::vector<uint32_t> start(buckets, 0);
+        for (uint32_t v : rarity) start[v + 1]++;
+        for (size_t i = 1; i < buckets; ++i) start[i] += start[i - 1];
+        std::vector<PicturePoint> sorted(points.size());
+        for (size_t i = 0; i < points.size(); ++i) sorted[start[rarity[i]]++] = points[i];
+        points.swap(sorted);
     }
-    // Counting sort: stable, and linear in the number of points.
-    const size_t buckets = sample.size() + 2;
-    std::vector<uint32_t> start(buckets, 0);
-    for (uint32_t v : rarity) start[v + 1]++;
-    for (size_t i = 1; i < buckets; ++i) start[i] += start[i - 1];
-    std::vector<PicturePoint> sorted(points.size());
-    for (size_t i = 0; i < points.size(); ++i) sorted[start[rarity[i]]++] = points[i];
-    points.swap(sorted);
 
     // The coarse cells make neighbouring colours look alike; among the
     // first points, which decide most positions, count the sample exactly
     // and put the rarest first.
-    const size_t head = std::min<size_t>(points.size(), 24);
+    const size_t head = std::min(points.size(), kHead);
     std::vector<std::pair<size_t, size_t>> exact; // (sample hits, index)
     exact.reserve(head);
     for (size_t i = 0; i < head; ++i) {
@@ -770,6 +799,7 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     const uint32_t corner = at(0, 0);
     bool transparent = corner == at(w - 1, 0) && corner == at(0, h - 1) && corner == at(w - 1, h - 1);
     std::vector<PicturePoint> points;
+    points.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int pass = 0; pass < 2 && points.empty(); ++pass) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -787,7 +817,7 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     if (required > compared) return {};
     const int64_t allowedMisses = compared - required;
 
-    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns));
+    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
     const int cx = CentreOf(candidates.left, candidates.right);
     const int cy = CentreOf(candidates.top, candidates.bottom);
     const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);

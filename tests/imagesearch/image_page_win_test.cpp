@@ -120,12 +120,14 @@ HWND FindOwnOverlay() {
 }
 
 // Drives an overlay that a click on the test thread opened modally: waits
-// for it on another thread, runs `steps`, and closes it with the right
-// button should it still be open.
+// on another thread until its modal loop runs (MainWindow disabled; events
+// sent before that could land while the overlay is still setting itself
+// up), runs `steps`, and closes it with the right button should it still be
+// open.
 class OverlayDriver {
 public:
-    explicit OverlayDriver(std::function<void(HWND)> steps)
-        : thread_([steps = std::move(steps)] {
+    OverlayDriver(HWND main, std::function<void(HWND)> steps)
+        : thread_([main, steps = std::move(steps)] {
               HWND overlay = nullptr;
               for (int i = 0; i < 1000 && overlay == nullptr; ++i) {
                   overlay = FindOwnOverlay();
@@ -133,6 +135,9 @@ public:
               }
               if (overlay == nullptr) {
                   return;
+              }
+              for (int i = 0; i < 300 && IsWindowEnabled(main); ++i) {
+                  Sleep(10);
               }
               // The pointer is put back afterwards: other tests expect it where it was.
               POINT pointer{};
@@ -151,16 +156,15 @@ private:
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
-// The real pointer goes along, so the moves the system reports for it
-// agree with the ones sent here.
+// The real pointer waits where the drag ends: a move the system reports for
+// it, whenever that arrives, then agrees with the last one sent here.
 void DragAndConfirm(HWND overlay, POINT from, POINT to) {
     const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-    SetCursorPos(from.x, from.y);
+    SetCursorPos(to.x, to.y);
+    Sleep(50);
     SendMessageW(overlay, WM_MOUSEMOVE, 0, At(from.x, from.y));
     SendMessageW(overlay, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
-    SetCursorPos(middle.x, middle.y);
     SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At(middle.x, middle.y));
-    SetCursorPos(to.x, to.y);
     SendMessageW(overlay, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
     SendMessageW(overlay, WM_LBUTTONUP, 0, At(to.x, to.y));
     SendMessageW(overlay, WM_KEYDOWN, VK_RETURN, 1);
@@ -594,12 +598,8 @@ TEST_F(ImagePage, ScreenshotButtonOpensTheOverlayModallyAndFillsThePictureBox) {
     std::atomic<bool> mainEnabled{true};
     std::atomic<bool> ownerless{false};
     {
-        OverlayDriver driver([&](HWND overlay) {
+        OverlayDriver driver(main, [&](HWND overlay) {
             mainVisible = IsWindowVisible(main) != FALSE;
-            // The window exists a moment before its modal loop disables MainWindow.
-            for (int i = 0; i < 300 && IsWindowEnabled(main); ++i) {
-                Sleep(10);
-            }
             mainEnabled = IsWindowEnabled(main) != FALSE;
             ownerless = GetWindow(overlay, GW_OWNER) == nullptr && GetParent(overlay) == nullptr;
             DragAndConfirm(overlay, {705, 405}, {725, 420});
@@ -626,7 +626,7 @@ TEST_F(ImagePage, RangeButtonFillsTheRangeEditsAndTheSummary) {
     HWND main = session_.Main();
     std::atomic<bool> mainVisible{false};
     {
-        OverlayDriver driver([&](HWND overlay) {
+        OverlayDriver driver(main, [&](HWND overlay) {
             mainVisible = IsWindowVisible(main) != FALSE;
             DragAndConfirm(overlay, {520, 330}, {600, 400});
         });

@@ -195,6 +195,28 @@ bool IsAbove(HWND a, HWND b) {
     return false;
 }
 
+// Input as the user gives it, through the system's input queue.
+void SendMouse(DWORD flags, int x, int y) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (x * 65536 + ScreenWidth() - 1) / ScreenWidth();
+    input.mi.dy = (y * 65536 + ScreenHeight() - 1) / ScreenHeight();
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+    PumpFor(30);
+}
+
+void SendKey(WORD key) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    PumpFor(30);
+}
+
 // Waits until the screen itself (not only the overlay's window) shows the
 // pattern in the rectangle: the window system may put drawing on the screen
 // a little later, and a screenshot reads the screen.
@@ -236,6 +258,12 @@ public:
               if (overlay == nullptr) {
                   return;
               }
+              // Once the modal loop serves messages, it gets a moment for
+              // what the system posted when the overlay appeared (a pointer
+              // move where the real pointer is), so that it does not fall in
+              // the middle of the steps.
+              SendMessageW(overlay, WM_NULL, 0, 0);
+              Sleep(200);
               steps(overlay);
               if (IsWindow(overlay)) {
                   SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, 0);
@@ -260,6 +288,8 @@ protected:
         // screen until the windows it uncovered have been exposed again,
         // which needs a round of messages the opening does not run.
         SetWindowPos(session.Main(), nullptr, 770, 445, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // The real pointer waits where its moves make nothing jump.
+        SetCursorPos(640, 600);
         PumpFor(50);
     }
 
@@ -416,6 +446,41 @@ TEST_F(CaptureOverlayTest, ComesBackOnTopWhenAnotherWindowTakesTheForeground) {
     SetWindowPos(intruder.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(intruder.Hwnd());
     ASSERT_TRUE(PumpUntil([&] { return IsAbove(overlay, intruder.Hwnd()); }, 2000));
+}
+
+// ---------------------------------------------------------------------------
+// Input from the system's queue: the overlay has the keyboard and the pointer.
+
+TEST_F(CaptureOverlayTest, TakesRealPointerAndKeyboardInput) {
+    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    ASSERT_NE(overlay, nullptr);
+    const int rangeRow = currentRow;
+    SendMouse(0, 520, 330);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    ASSERT_EQ(pointer.x, 520);
+    ASSERT_EQ(pointer.y, 330);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, 520, 330);
+    SendMouse(0, 560, 360);
+    SendMouse(0, 600, 400);
+    SendMouse(MOUSEEVENTF_LEFTUP, 600, 400);
+    SendKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(overlay); }, 2000));
+    EXPECT_EQ(RangeEdits(), "520,330,600,400");
+    EXPECT_EQ(GridCell(rangeRow, 1), "520,330,600,400");
+
+    overlay = OpenFromColourPage("按钮_开始抓点");
+    ASSERT_NE(overlay, nullptr);
+    const int pointsRow = currentRow;
+    SendMouse(0, 540, 330);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, 540, 330);
+    SendMouse(MOUSEEVENTF_LEFTUP, 540, 330);
+    SendMouse(0, 550, 340);
+    SendKey(VK_OEM_3);  // 0xC0
+    SendKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(overlay); }, 2000));
+    EXPECT_EQ(GridCell(pointsRow, 2), Rgb(PatternAt(540, 330)) + ",10|10|" + Rgb(PatternAt(550, 340)));
+    EXPECT_TRUE(IsWindowVisible(session.Main()));
 }
 
 // ---------------------------------------------------------------------------
@@ -611,6 +676,8 @@ TEST_F(CaptureOverlayTest, RubberBandIsDrawnWithHandleMarksOverTheFrozenScreen) 
     // Without a button only the magnifier is redrawn: the band stays.
     Move(overlay, 900, 600);
     EXPECT_EQ(Shown(overlay, 500, 400), outline);
+    // Erasing the band leaves the range panel whole.
+    EXPECT_EQ(Shown(overlay, 5, 255), RGB(255, 255, 255));
 }
 
 TEST_F(CaptureOverlayTest, RightButtonClosesWithoutHandingTheRangeBack) {
@@ -699,7 +766,7 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
                            !IsWindowVisible(FindWindowExW(overlay, nullptr, nullptr, L"外形框_取色"));
             Key(overlay, VK_RETURN);
         });
-        OpenCaptureOverlay(CaptureMode::Screenshot);
+        ClickButton(Control("按钮_截图"));
     }
     EXPECT_EQ(OverlayHwnd(), nullptr);
     EXPECT_TRUE(mainVisible);
@@ -738,7 +805,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
             Drag(overlay, {520, 330}, {600, 400});
             Key(overlay, VK_RETURN);
         });
-        OpenCaptureOverlay(CaptureMode::Screenshot);
+        ClickButton(Control("按钮_截图"));
     }
     const std::optional<std::string> olderBytes = ReadWholeFile(older);
     ASSERT_TRUE(olderBytes.has_value());
@@ -760,7 +827,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
                 Drag(overlay, c.from, c.to);
                 Key(overlay, VK_RETURN);
             });
-            OpenCaptureOverlay(CaptureMode::Screenshot);
+            ClickButton(Control("按钮_截图"));
         }
         EXPECT_EQ(OverlayHwnd(), nullptr);
         EXPECT_TRUE(GetPictureBytes(pictureBox).empty());
@@ -768,7 +835,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
     }
 }
 
-TEST_F(CaptureOverlayTest, RangeCanBeChosenModallyWithMainWindowStayingVisible) {
+TEST_F(CaptureOverlayTest, ImagePagesRangeIsChosenModallyWithMainWindowStayingVisible) {
     std::atomic<bool> mainVisible{false};
     ClickButton(Control("按钮_添加"));
     const int row = currentRow;
@@ -779,40 +846,11 @@ TEST_F(CaptureOverlayTest, RangeCanBeChosenModallyWithMainWindowStayingVisible) 
             Drag(overlay, {520, 330}, {600, 400});
             Key(overlay, VK_RETURN);
         });
-        OpenCaptureOverlay(CaptureMode::Range, OverlayOwner::Modal);
+        ClickButton(Control("按钮_找图范围"));
     }
     EXPECT_TRUE(mainVisible);
     EXPECT_EQ(RangeEdits(), "520,330,600,400");
     EXPECT_EQ(GridCell(row, 1), "520,330,600,400");
-}
-
-// TEMPORARY: screenshots for looking at.
-TEST_F(CaptureOverlayTest, DISABLED_ShotRange) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
-    Drag(overlay, {500, 300}, {800, 500});
-    Move(overlay, 640, 400);
-    PumpFor(6000);
-}
-TEST_F(CaptureOverlayTest, DISABLED_ShotPoints) {
-    HWND overlay = OpenFromColourPage("按钮_开始抓点");
-    for (int i = 0; i < 10; ++i) Click(overlay, 600 + 7 * i, 350 + 3 * i);
-    SetCursorPos(640, 400);
-    Move(overlay, 640, 400);
-    PumpFor(6000);
-}
-TEST_F(CaptureOverlayTest, DISABLED_ShotPointsRight) {
-    HWND overlay = OpenFromColourPage("按钮_开始抓点");
-    Click(overlay, 100, 100);
-    PumpFor(6000);
-}
-TEST_F(CaptureOverlayTest, DISABLED_ShotScreenshot) {
-    ModalDriver driver([](HWND overlay) {
-        Drag(overlay, {500, 300}, {800, 500});
-        Sleep(6000);
-        Key(overlay, VK_RETURN);
-    });
-    OpenCaptureOverlay(CaptureMode::Screenshot);
-    PumpFor(300);
 }
 
 }  // namespace
