@@ -34,16 +34,18 @@ constexpr UINT kOnTopInterval = 100;
 
 // The two panels (shape boxes, hidden until OpenOverlay shows the mode's
 // one) and their labels, in panel coordinates.
-constexpr ControlSpec kRangePanel = {"外形框_范围", ControlKind::Label, "", 0, 0, kRangePanelWidth,
-                                     kRangePanelHeight, kHidden};
+constexpr ControlSpec kRangePanel{
+    "外形框_范围", ControlKind::Label, "", 0, 0, kRangePanelWidth, kRangePanelHeight, kHidden,
+};
 constexpr ControlSpec kRangePanelLabels[] = {
     {"标签6", ControlKind::Label, "起点坐标：", 48, 3, 56, 24},
     {kStartCornerLabel, ControlKind::Label, kNoCornerText, 104, 3, 90, 24},
     {"标签4", ControlKind::Label, "终点坐标：", 48, 24, 56, 24},
     {kEndCornerLabel, ControlKind::Label, kNoCornerText, 104, 24, 90, 24},
 };
-constexpr ControlSpec kColourPanel = {"外形框_取色", ControlKind::Label, "", 0, 0, kColourPanelWidth,
-                                      kColourPanelHeight, kHidden};
+constexpr ControlSpec kColourPanel{
+    "外形框_取色", ControlKind::Label, "", 0, 0, kColourPanelWidth, kColourPanelHeight, kHidden,
+};
 constexpr ControlSpec kColourPanelLabels[] = {
     {kPickLabels[0], ControlKind::Label, "", 5, 2, 139, 24},
     {kPickLabels[1], ControlKind::Label, "", 5, 22, 139, 24},
@@ -65,20 +67,20 @@ constexpr ControlSpec kColourPanelLabels[] = {
 // the separator (kept in the panel's user data) is a grey line.
 LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_CTLCOLORSTATIC: {
-        auto label = reinterpret_cast<HWND>(lp);
-        if (label == reinterpret_cast<HWND>(GetWindowLongPtrW(panel, GWLP_USERDATA))) {
-            return reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH));
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        case WM_CTLCOLORSTATIC: {
+            auto label = reinterpret_cast<HWND>(lp);
+            if (label == reinterpret_cast<HWND>(GetWindowLongPtrW(panel, GWLP_USERDATA))) {
+                return reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH));
+            }
+            auto dc = reinterpret_cast<HDC>(wp);
+            SetTextColor(dc, RGB(0, 0, 0));
+            SetBkColor(dc, RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
         }
-        auto dc = reinterpret_cast<HDC>(wp);
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    }
-    default:
-        return DefWindowProcW(panel, msg, wp, lp);
+        default:
+            return DefWindowProcW(panel, msg, wp, lp);
     }
 }
 
@@ -104,7 +106,8 @@ HWND CreatePanel(HWND overlay, const ControlSpec& spec) {
 
 // Which system cursor stands in for "<n>.cur" when the file cannot be loaded.
 const wchar_t* SystemCursorFor(int n) {
-    const wchar_t* const shapes[] = {IDC_ARROW, IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL};
+    const wchar_t* const shapes[] = {IDC_ARROW,    IDC_SIZENS,   IDC_SIZEWE,
+                                     IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL};
     return shapes[n];
 }
 
@@ -116,7 +119,8 @@ void WaitForComposition() {
         return;
     }
     using DwmFlushFunction = HRESULT(WINAPI*)();
-    auto flush = reinterpret_cast<DwmFlushFunction>(reinterpret_cast<void*>(GetProcAddress(dwm.Get(), "DwmFlush")));
+    auto flush =
+        reinterpret_cast<DwmFlushFunction>(reinterpret_cast<void*>(GetProcAddress(dwm.Get(), "DwmFlush")));
     if (flush) {
         flush();
     }
@@ -142,7 +146,8 @@ void LetUncoveredWindowsShow() {
 // ---- Opening ----------------------------------------------------------------
 
 void OpenCaptureOverlay(CaptureMode mode) {
-    OpenCaptureOverlay(mode, mode == CaptureMode::Screenshot ? OverlayOwner::Modal : OverlayOwner::HideMainWindow);
+    OpenCaptureOverlay(mode,
+                       mode == CaptureMode::Screenshot ? OverlayOwner::Modal : OverlayOwner::HideMainWindow);
 }
 
 void OpenCaptureOverlay(CaptureMode mode, OverlayOwner owner) {
@@ -193,8 +198,8 @@ bool CaptureOverlay::Open() {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     // Child windows are clipped out of the drawing, so the panels stay whole.
-    if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                        0, 0, width, height, parent)) {
+    if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN,
+                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0, width, height, parent)) {
         return false;
     }
     selfOwned_ = true;
@@ -249,7 +254,8 @@ void CaptureOverlay::CreatePanels() {
             SetWindowLongPtrW(entry.hwnd, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
         }
     }
-    SetWindowLongPtrW(colourPanel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(colourLabels_.Find(kSeparatorLabel)));
+    SetWindowLongPtrW(colourPanel_, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(colourLabels_.Find(kSeparatorLabel)));
 }
 
 void CaptureOverlay::LoadCursors() {
@@ -305,44 +311,44 @@ std::vector<HGDIOBJ> CaptureOverlay::GdiObjects() const {
 
 LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_MOUSEMOVE:
-        OnOverlayPointerMove({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the class takes double-clicks: the second press is a press too
-        SetCapture(Hwnd());
-        OnOverlayLeftDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return 0;
-    case WM_LBUTTONUP:
-        if (GetCapture() == Hwnd()) {
-            ReleaseCapture();
-        }
-        OnOverlayLeftUp({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        return 0;
-    case WM_RBUTTONDOWN:
-        OnOverlayRightDown();
-        return 0;
-    case WM_KEYDOWN:
-        OnOverlayKeyDown(static_cast<UINT>(wp), (lp & (1 << 30)) != 0);
-        return 0;
-    case WM_GETDLGCODE:
-        // Enter and the arrows are the overlay's own, inside a modal loop too.
-        return DLGC_WANTALLKEYS;
-    case WM_TIMER:
-        if (wp == kOnTopTimer) {
-            KeepOverlayOnTop();
-        }
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_DESTROY:
-        OnOverlayClosed();
-        return 0;
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+        case WM_MOUSEMOVE:
+            OnOverlayPointerMove({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // the class takes double-clicks: the second press is a press too
+            SetCapture(Hwnd());
+            OnOverlayLeftDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == Hwnd()) {
+                ReleaseCapture();
+            }
+            OnOverlayLeftUp({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnOverlayRightDown();
+            return 0;
+        case WM_KEYDOWN:
+            OnOverlayKeyDown(static_cast<UINT>(wp), (lp & (1 << 30)) != 0);
+            return 0;
+        case WM_GETDLGCODE:
+            // Enter and the arrows are the overlay's own, inside a modal loop too.
+            return DLGC_WANTALLKEYS;
+        case WM_TIMER:
+            if (wp == kOnTopTimer) {
+                KeepOverlayOnTop();
+            }
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_DESTROY:
+            OnOverlayClosed();
+            return 0;
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }
 
@@ -366,9 +372,7 @@ void CaptureOverlay::OnOverlayLeftUp(ScreenPoint p) {
     Carry(OverlayLeftUp(overlayState, captureMode, SampleAt(p)));
 }
 
-void CaptureOverlay::OnOverlayRightDown() {
-    Carry(OverlayRightDown());
-}
+void CaptureOverlay::OnOverlayRightDown() { Carry(OverlayRightDown()); }
 
 void CaptureOverlay::OnOverlayKeyDown(UINT keyCode, bool isRepeat) {
     Carry(OverlayKeyDown(overlayState, captureMode, keyCode, isRepeat, SamplePointer()));

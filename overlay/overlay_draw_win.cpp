@@ -57,9 +57,7 @@ void DrawStrokes(HDC dc, HPEN pen, std::span<const Segment> strokes) {
     }
 }
 
-HPEN CreateOutlinePen() {
-    return CreatePen(PS_SOLID, 1, static_cast<COLORREF>(kOutlineColour));
-}
+HPEN CreateOutlinePen() { return CreatePen(PS_SOLID, 1, static_cast<COLORREF>(kOutlineColour)); }
 
 void DrawMagnifier(HDC window, const MemorySurface& frozen, const MemorySurface& scratch, HPEN pen,
                    ScreenPoint p, int32_t magnifierLeft) {

@@ -27,9 +27,7 @@ constexpr wchar_t kPatternClass[] = L"TesselOverlayTestPattern";
 
 // The colour every test window shows at a screen position: no two pixels of
 // a small neighbourhood are alike, so a pixel that lands one place off shows.
-COLORREF PatternAt(int x, int y) {
-    return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, ((x + 2 * y) * 7) & 0xFF);
-}
+COLORREF PatternAt(int x, int y) { return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, ((x + 2 * y) * 7) & 0xFF); }
 
 // BBGGRR, as the overlay shows a colour; RRGGBB, as the table stores it.
 std::string Bgr(COLORREF c) {
@@ -94,7 +92,8 @@ private:
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 COLORREF c = fill_ ? *fill_ : PatternAt(outer.left + x, outer.top + y);
-                pixels[static_cast<size_t>(y) * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                pixels[static_cast<size_t>(y) * width + x] =
+                    (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
             }
         }
         BITMAPINFO info{};
@@ -281,7 +280,8 @@ protected:
         ASSERT_TRUE(session.Started());
         for (const CursorFile& file : CursorFiles()) {
             std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-            ASSERT_TRUE(WriteWholeFileAtomic(session.UsedFolders().pluginFolder + std::string(file.name), bytes));
+            ASSERT_TRUE(
+                WriteWholeFileAtomic(session.UsedFolders().pluginFolder + std::string(file.name), bytes));
         }
         // MainWindow stands in the bottom-right corner, away from the pixels
         // the tests look at: Wine leaves a hidden window's picture on the
@@ -303,7 +303,8 @@ protected:
     HWND Control(const char* name) const { return session.Control(name); }
     std::string Text(const char* name) const { return TextOf(Control(name)); }
     std::string RangeEdits() const {
-        return Text("编辑框_左X") + "," + Text("编辑框_左Y") + "," + Text("编辑框_右X") + "," + Text("编辑框_右Y");
+        return Text("编辑框_左X") + "," + Text("编辑框_左Y") + "," + Text("编辑框_右X") + "," +
+               Text("编辑框_右Y");
     }
     std::string GridCell(int row, int column) const {
         wchar_t text[512] = {};
@@ -538,10 +539,10 @@ TEST_F(CaptureOverlayTest, MagnifierAndPanelJumpToTheOtherSideWhenThePointerCome
     struct Case {
         const char* button;
         const char* panel;
-        POINT close;           // makes the pair jump right
-        POINT notNear;         // does not
-        int magnifierRight;    // magnifier's left edge on the right
-        POINT panelRight;      // panel's place on the right
+        POINT close;         // makes the pair jump right
+        POINT notNear;       // does not
+        int magnifierRight;  // magnifier's left edge on the right
+        POINT panelRight;    // panel's place on the right
         POINT panelLeft;
     };
     const int w = ScreenWidth();
@@ -705,11 +706,11 @@ TEST_F(CaptureOverlayTest, PicksGoToTheCurrentRowWithOffsetsFromTheFirst) {
     ASSERT_NE(overlay, nullptr);
     const int row = currentRow;
 
-    Click(overlay, 540, 330);            // a click picks on release
+    Click(overlay, 540, 330);  // a click picks on release
     SetCursorPos(545, 327);
     Move(overlay, 545, 327);
-    Key(overlay, 0xC0);                  // the key picks where the pointer is
-    Key(overlay, 0xC0, true);            // its auto-repeat does not
+    Key(overlay, 0xC0);        // the key picks where the pointer is
+    Key(overlay, 0xC0, true);  // its auto-repeat does not
     SetCursorPos(600, 400);
     Key(overlay, VK_LEFT);
     POINT pointer{};
@@ -779,13 +780,14 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
     const auto* bytes = reinterpret_cast<const uint8_t*>(file->data());
     const std::optional<Picture> picture = ReadBitmap({bytes, file->size()});
     ASSERT_TRUE(picture.has_value());
-    ASSERT_EQ(picture->width, 79);  // 521 ... 599
-    ASSERT_EQ(picture->height, 69); // 331 ... 399
+    ASSERT_EQ(picture->width, 79);   // 521 ... 599
+    ASSERT_EQ(picture->height, 69);  // 331 ... 399
     for (int y = 0; y < picture->height; ++y) {
         for (int x = 0; x < picture->width; ++x) {
             const COLORREF c = PatternAt(521 + x, 331 + y);
             const uint32_t expected = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            ASSERT_EQ(picture->pixels[static_cast<size_t>(y) * picture->width + x], expected) << x << "," << y;
+            ASSERT_EQ(picture->pixels[static_cast<size_t>(y) * picture->width + x], expected)
+                << x << "," << y;
         }
     }
     HWND pictureBox = Control("图片框_图片");
