@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "colour/text_convert.h"
 #include "platform/text_win.h"
 
 namespace {
@@ -12,18 +13,6 @@ namespace {
 // Conversions between texts and numbers must not follow the user's regional
 // settings (a decimal comma would turn "1.5" into 15 or fail).
 constexpr LCID kConversionLocale = LOCALE_INVARIANT;
-
-// Truncation toward zero, clamped to the 32-bit range.
-int32_t TruncateWithinInt32(double value) {
-    double whole = std::trunc(value);
-    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(whole);
-}
 
 BSTR AllocBstr(std::wstring_view wide) {
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
@@ -154,7 +143,7 @@ std::optional<int32_t> ScopedVariant::ToTruncatedInt() const {
     if (!number || std::isnan(*number)) {
         return std::nullopt;
     }
-    return TruncateWithinInt32(*number);
+    return TruncateToInt32(*number);
 }
 
 ComPtr<IDispatch> ScopedVariant::ToDispatch() const {
