@@ -1,5 +1,9 @@
 #include "app/main_layout.h"
 
+#include "binding/binding_layout.h"
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
+
 namespace {
 
 // Page coordinates are those of the tab control, whose tab strip takes the
@@ -14,4 +18,8 @@ constexpr ControlSpec kFrame[] = {
 
 ControlTable MainFrameControls() {
     return kFrame;
+}
+
+std::vector<ControlTable> MainWindowTables() {
+    return {MainFrameControls(), BindingControls(), ColourControls(), ImageSearchControls()};
 }

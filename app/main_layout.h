@@ -2,6 +2,8 @@
 // row and the pages' contents are declared by the subsystems that own them.
 #pragma once
 
+#include <vector>
+
 #include "platform/control_spec.h"
 
 inline constexpr char kMainTab[] = "高级选择夹1";
@@ -9,3 +11,7 @@ inline constexpr char kColourPage[] = "多点找色";
 inline constexpr char kImagePage[] = "找图";
 
 ControlTable MainFrameControls();
+
+// Every table of MainWindow in the order its controls are built (and so in
+// the order of their control ids): the frame, the top row, the two pages.
+std::vector<ControlTable> MainWindowTables();

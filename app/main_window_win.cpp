@@ -104,8 +104,7 @@ void MainWindow::Dispatch(std::string_view control, UiEvent event, HWND source) 
 }
 
 void MainWindow::OnCreate() {
-    controls_.Build(Hwnd(), {MainFrameControls(), BindingControls(), ColourControls(), ImageSearchControls()},
-                    font_.Get());
+    controls_.Build(Hwnd(), MainWindowTables(), font_.Get());
     // Both dialect boxes list the three dialects; the first is selected.
     for (const char* box : {"组合框", "组合框_抓图"}) {
         HWND combo = Control(box);

@@ -26,3 +26,16 @@ ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec&
     }
     return rect;
 }
+
+int ControlIdOf(std::span<const ControlTable> tables, std::string_view name) {
+    int id = kFirstControlId;
+    for (ControlTable table : tables) {
+        for (const ControlSpec& spec : table) {
+            if (spec.name == name) {
+                return id;
+            }
+            ++id;
+        }
+    }
+    return -1;
+}

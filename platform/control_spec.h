@@ -58,9 +58,17 @@ struct ControlRect {
     int height;
 };
 
+// Control ids of a window follow its table rows, from this one on.
+inline constexpr int kFirstControlId = 1000;
+
 // Finds a row by name; nullptr when absent.
 const ControlSpec* FindSpec(std::span<const ControlTable> tables, std::string_view name);
 
 // Coordinates of `spec` relative to the window, following parents through
 // the given tables.
 ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec& spec);
+
+// The control id of the row `name` in a window built from `tables` (ids
+// follow table order from kFirstControlId); -1 when there is no such row.
+// Another process finds a control of ours by it.
+int ControlIdOf(std::span<const ControlTable> tables, std::string_view name);

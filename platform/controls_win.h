@@ -26,7 +26,7 @@ public:
 
     // Creates the controls of `tables` in `parent`. Control ids start at
     // `firstId` and follow table order.
-    void Build(HWND parent, std::vector<ControlTable> tables, HFONT font, int firstId = 1000);
+    void Build(HWND parent, std::vector<ControlTable> tables, HFONT font, int firstId = kFirstControlId);
 
     HWND Find(std::string_view name) const;
     const Entry* FindEntry(std::string_view name) const;

@@ -33,6 +33,8 @@ bool ReadScreenPixels(const RECT& screenRect, PixelBuffer& out);
 // The whole window (its outer rectangle, GetWindowRect) drawn by the window
 // itself through PrintWindow with full content, so covered and off-screen
 // parts are seen too. The window's thread must be processing messages, or
-// be the calling thread. False when the window is gone, has no size or has
-// stopped responding.
+// be the calling thread. A window that draws nothing at all for the request
+// (a window of another process, where the window system keeps no composed
+// copy of it) is read from the screen where it shows. False when the window
+// is gone, has no size or has stopped responding.
 bool ReadWindowPixels(HWND window, PixelBuffer& out);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/main_layout.h"
 #include "platform/text_win.h"
 #include "tests/support/gui_win.h"
 
@@ -107,6 +108,14 @@ TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
         EXPECT_NE(session.Control(name), nullptr) << name;
     }
     EXPECT_EQ(TextOf(session.Control("按钮_绑定")), "绑定");
+    // Another process (the tour) finds controls by the ids the tables give.
+    for (ControlTable table : MainWindowTables()) {
+        for (const ControlSpec& spec : table) {
+            EXPECT_EQ(GetDlgCtrlID(session.Control(std::string(spec.name).c_str())),
+                      ControlIdOf(MainWindowTables(), spec.name))
+                << spec.name;
+        }
+    }
 
     HMENU menu = GetMenu(main);
     ASSERT_NE(menu, nullptr);

@@ -50,6 +50,10 @@ struct MouseMessage {
 
 std::vector<MouseMessage> received;
 
+// Whether the pattern windows draw themselves for a capture (WM_PRINTCLIENT)
+// or, as a window of another process may appear to, only on the screen.
+bool drawForCapture = true;
+
 constexpr wchar_t kPatternClass[] = L"TesselPatternTestWindow";
 constexpr wchar_t kCoverClass[] = L"TesselCoverTestWindow";
 
@@ -96,7 +100,9 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_PRINTCLIENT:
-            PaintPattern(hwnd, reinterpret_cast<HDC>(wp));
+            if (drawForCapture) {
+                PaintPattern(hwnd, reinterpret_cast<HDC>(wp));
+            }
             return 0;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
@@ -442,6 +448,19 @@ TEST_F(BuiltinComponent, ContentModesSeeACoveredWindowTheScreenModeDoesNot) {
             << c.display;
     }
     DestroyWindow(cover);
+}
+
+TEST_F(BuiltinComponent, AWindowThatDrawsNothingForACaptureIsReadWhereItShows) {
+    drawForCapture = false;
+    ASSERT_EQ(plugin_.BindWindowEx(window_.Handle(), "gdi", "normal", "normal", "", 0), 1);
+    int32_t x = 0;
+    int32_t y = 0;
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(33, 21)), "", 1.0, 0,
+                                     x, y),
+              1);
+    EXPECT_EQ(x, 33);
+    EXPECT_EQ(y, 21);
+    drawForCapture = true;
 }
 
 TEST_F(BuiltinComponent, WindowsMouseModePostsClientCoordinatesWithoutMovingThePointer) {

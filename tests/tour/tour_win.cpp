@@ -1,0 +1,562 @@
+// The tour: a new user's first ten minutes, scripted. It starts the demo
+// target and tessel.exe as separate processes and walks the typical road
+// through their real windows with synthetic pointer and key input: bind,
+// choose a range, pick points, test, copy code in every dialect, cut out a
+// picture and find it, rename the output variables and copy again. Every
+// step's result is checked; the first one that does not hold ends the tour
+// with its message. Each step leaves a screenshot (24-bit .bmp) in the
+// folder given on the command line.
+//
+//   tessel_tour.exe <screenshot folder>
+//
+// The exe folder must also hold tessel.exe and demo_target.exe.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_layout.h"
+#include "app/menu_win.h"
+#include "colour/code_gen.h"
+#include "colour/colour_table.h"
+#include "imagesearch/image_search.h"
+#include "overlay/capture_overlay_win.h"
+#include "overlay/overlay.h"
+#include "platform/file_io.h"
+#include "platform/text_win.h"
+#include "plugin/bitmap_file.h"
+#include "settings/code_settings_layout.h"
+#include "settings/settings.h"
+#include "tests/tour/remote_ui_win.h"
+#include "tools/demo_scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr wchar_t kMainWindowClass[] = L"TesselMainWindow";
+constexpr wchar_t kCodeSettingsClass[] = L"TesselCodeSettings";
+constexpr char kPictureName[] = "tessel_tour_icon";
+
+// Where the tour puts the two windows: side by side, so that hiding
+// MainWindow never uncovers the target.
+constexpr POINT kMainAt = {30, 60};
+constexpr POINT kDemoAt = {600, 120};
+
+std::string Decimal(long long n) { return std::to_string(n); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class Tour {
+public:
+    Tour(fs::path exeFolder, fs::path shotFolder) : exes_(std::move(exeFolder)), shots_(std::move(shotFolder)) {}
+    ~Tour() { Stop(); }
+
+    int Run() {
+        struct Step {
+            const char* name;
+            void (Tour::*run)();
+        };
+        const Step steps[] = {
+            {"start the demo target and Tessel", &Tour::Start},
+            {"bind to the demo window with the handle picker", &Tour::Bind},
+            {"new scheme, choose its range in the overlay", &Tour::ChooseRange},
+            {"pick three points on the red button", &Tour::PickPoints},
+            {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
+            {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
+            {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
+            {"close Tessel", &Tour::Close},
+        };
+        for (const Step& step : steps) {
+            ++stepNumber_;
+            stepName_ = step.name;
+            std::printf("step %d: %s\n", stepNumber_, step.name);
+            std::fflush(stdout);
+            try {
+                (this->*step.run)();
+            } catch (const TourFailure& failure) {
+                std::printf("TOUR FAILED at step %d (%s): %s\n", stepNumber_, step.name, failure.what());
+                SaveScreenBitmap(ShotPath("failed"));
+                std::fflush(stdout);
+                return 1;
+            }
+        }
+        std::printf("tour passed: %d steps\n", stepNumber_);
+        return 0;
+    }
+
+private:
+    // ---- Steps ---------------------------------------------------------------
+
+    void Start() {
+        work_ = (fs::temp_directory_path() / (L"tessel-tour-" + std::to_wstring(GetCurrentProcessId())));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+        // Tessel keeps its settings and screenshots in the temporary folder;
+        // this one is the tour's own.
+        SetEnvironmentVariableW(L"TEMP", work_.wstring().c_str());
+        SetEnvironmentVariableW(L"TMP", work_.wstring().c_str());
+        workFolder_ = ToUtf8(work_.wstring()) + "\\";
+
+        PWSTR desktop = nullptr;
+        Expect(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &desktop)), "no desktop folder");
+        desktopFolder_ = ToUtf8(desktop) + "\\";
+        CoTaskMemFree(desktop);
+        DeleteFileW(ToWide(PicturePath()).c_str());
+
+        demoProcess_ = Launch(L"demo_target.exe");
+        Expect(WaitUntil([&] { return (demo_ = FindProcessWindow(demoProcess_.dwProcessId, demo::kWindowClass)); }),
+               "the demo target's window did not appear");
+        SetWindowPos(demo_, HWND_TOP, kDemoAt.x, kDemoAt.y, 0, 0, SWP_NOSIZE);
+
+        tesselProcess_ = Launch(L"tessel.exe");
+        Expect(WaitUntil([&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
+                         20000),
+               "Tessel's main window did not appear");
+        // The start thread writes the plug-in's version after "大漠：".
+        std::string title;
+        Expect(WaitUntil(
+                   [&] {
+                       title = WindowText(main_);
+                       return !title.empty() && !title.ends_with("大漠：");
+                   },
+                   20000),
+               "the title never showed the plug-in: " + Quoted(title));
+        std::printf("  title: %s\n", title.c_str());
+        SetWindowPos(main_, HWND_TOP, kMainAt.x, kMainAt.y, 0, 0, SWP_NOSIZE);
+        Sleep(500);
+        GetWindowRect(demo_, &demoOuter_);
+        demoClient_ = {0, 0};
+        ClientToScreen(demo_, &demoClient_);
+        Shot("start");
+    }
+
+    void Bind() {
+        HWND picker = Control("图片框_窗口");
+        const POINT from = CentreOf(picker);
+        const POINT to = OnDemo(240, 240);
+        MovePointer(from);
+        PressLeft(from);
+        for (int k = 1; k <= 10; ++k) {
+            MovePointer({from.x + (to.x - from.x) * k / 10, from.y + (to.y - from.y) * k / 10});
+        }
+        // The picker reads the window under the pointer on its 200 ms timer.
+        Sleep(600);
+        ReleaseLeft(to);
+        const std::string handle = Decimal(reinterpret_cast<INT_PTR>(demo_));
+        Expect(WaitUntil([&] { return WindowText(Control("编辑框_窗口句柄")) == handle; }),
+               "the handle box shows " + Quoted(WindowText(Control("编辑框_窗口句柄"))) + ", not the demo window " +
+                   handle);
+        ClickControl(Control("按钮_绑定"));
+        Expect(WaitUntil([&] { return WindowText(Control("按钮_绑定")) == "解绑"; }),
+               "the bind button did not turn into \"解绑\"" + MessageBoxNote());
+        Shot("bound");
+    }
+
+    void ChooseRange() {
+        ClickControl(Control("按钮_添加"));
+        HWND grid = Control("高级表格");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }), "\"新建\" did not add row 1");
+        Expect(ListViewCell(tesselProcess_.hProcess, grid, 0, 0) == "1", "row 1 has no serial 1");
+        Expect(RowButton("调试") != nullptr && RowButton("复制") != nullptr && RowButton("删除") != nullptr,
+               "row 1 has not got its three buttons");
+        Expect(IsWindowEnabled(Control("按钮_选取范围")), "\"选取范围\" stayed disabled after \"新建\"");
+
+        ClickControl(Control("按钮_选取范围"));
+        HWND overlay = WaitForOverlay();
+        Expect(!IsWindowVisible(main_), "MainWindow stayed on screen over the overlay");
+        // Drawn a little short, then the bottom-right handle pulls it to size.
+        const POINT start = OnDemo(12, 52);
+        const POINT drawnEnd = OnDemo(440, 166);
+        const POINT end = OnDemo(466, 178);
+        DragPointer(start, drawnEnd);
+        Sleep(150);
+        DragPointer(drawnEnd, end, 6);
+        MovePointer({end.x - 3, end.y - 2});
+        Sleep(300);
+        Shot("range");
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+
+        range_ = {start.x - demoOuter_.left, start.y - demoOuter_.top, end.x - demoOuter_.left,
+                  end.y - demoOuter_.top};
+        const std::array<std::string, 4> edits = RangeEditTexts(range_);
+        const char* names[] = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+        for (int k = 0; k < 4; ++k) {
+            Expect(WindowText(Control(names[k])) == edits[k],
+                   std::string(names[k]) + " shows " + Quoted(WindowText(Control(names[k]))) + ", not " +
+                       Quoted(edits[k]));
+        }
+        const std::string cell = ListViewCell(tesselProcess_.hProcess, grid, 0, 1);
+        Expect(cell == RangeToText(range_),
+               "row 1's range cell holds " + Quoted(cell) + ", not " + Quoted(RangeToText(range_)));
+        std::printf("  range %s (relative to the demo window)\n", cell.c_str());
+        Shot("range-set");
+    }
+
+    void PickPoints() {
+        ClickControl(Control("按钮_开始抓点"));
+        HWND overlay = WaitForOverlay();
+        const demo::Button& red = demo::kButtons[0];
+        POINT at[3];
+        for (int k = 0; k < 3; ++k) {
+            const demo::Point p = demo::SchemePoint(red, k);
+            at[k] = OnDemo(p.x, p.y);
+        }
+        // Two clicks and, for the third point, the pick key.
+        for (int k = 0; k < 2; ++k) {
+            MovePointer({at[k].x + 6, at[k].y + 4});
+            MovePointer(at[k]);
+            Sleep(100);
+            PressLeft(at[k]);
+            ReleaseLeft(at[k]);
+            Sleep(100);
+        }
+        MovePointer({at[2].x - 5, at[2].y + 5});
+        MovePointer(at[2]);
+        Sleep(100);
+        PressKey(0xC0);
+        Sleep(300);
+        Shot("points");
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+
+        const uint32_t colours[3] = {red.border, red.fill, demo::kWhite};
+        colourList_.clear();
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) {
+                colourList_ += "," + Decimal(at[k].x - at[0].x) + "|" + Decimal(at[k].y - at[0].y) + "|";
+            }
+            colourList_ += RgbText(colours[k]);
+        }
+        firstPoint_ = {at[0].x - demoOuter_.left, at[0].y - demoOuter_.top};
+        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        Expect(cell == colourList_, "row 1's colours are " + Quoted(cell) + ", not " + Quoted(colourList_));
+        std::printf("  colours %s\n", cell.c_str());
+    }
+
+    void TestAndCopy() {
+        ClickControl(RowButton("调试"));
+        HWND result = Control("编辑框_显示");
+        const std::string found = "识别坐标：" + Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
+        Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
+               "\"调试\" showed no result: " + Quoted(WindowText(result)));
+        const std::string report = WindowText(result);
+        Expect(report.rfind(found + "\r\n耗时：", 0) == 0,
+               "the test reported " + Quoted(report) + ", expected it to start with " + Quoted(found));
+        std::printf("  %s\n", report.substr(report.find("\r\n") + 2).c_str());
+        Shot("test");
+
+        for (int dialect = 0; dialect < 3; ++dialect) {
+            ChooseDialect("组合框", dialect);
+            const std::string line = CopyRowCode();
+            Expect(WindowText(result) == kCodeCopiedStatus,
+                   "after \"复制\" the result box says " + Quoted(WindowText(result)));
+            std::printf("  %s\n", line.c_str());
+            if (dialect == 0) {
+                Shot("code");
+            }
+        }
+    }
+
+    void FindIcon() {
+        HWND tab = Control(kMainTab);
+        const RECT second = TabItemScreenRect(tesselProcess_.hProcess, tab, 1);
+        ClickAt({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+        Expect(WaitUntil([&] { return IsWindowVisible(Control("按钮_截图")) != FALSE; }),
+               "the page \"找图\" did not open");
+
+        ClickControl(Control("按钮_截图"));
+        HWND overlay = WaitForOverlay();
+        // The picture is the band's inside: one pixel in from each side.
+        DragPointer(OnDemo(demo::kIconLeft - 1, demo::kIconTop - 1),
+                    OnDemo(demo::kIconLeft + demo::kIconSize, demo::kIconTop + demo::kIconSize), 6);
+        Sleep(200);
+        Shot("screenshot");
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        const std::string screenshot = workFolder_ + kScreenshotFile;
+        std::optional<std::string> shotBytes;
+        Expect(WaitUntil([&] { return (shotBytes = ReadWholeFile(screenshot)).has_value(); }),
+               "the overlay wrote no " + screenshot);
+        const auto picture = ReadBitmap({reinterpret_cast<const uint8_t*>(shotBytes->data()), shotBytes->size()});
+        Expect(picture && picture->width >= demo::kIconSize - 1 && picture->width <= demo::kIconSize &&
+                   picture->height >= demo::kIconSize - 1 && picture->height <= demo::kIconSize,
+               "the cut-out is not the icon's size");
+
+        ClickControl(Control("编辑框_图片名"));
+        TypeChars(kPictureName);
+        Expect(WaitUntil([&] { return WindowText(Control("标签_找图图片")) == std::string(kPictureName) + ".bmp"; }),
+               "the summary does not name the picture: " + Quoted(WindowText(Control("标签_找图图片"))));
+        ClickControl(Control("按钮_保存图片"));
+        std::optional<std::string> saved;
+        Expect(WaitUntil([&] { return (saved = ReadWholeFile(PicturePath())).has_value(); }),
+               "\"保存图片\" wrote no " + PicturePath() + MessageBoxNote());
+        Expect(*saved == *shotBytes, "the saved picture is not the cut-out");
+
+        ClickControl(Control("按钮_找图"));
+        const int x = demoClient_.x - demoOuter_.left + demo::kIconLeft;
+        const int y = demoClient_.y - demoOuter_.top + demo::kIconTop;
+        const std::string expected = ImageSearchResultText(0, x, y);
+        HWND result = Control("编辑框_找图结果");
+        Expect(WaitUntil([&] { return WindowText(result) == expected; }),
+               "the search answered " + Quoted(WindowText(result)) + ", expected " + Quoted(expected));
+
+        EmptyClipboardText();
+        ClickControl(Control("按钮_生成代码"));
+        std::string line;
+        Expect(WaitUntil([&] { return !(line = ClipboardText()).empty(); }),
+               "\"生成代码\" put nothing on the clipboard" + MessageBoxNote());
+        const ImageSearchSummary summary{RangeToText(range_), std::string(kPictureName) + ".bmp", "101010", "0.9",
+                                         "0"};
+        const std::optional<std::string> wanted = GenerateImageSearchCode(ActiveFor(2), kPictureName, summary);
+        Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
+                                               Quoted(wanted.value_or("")));
+        std::printf("  %s\n", line.c_str());
+        Shot("find");
+    }
+
+    void RenameVariables() {
+        OpenMenuItem("代码设置");
+        HWND dialog = nullptr;
+        Expect(WaitUntil([&] {
+                   return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, kCodeSettingsClass)) != nullptr;
+               }),
+               "\"代码设置\" opened no window");
+        Sleep(300);
+        const std::pair<const char*, const char*> renames[] = {
+            {"编辑框_大漠_按键", "dm2"}, {"编辑框_返回X_按键", "posX"}, {"编辑框_返回Y_按键", "posY"}};
+        for (const auto& [name, value] : renames) {
+            HWND edit = FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()}, name));
+            ClickControl(edit);
+            PressKey(VK_END);
+            PressKeyWith(VK_SHIFT, VK_HOME);
+            TypeChars(value);
+            Expect(WaitUntil([&] { return WindowText(edit) == value; }),
+                   std::string(name) + " shows " + Quoted(WindowText(edit)) + " after typing " + value);
+        }
+        Shot("code-settings");
+        HWND save = FindChildrenByCaption(dialog, L"Button", "保存配置").empty()
+                        ? nullptr
+                        : FindChildrenByCaption(dialog, L"Button", "保存配置").front();
+        ClickControl(save);
+        const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId);
+        Expect(message == kSavedMessage, "saving said " + Quoted(message));
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(dialog); }), "the code settings window did not close");
+
+        HWND tab = Control(kMainTab);
+        const RECT first = TabItemScreenRect(tesselProcess_.hProcess, tab, 0);
+        ClickAt({(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+        Expect(WaitUntil([&] { return IsWindowVisible(Control("高级表格")) != FALSE; }),
+               "the page \"多点找色\" did not open");
+        ChooseDialect("组合框", 1);
+        const std::string line = CopyRowCode();
+        Expect(line.find("dm2.FindMultiColor(") != std::string::npos && line.find("posX") != std::string::npos &&
+                   line.find("posY") != std::string::npos,
+               "the new names are not in " + Quoted(line));
+        std::printf("  %s\n", line.c_str());
+        Shot("renamed");
+    }
+
+    void Close() {
+        PostMessageW(main_, WM_CLOSE, 0, 0);
+        Expect(WaitForSingleObject(tesselProcess_.hProcess, 10000) == WAIT_OBJECT_0, "Tessel did not end");
+        DWORD code = 1;
+        GetExitCodeProcess(tesselProcess_.hProcess, &code);
+        Expect(code == 0, "Tessel ended with code " + Decimal(code));
+    }
+
+    // ---- Helpers -------------------------------------------------------------
+
+    PROCESS_INFORMATION Launch(const wchar_t* exe) {
+        const fs::path path = exes_ / exe;
+        std::wstring commandLine = L"\"" + path.wstring() + L"\"";
+        STARTUPINFOW startup{sizeof(startup)};
+        PROCESS_INFORMATION process{};
+        Expect(CreateProcessW(path.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              exes_.wstring().c_str(), &startup, &process) != FALSE,
+               "could not start " + ToUtf8(path.wstring()));
+        return process;
+    }
+
+    void Stop() {
+        for (PROCESS_INFORMATION* process : {&tesselProcess_, &demoProcess_}) {
+            if (process->hProcess == nullptr) {
+                continue;
+            }
+            if (WaitForSingleObject(process->hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process->hProcess, 1);
+                WaitForSingleObject(process->hProcess, 5000);
+            }
+            CloseHandle(process->hThread);
+            CloseHandle(process->hProcess);
+            *process = {};
+        }
+        if (!desktopFolder_.empty()) {
+            DeleteFileW(ToWide(PicturePath()).c_str());
+        }
+        if (!work_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(work_, ignored);
+        }
+    }
+
+    std::string PicturePath() const { return desktopFolder_ + kPictureName + ".bmp"; }
+
+    std::string ShotPath(const std::string& name) const {
+        char prefix[8];
+        std::snprintf(prefix, sizeof(prefix), "%02d-", stepNumber_);
+        return ToUtf8((shots_ / ToWide(prefix + name + ".bmp")).wstring());
+    }
+
+    void Shot(const std::string& name) {
+        Sleep(150);
+        Expect(SaveScreenBitmap(ShotPath(name)), "could not save the screenshot " + name);
+    }
+
+    POINT OnDemo(int clientX, int clientY) const { return {demoClient_.x + clientX, demoClient_.y + clientY}; }
+
+    HWND Control(std::string_view name) const {
+        HWND control = FindChildById(main_, ControlIdOf(MainWindowTables(), name));
+        Expect(control != nullptr, "MainWindow has no control " + std::string(name));
+        return control;
+    }
+
+    HWND RowButton(std::string_view caption) const {
+        const std::vector<HWND> found = FindChildrenByCaption(main_, L"Button", caption);
+        return found.empty() ? nullptr : found.front();
+    }
+
+    HWND WaitForOverlay() const {
+        HWND overlay = nullptr;
+        Expect(WaitUntil([&] {
+                   overlay = FindProcessWindow(tesselProcess_.dwProcessId, kCaptureOverlayClass);
+                   return overlay != nullptr;
+               }),
+               "the capture overlay did not open");
+        // It takes its frozen copy of the screen as it opens.
+        Sleep(500);
+        return overlay;
+    }
+
+    // " (message box: ...)" when Tessel shows one, so a failure says why.
+    std::string MessageBoxNote() const {
+        HWND box = FindProcessWindow(tesselProcess_.dwProcessId, L"#32770", "提示");
+        return box ? " (message box: " + Quoted(WindowText(GetDlgItem(box, 0xFFFF))) + ")" : "";
+    }
+
+    // The code settings of a dialect as Tessel saved them.
+    ActiveCodeSettings ActiveFor(int dialect) const {
+        ActiveCodeSettings active;
+        SelectDialectFrom(ReadSettingsFile(workFolder_), dialect, active);
+        return active;
+    }
+
+    // Opens the combo box's list with a click and walks to the item with
+    // the arrow keys, as a user does.
+    void ChooseDialect(std::string_view comboName, int index) {
+        HWND combo = Control(comboName);
+        const int current = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        if (current == index) {
+            return;
+        }
+        ClickControl(combo);
+        Sleep(200);
+        for (int k = current; k < index; ++k) {
+            PressKey(VK_DOWN);
+        }
+        for (int k = current; k > index; --k) {
+            PressKey(VK_UP);
+        }
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return SendMessageW(combo, CB_GETCURSEL, 0, 0) == index; }),
+               std::string(comboName) + " did not select item " + Decimal(index));
+        Sleep(100);
+    }
+
+    // Clicks row 1's "复制" and returns the clipboard, checked against the
+    // line the chosen dialect's saved settings give.
+    std::string CopyRowCode() {
+        HWND combo = Control("组合框");
+        const int dialect = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        EmptyClipboardText();
+        ClickControl(RowButton("复制"));
+        std::string line;
+        Expect(WaitUntil([&] { return !(line = ClipboardText()).empty(); }),
+               "\"复制\" put nothing on the clipboard" + MessageBoxNote());
+        const std::optional<std::string> wanted =
+            GenerateSchemeCode(ActiveFor(dialect), RangeToText(range_), colourList_, "0.9", "0");
+        Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
+                                              Quoted(wanted.value_or("")));
+        return line;
+    }
+
+    // Clicks the menu bar's "菜单" and walks down to the item.
+    void OpenMenuItem(std::string_view caption) {
+        int index = -1;
+        for (size_t k = 0; k < MenuItems().size(); ++k) {
+            if (MenuItems()[k] == caption) {
+                index = static_cast<int>(k);
+            }
+        }
+        Expect(index >= 0, "the menu has no item " + std::string(caption));
+        RECT outer;
+        GetWindowRect(main_, &outer);
+        POINT client{0, 0};
+        ClientToScreen(main_, &client);
+        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+        Sleep(300);
+        for (int k = 0; k <= index; ++k) {
+            PressKey(VK_DOWN);
+        }
+        PressKey(VK_RETURN);
+    }
+
+    static std::string RgbText(uint32_t colorref) {
+        char text[8];
+        std::snprintf(text, sizeof(text), "%02X%02X%02X", colorref & 0xFF, (colorref >> 8) & 0xFF,
+                      (colorref >> 16) & 0xFF);
+        return text;
+    }
+
+    fs::path exes_;
+    fs::path shots_;
+    fs::path work_;
+    std::string workFolder_;
+    std::string desktopFolder_;
+    PROCESS_INFORMATION demoProcess_{};
+    PROCESS_INFORMATION tesselProcess_{};
+    HWND demo_ = nullptr;
+    HWND main_ = nullptr;
+    RECT demoOuter_{};
+    POINT demoClient_{};
+    SearchRange range_{};
+    std::string colourList_;
+    POINT firstPoint_{};
+    int stepNumber_ = 0;
+    std::string stepName_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tessel_tour <screenshot folder>\n");
+        return 2;
+    }
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path shots = argv[1];
+    std::error_code ignored;
+    fs::create_directories(shots, ignored);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Tour tour(fs::path(self).parent_path(), shots);
+    return tour.Run();
+}
