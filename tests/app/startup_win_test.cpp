@@ -20,24 +20,6 @@ std::wstring TesselExe() {
     return (fs::path(self).parent_path() / L"tessel.exe").wstring();
 }
 
-struct FindMain {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lp) {
-    auto* find = reinterpret_cast<FindMain*>(lp);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    wchar_t cls[64] = {};
-    GetClassNameW(hwnd, cls, 64);
-    if (process == find->process && wcscmp(cls, L"TesselMainWindow") == 0 && IsWindowVisible(hwnd)) {
-        find->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Starts tessel.exe with its temporary folder pointed at `work`.
 PROCESS_INFORMATION StartTessel(const TempFolder& work) {
     std::wstring env;
@@ -66,12 +48,12 @@ TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
     PROCESS_INFORMATION process = StartTessel(work);
     ASSERT_NE(process.hProcess, nullptr) << "tessel.exe could not be started";
 
-    FindMain find{process.dwProcessId, nullptr};
-    for (int i = 0; i < 300 && !find.found; ++i) {
+    HWND main = nullptr;
+    for (int i = 0; i < 300 && !main; ++i) {
         Sleep(50);
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&find));
+        main = FindProcessWindow(process.dwProcessId, L"TesselMainWindow");
     }
-    ASSERT_NE(find.found, nullptr) << "MainWindow did not appear";
+    ASSERT_NE(main, nullptr) << "MainWindow did not appear";
 
     // The settings file exists by the time the window shows.
     fs::path settingsFile = work.FsPath() / L"tessel.json";
@@ -80,10 +62,10 @@ TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
     EXPECT_EQ(content.rfind("{\"易语言\":{", 0), 0u) << content;
     auto writtenAt = fs::last_write_time(settingsFile);
 
-    std::string title = GetWindowTextUtf8(find.found);
+    std::string title = GetWindowTextUtf8(main);
     EXPECT_EQ(title.rfind("Tessel 3.0 作者：Ovand 大漠：", 0), 0u) << title;
 
-    PostMessageW(find.found, WM_CLOSE, 0, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
     DWORD exitCode = 99;
     GetExitCodeProcess(process.hProcess, &exitCode);

@@ -92,26 +92,34 @@ void TypeText(HWND edit, const std::string& text) {
 
 namespace {
 
-struct FindBox {
+struct TopWindowSearch {
     DWORD process;
-    HWND found;
+    const wchar_t* className;
+    std::string_view title;
+    HWND found = nullptr;
 };
 
-BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM lp) {
-    auto* find = reinterpret_cast<FindBox*>(lp);
+BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
+    auto* search = reinterpret_cast<TopWindowSearch*>(lp);
     DWORD process = 0;
     GetWindowThreadProcessId(hwnd, &process);
     wchar_t cls[64] = {};
     GetClassNameW(hwnd, cls, 64);
-    if (process == find->process && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd) &&
-        GetWindowTextUtf8(hwnd) == "提示") {
-        find->found = hwnd;
+    if (process == search->process && IsWindowVisible(hwnd) && wcscmp(cls, search->className) == 0 &&
+        (search->title.empty() || GetWindowTextUtf8(hwnd) == search->title)) {
+        search->found = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
 }  // namespace
+
+HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title) {
+    TopWindowSearch search{process, className, title};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Run(); }) {}
 
@@ -123,13 +131,11 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 void MessageBoxWatcher::Run() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!stop_ && std::chrono::steady_clock::now() < end) {
-        FindBox find{GetCurrentProcessId(), nullptr};
-        EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&find));
-        if (find.found) {
+        if (HWND box = FindProcessWindow(GetCurrentProcessId(), L"#32770", "提示")) {
             // The message text is the static control with id 0xFFFF.
-            text_ = GetWindowTextUtf8(GetDlgItem(find.found, 0xFFFF));
+            text_ = GetWindowTextUtf8(GetDlgItem(box, 0xFFFF));
             seen_ = true;
-            PostMessageW(find.found, WM_COMMAND, IDOK, 0);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
             return;
         }
         Sleep(20);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/globals.h"
@@ -36,6 +37,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 5000
 void ClickButton(HWND button);
 
 std::string TextOf(HWND hwnd);
+
+// The visible top-level window of `process` with this class (and this
+// title, unless empty), or nullptr. Works for other processes too.
+HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});
 
 // Command id of the item with this caption in the window's menu bar (any
 // popup); 0 when there is none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text_win.h"
+#include "tests/support/gui_win.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/screen_source_win.h"
 
@@ -58,27 +59,6 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
         }
     } else if (GetDlgCtrlID(hwnd) == search->id) {
         search->found.push_back(hwnd);
-    }
-    return TRUE;
-}
-
-struct TopSearch {
-    DWORD process;
-    const wchar_t* className;
-    std::string title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindTop(HWND hwnd, LPARAM lp) {
-    auto* search = reinterpret_cast<TopSearch*>(lp);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    wchar_t cls[64] = {};
-    GetClassNameW(hwnd, cls, 64);
-    if (process == search->process && IsWindowVisible(hwnd) && wcscmp(cls, search->className) == 0 &&
-        (search->title.empty() || WindowText(hwnd) == search->title)) {
-        search->found = hwnd;
-        return FALSE;
     }
     return TRUE;
 }
@@ -169,12 +149,6 @@ std::string WindowText(HWND window) {
         return {};
     }
     return ToUtf8(std::wstring_view(buffer, copied));
-}
-
-HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title) {
-    TopSearch search{process, className, std::string(title)};
-    EnumWindows(FindTop, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 HWND FindChildById(HWND parent, int id) {

@@ -41,9 +41,6 @@ void ClickControl(HWND control);
 // WM_GETTEXT, answered by the control's own thread.
 std::string WindowText(HWND window);
 
-// The top-level window of `process` with the class (and title, unless
-// empty) that is visible, or nullptr.
-HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});
 // The descendant of `parent` with this control id, or nullptr.
 HWND FindChildById(HWND parent, int id);
 // The visible descendants of `parent` with this caption and class, left to

@@ -31,6 +31,7 @@
 #include "plugin/bitmap_file.h"
 #include "settings/code_settings_layout.h"
 #include "settings/settings.h"
+#include "tests/support/gui_win.h"
 #include "tests/tour/remote_ui_win.h"
 #include "tools/demo_scene.h"
 
@@ -342,10 +343,8 @@ private:
                    std::string(name) + " shows " + Quoted(WindowText(edit)) + " after typing " + value);
         }
         Shot("code-settings");
-        HWND save = FindChildrenByCaption(dialog, L"Button", "保存配置").empty()
-                        ? nullptr
-                        : FindChildrenByCaption(dialog, L"Button", "保存配置").front();
-        ClickControl(save);
+        ClickControl(FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()},
+                                                       kCodeSettingsSaveButton)));
         const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId);
         Expect(message == kSavedMessage, "saving said " + Quoted(message));
         PostMessageW(dialog, WM_CLOSE, 0, 0);
