@@ -177,7 +177,10 @@ private:
         DragPointer(start, drawnEnd);
         Sleep(150);
         DragPointer(drawnEnd, end, 6);
-        MovePointer({end.x - 3, end.y - 2});
+        // The magnifier follows the pointer: over a button's corner it has
+        // something to show.
+        const demo::Button& blue = demo::kButtons[2];
+        MovePointer(OnDemo(blue.left + 2, blue.top + 3));
         Sleep(300);
         Shot("range");
         PressKey(VK_RETURN);
