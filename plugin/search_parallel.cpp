@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,15 +18,14 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
     const int lines = rowMajor ? region.bottom - region.top + 1 : region.right - region.left + 1;
     if (threads <= 1 || (!rowMajor && !columnMajor) || lines < 2 * threads) return scanSlice(region);
 
-    // Several slices per thread: a thread whose slices hold easy positions
-    // takes over more of the rest, and a find in an early slice stops the
-    // later ones sooner.
-    const int sliceCount = std::min(lines, threads * 8);
+    // Guided slicing: each take is a share of the lines still left, so the
+    // first slices are large (few calls, a helper that starts late simply
+    // takes fewer of them) and the last ones small (the threads finish
+    // together). A find stops the taking of slices that begin after it.
+    const int minLines = std::max(1, lines / (threads * 32));
     const bool backward = direction == 1 || direction == 3 || direction == 7 || direction == 8;
-    auto sliceOf = [&](int i) {
-        // Slice i covers lines [first, last] counted in scan order.
-        const int first = static_cast<int>(static_cast<long long>(lines) * i / sliceCount);
-        const int last = static_cast<int>(static_cast<long long>(lines) * (i + 1) / sliceCount) - 1;
+    auto sliceOf = [&](int first, int last) {
+        // Lines [first, last] counted in scan order.
         SearchRect slice = region;
         if (rowMajor) {
             slice.top = backward ? region.bottom - last : region.top + first;
@@ -37,18 +37,24 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
         return slice;
     };
 
-    std::vector<FoundPoint> results(static_cast<size_t>(sliceCount));
-    std::atomic<int> nextSlice{0};
-    std::atomic<int> firstFound{sliceCount};
+    std::atomic<int> nextLine{0};
+    std::atomic<int> foundFrom{lines};  // first line of the earliest slice that found
+    std::mutex bestLock;
+    FoundPoint best;
     auto work = [&] {
         while (true) {
-            const int i = nextSlice.fetch_add(1);
-            if (i >= sliceCount || i > firstFound.load()) return;
-            FoundPoint found = scanSlice(sliceOf(i));
+            int first = nextLine.load();
+            int count = 0;
+            do {
+                if (first >= lines || first > foundFrom.load()) return;
+                count = std::max(minLines, (lines - first) / (2 * threads));
+            } while (!nextLine.compare_exchange_weak(first, first + count));
+            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1));
             if (!found.found) continue;
-            results[static_cast<size_t>(i)] = found;
-            int current = firstFound.load();
-            while (i < current && !firstFound.compare_exchange_weak(current, i)) {
+            const std::lock_guard<std::mutex> hold(bestLock);
+            if (first < foundFrom.load()) {
+                foundFrom = first;
+                best = found;
             }
         }
     };
@@ -57,6 +63,5 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
     for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
-    const int winner = firstFound.load();
-    return winner < sliceCount ? results[static_cast<size_t>(winner)] : FoundPoint{};
+    return best;
 }

@@ -1,9 +1,10 @@
 // Splitting one search across the machine's cores without changing what it
 // finds. The candidate region is cut into slices that follow the scan order
 // (bands of rows for row-by-row directions, bands of columns for
-// column-by-column ones); threads take slices in that order and the result is
-// the find of the earliest slice that found anything, which is the first
-// position of the whole scan. Slices after a slice that found are skipped.
+// column-by-column ones); threads take slices in that order, each a share of
+// what is left, and the result is the find of the earliest slice that found
+// anything, which is the first position of the whole scan. Slices after a
+// slice that found are skipped.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@
 #include "plugin/search_engine.h"
 
 // Searches longer than this are worth the threads (starting and joining one
-// costs some tens of microseconds, a search this long a thousand times more).
+// costs up to a few hundred microseconds, a search this long far more).
 inline constexpr double kSplitAboveNanoseconds = 5e6;
 
 // Worker threads to use, the calling one included: the machine's cores, at
