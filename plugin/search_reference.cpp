@@ -78,17 +78,26 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
     }
     if (allKey) transparent = false;
 
+    // The same pixels are compared at every position; a position is given up
+    // as soon as it has missed more of them than the similarity forgives.
+    int64_t compared = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!(transparent && at(x, y) == key)) ++compared;
+        }
+    }
+    const int64_t required = RequiredMatches(similarity, compared);
+    if (required > compared) return {};
+    const int64_t allowedMisses = compared - required;
     for (Position p : ScanOrder(corners, direction)) {
-        int64_t compared = 0;
-        int64_t matched = 0;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
+        int64_t missed = 0;
+        for (int y = 0; y < picture.height && missed <= allowedMisses; ++y) {
+            for (int x = 0; x < picture.width && missed <= allowedMisses; ++x) {
                 if (transparent && at(x, y) == key) continue;
-                ++compared;
-                if (ColourMatches(PixelAt(view, p.x + x, p.y + y), at(x, y), allowance)) ++matched;
+                if (!ColourMatches(PixelAt(view, p.x + x, p.y + y), at(x, y), allowance)) ++missed;
             }
         }
-        if (matched >= RequiredMatches(similarity, compared)) return {true, p.x, p.y};
+        if (missed <= allowedMisses) return {true, p.x, p.y};
     }
     return {};
 }

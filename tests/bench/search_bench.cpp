@@ -299,33 +299,12 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
 }
 #endif
 
-// Checks a picture search against the reference. The reference compares
-// every pixel at every position; over the whole frame that takes minutes for
-// large pictures, so those are checked on the last rows of positions, where
-// the match was put.
+// Checks a picture search against the reference over the whole frame.
 void CheckPicture(const std::string& name, const Frame& f, const Picture& p, ColourAllowance allowance,
                   double similarity, FoundPoint engine) {
-    const PixelView view = f.View();
-    const double positions = (kWidth - p.width + 1.0) * (kHeight - p.height + 1.0);
-    const double work = positions * p.width * p.height;
-    if (work <= 1.5e9) {
-        Check(name, engine, reference::FindPicture(view, {0, 0, kWidth - 1, kHeight - 1}, p, allowance, similarity, 0),
-              "whole frame");
-        return;
-    }
-    const int rows = 24;
-    const SearchRect band{0, kHeight - p.height - rows + 1, kWidth - 1, kHeight - 1};
-    const FoundPoint inBand = FindPictureOnThreads(view, band, p, allowance, similarity, 0, 1);
-    Check(name + " band", inBand, reference::FindPicture(view, band, p, allowance, similarity, 0),
-          "last 24 rows of positions");
-    if (!(engine.found && engine.y >= band.top) && !Same(engine, inBand) && engine.found) {
-        // The whole-frame find lies before the band; confirm that position.
-        const SearchRect one{engine.x, engine.y, engine.x + p.width - 1, engine.y + p.height - 1};
-        Check(name + " at find", FindPictureOnThreads(view, one, p, allowance, similarity, 0, 1),
-              reference::FindPicture(view, one, p, allowance, similarity, 0), "at the find");
-    } else if (!Same(engine, inBand)) {
-        Check(name + " whole vs band", engine, inBand, "band");
-    }
+    Check(name, engine,
+          reference::FindPicture(f.View(), {0, 0, kWidth - 1, kHeight - 1}, p, allowance, similarity, 0),
+          "whole frame");
 }
 
 void BenchPicture(const std::string& name, const Frame& f, const Picture& p, ColourAllowance allowance,

@@ -47,3 +47,47 @@ TEST(SearchReference, RingsGrowFromTheLowerMiddle) {
 }
 
 } // namespace
+
+namespace {
+
+// A 10 × 10 picture of distinct colours placed at (3, 2) in a 16 × 14 grey
+// frame, with `altered` of its pixels changed in the frame.
+struct PlacedPicture {
+    Picture picture;
+    std::vector<uint32_t> frame;
+    PixelView View() const { return {frame.data(), 16, 14, 16}; }
+};
+
+PlacedPicture Place(int altered) {
+    PlacedPicture placed;
+    placed.picture.width = 10;
+    placed.picture.height = 10;
+    placed.frame.assign(16 * 14, 0x808080);
+    for (int i = 0; i < 100; ++i) {
+        const uint32_t colour = 0x010203u * static_cast<uint32_t>(i + 1);
+        placed.picture.pixels.push_back(colour);
+        placed.frame[static_cast<size_t>((2 + i / 10) * 16 + 3 + i % 10)] = i < altered ? 0xFFFFFF : colour;
+    }
+    return placed;
+}
+
+}  // namespace
+
+TEST(SearchReference, APictureMayMissAsManyPixelsAsTheSimilarityForgives) {
+    // 0.9 of 100 pixels: 90 must match, so 10 may miss and 11 may not.
+    const struct {
+        double similarity;
+        int altered;
+        bool found;
+    } cases[] = {{1.0, 0, true}, {1.0, 1, false}, {0.9, 10, true}, {0.9, 11, false}, {0.0, 100, true}};
+    for (const auto& c : cases) {
+        const PlacedPicture placed = Place(c.altered);
+        const FoundPoint found =
+            reference::FindPicture(placed.View(), {0, 0, 15, 13}, placed.picture, ColourAllowance{}, c.similarity, 0);
+        EXPECT_EQ(found.found, c.found) << c.similarity << " with " << c.altered << " altered";
+        if (found.found && c.altered < 100) {
+            EXPECT_EQ(found.x, 3);
+            EXPECT_EQ(found.y, 2);
+        }
+    }
+}
