@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -74,7 +75,6 @@ public:
         };
         for (const Step& step : steps) {
             ++stepNumber_;
-            stepName_ = step.name;
             std::printf("step %d: %s\n", stepNumber_, step.name);
             std::fflush(stdout);
             try {
@@ -543,7 +543,6 @@ private:
     std::string colourList_;
     POINT firstPoint_{};
     int stepNumber_ = 0;
-    std::string stepName_;
 };
 
 }  // namespace
