@@ -1,5 +1,6 @@
 #include "app/provisioning.h"
 
+#include "platform/ascii_text.h"
 #include "platform/file_io.h"
 #include "resources/cursor_files.h"
 
@@ -16,21 +17,7 @@ namespace {
 
 constexpr size_t kDigestHexDigits = 64;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-bool SameFileName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // One DLL: fetched only while missing, and only when a digest can vouch for
 // the download.
@@ -78,10 +65,10 @@ std::string NormaliseDigest(std::string_view text) {
 }
 
 std::string_view ExpectedDigestFor(const PluginDigests& digests, std::string_view file) {
-    if (SameFileName(file, kPluginDllFile)) {
+    if (EqualsIgnoringAsciiCase(file, kPluginDllFile)) {
         return digests.dm;
     }
-    if (SameFileName(file, kPluginLoaderFile)) {
+    if (EqualsIgnoringAsciiCase(file, kPluginLoaderFile)) {
         return digests.dmreg;
     }
     return {};

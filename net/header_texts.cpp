@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ascii_text.h"
+
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -12,10 +14,6 @@ constexpr std::string_view kSetCookieName = "Set-Cookie";
 constexpr std::string_view kSetCookieLabel = "Set-Cookie:";
 constexpr std::string_view kQuotePlaceholder = "#引号";
 constexpr std::string_view kDeletedValue = "deleted";
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool MatchesAt(std::string_view text, size_t at, std::string_view what, bool ignoreCase) {
     if (at > text.size() || what.size() > text.size() - at) {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "net/header_texts.h"
+#include "platform/ascii_text.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ constexpr std::string_view kKeepAlive = "keep-alive";
 
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Index of the first occurrence of `what` at or after `from`, letter case of
 // the ASCII letters ignored.

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <climits>
 
+#include "platform/ascii_text.h"
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 
@@ -59,18 +59,6 @@ std::string ToHex(const std::array<UCHAR, kSha256Bytes>& digest) {
         hex += kHex[b & 15];
     }
     return hex;
-}
-
-bool SameDigest(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The whole content through the handle; false when it cannot be read
@@ -127,7 +115,7 @@ HMODULE LoadLibraryIfDigestMatches(const std::string& utf8Path, std::string_view
         return nullptr;
     }
     std::string bytes;
-    if (!ReadAll(file.Get(), bytes) || !SameDigest(Sha256Hex(bytes), expectedDigest)) {
+    if (!ReadAll(file.Get(), bytes) || !EqualsIgnoringAsciiCase(Sha256Hex(bytes), expectedDigest)) {
         return nullptr;
     }
     // Once mapped, the image cannot be overwritten either, so the handle may

@@ -36,12 +36,6 @@ HWND FindWindowOfThread(DWORD thread, const wchar_t* className) {
     return search.found;
 }
 
-POINT CentreOf(HWND control) {
-    RECT r;
-    GetWindowRect(control, &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // A real click at a screen point, then a real key press: what a user does.
 void ClickAndType(POINT at, WORD key) {
     SetCursorPos(at.x, at.y);

@@ -30,12 +30,6 @@ std::vector<std::uint8_t> IconBytes() {
 
 std::string HandleOf(HWND hwnd) { return HandleText(HandleToLong(hwnd)); }
 
-POINT CentreOf(HWND hwnd) {
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // A plain white top-level window of the test, standing for the window a
 // script author wants to automate, with a child control in its middle.
 class TargetWindow {

@@ -115,6 +115,12 @@ BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
 
 }  // namespace
 
+POINT CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title) {
     TopWindowSearch search{process, className, title};
     EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));

@@ -38,6 +38,9 @@ void ClickButton(HWND button);
 
 std::string TextOf(HWND hwnd);
 
+// The middle of a window's outer rectangle, in screen coordinates.
+POINT CentreOf(HWND window);
+
 // The visible top-level window of `process` with this class (and this
 // title, unless empty), or nullptr. Works for other processes too.
 HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});

@@ -130,12 +130,6 @@ void TypeChars(std::string_view utf8) {
     Pause(kInputPause);
 }
 
-POINT CentreOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 void ClickControl(HWND control) {
     Expect(control != nullptr, "a control to click is missing");
     ClickAt(CentreOf(control));
@@ -237,8 +231,6 @@ void EmptyClipboardText() {
     }
     Expect(false, "the clipboard stayed busy");
 }
-
-std::string ClipboardText() { return GetClipboardText(nullptr); }
 
 std::string AnswerMessageBox(DWORD process, int timeoutMilliseconds) {
     HWND box = nullptr;

@@ -35,7 +35,6 @@ void PressKeyWith(WORD modifier, WORD key);
 // Types the text as characters (KEYEVENTF_UNICODE).
 void TypeChars(std::string_view utf8);
 
-POINT CentreOf(HWND window);
 void ClickControl(HWND control);
 
 // WM_GETTEXT, answered by the control's own thread.
@@ -70,9 +69,9 @@ int ListViewCount(HWND listView);
 // Screen rectangle of tab `index` of a tab control in another process.
 RECT TabItemScreenRect(HANDLE process, HWND tab, int index);
 
-// Clipboard: emptied before a copy is asked for, read afterwards.
+// Empties the clipboard before a copy is asked for (GetClipboardText reads it
+// afterwards).
 void EmptyClipboardText();
-std::string ClipboardText();
 
 // The "提示" message box of `process`: its text once it shows, and a click
 // on its OK button.

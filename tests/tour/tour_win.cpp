@@ -315,7 +315,7 @@ private:
         EmptyClipboardText();
         ClickControl(Control("按钮_生成代码"));
         std::string line;
-        Expect(WaitUntil([&] { return !(line = ClipboardText()).empty(); }),
+        Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"生成代码\" put nothing on the clipboard" + MessageBoxNote());
         const ImageSearchSummary summary{RangeToText(range_), std::string(kPictureName) + ".bmp", "101010", "0.9",
                                          "0"};
@@ -491,7 +491,7 @@ private:
         EmptyClipboardText();
         ClickControl(RowButton("复制"));
         std::string line;
-        Expect(WaitUntil([&] { return !(line = ClipboardText()).empty(); }),
+        Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"复制\" put nothing on the clipboard" + MessageBoxNote());
         const std::optional<std::string> wanted =
             GenerateSchemeCode(ActiveFor(dialect), RangeToText(range_), colourList_, "0.9", "0");
