@@ -12,40 +12,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::wstring TesselExe() {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return (fs::path(self).parent_path() / L"tessel.exe").wstring();
-}
-
-// Starts tessel.exe with its temporary folder pointed at `work`.
-PROCESS_INFORMATION StartTessel(const TempFolder& work) {
-    std::wstring env;
-    for (const wchar_t* block = GetEnvironmentStringsW(); *block; block += wcslen(block) + 1) {
-        std::wstring entry(block);
-        if (_wcsnicmp(entry.c_str(), L"TMP=", 4) != 0 && _wcsnicmp(entry.c_str(), L"TEMP=", 5) != 0) {
-            env += entry;
-            env.push_back(L'\0');
-        }
-    }
-    std::wstring folder = ToWide(work.Path());
-    env += L"TMP=" + folder + L'\0' + L"TEMP=" + folder + L'\0' + L'\0';
-    std::wstring exe = TesselExe();
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{sizeof(startup)};
-    PROCESS_INFORMATION process{};
-    CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                   env.data(), nullptr, &startup, &process);
-    return process;
-}
-
-}  // namespace
-
 TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
     TempFolder work;
-    PROCESS_INFORMATION process = StartTessel(work);
+    PROCESS_INFORMATION process = StartSiblingProgram(L"tessel.exe", work.Path());
     ASSERT_NE(process.hProcess, nullptr) << "tessel.exe could not be started";
 
     HWND main = nullptr;

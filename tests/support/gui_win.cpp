@@ -115,6 +115,33 @@ BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lp) {
 
 }  // namespace
 
+PROCESS_INFORMATION StartSiblingProgram(const wchar_t* exeName, const std::string& tempFolder) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::filesystem::path folder = std::filesystem::path(self).parent_path();
+    const std::wstring exe = (folder / exeName).wstring();
+    std::wstring env;
+    if (!tempFolder.empty()) {
+        for (const wchar_t* block = GetEnvironmentStringsW(); *block; block += wcslen(block) + 1) {
+            std::wstring entry(block);
+            if (_wcsnicmp(entry.c_str(), L"TMP=", 4) != 0 && _wcsnicmp(entry.c_str(), L"TEMP=", 5) != 0) {
+                env += entry;
+                env.push_back(L'\0');
+            }
+        }
+        const std::wstring temp = ToWide(tempFolder);
+        env += L"TMP=" + temp + L'\0' + L"TEMP=" + temp + L'\0' + L'\0';
+    }
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        env.empty() ? nullptr : env.data(), folder.wstring().c_str(), &startup, &process)) {
+        return {};
+    }
+    return process;
+}
+
 POINT CentreOf(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);

@@ -41,6 +41,11 @@ std::string TextOf(HWND hwnd);
 // The middle of a window's outer rectangle, in screen coordinates.
 POINT CentreOf(HWND window);
 
+// Starts the program beside this test program (tessel.exe, the demo
+// target) with its working folder there; with `tempFolder` (UTF-8) its TMP
+// and TEMP point at that folder. hProcess is null when it could not start.
+PROCESS_INFORMATION StartSiblingProgram(const wchar_t* exeName, const std::string& tempFolder = {});
+
 // The visible top-level window of `process` with this class (and this
 // title, unless empty), or nullptr. Works for other processes too.
 HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});

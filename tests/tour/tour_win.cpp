@@ -55,7 +55,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 class Tour {
 public:
-    Tour(fs::path exeFolder, fs::path shotFolder) : exes_(std::move(exeFolder)), shots_(std::move(shotFolder)) {}
+    explicit Tour(fs::path shotFolder) : shots_(std::move(shotFolder)) {}
     ~Tour() { Stop(); }
 
     int Run() {
@@ -97,10 +97,8 @@ private:
         work_ = (fs::temp_directory_path() / (L"tessel-tour-" + std::to_wstring(GetCurrentProcessId())));
         fs::remove_all(work_);
         fs::create_directories(work_);
-        // Tessel keeps its settings and screenshots in the temporary folder;
-        // this one is the tour's own.
-        SetEnvironmentVariableW(L"TEMP", work_.wstring().c_str());
-        SetEnvironmentVariableW(L"TMP", work_.wstring().c_str());
+        // Tessel keeps its settings and screenshots in its temporary folder;
+        // the tour gives it this one.
         workFolder_ = ToUtf8(work_.wstring()) + "\\";
 
         PWSTR desktop = nullptr;
@@ -109,12 +107,12 @@ private:
         CoTaskMemFree(desktop);
         DeleteFileW(ToWide(PicturePath()).c_str());
 
-        demoProcess_ = Launch(L"demo_target.exe");
+        demoProcess_ = Launch(L"demo_target.exe", {});
         Expect(WaitUntil([&] { return (demo_ = FindProcessWindow(demoProcess_.dwProcessId, demo::kWindowClass)); }),
                "the demo target's window did not appear");
         SetWindowPos(demo_, HWND_TOP, kDemoAt.x, kDemoAt.y, 0, 0, SWP_NOSIZE);
 
-        tesselProcess_ = Launch(L"tessel.exe");
+        tesselProcess_ = Launch(L"tessel.exe", workFolder_);
         Expect(WaitUntil([&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
                          20000),
                "Tessel's main window did not appear");
@@ -377,14 +375,9 @@ private:
 
     // ---- Helpers -------------------------------------------------------------
 
-    PROCESS_INFORMATION Launch(const wchar_t* exe) {
-        const fs::path path = exes_ / exe;
-        std::wstring commandLine = L"\"" + path.wstring() + L"\"";
-        STARTUPINFOW startup{sizeof(startup)};
-        PROCESS_INFORMATION process{};
-        Expect(CreateProcessW(path.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              exes_.wstring().c_str(), &startup, &process) != FALSE,
-               "could not start " + ToUtf8(path.wstring()));
+    static PROCESS_INFORMATION Launch(const wchar_t* exe, const std::string& tempFolder) {
+        const PROCESS_INFORMATION process = StartSiblingProgram(exe, tempFolder);
+        Expect(process.hProcess != nullptr, "could not start " + ToUtf8(exe));
         return process;
     }
 
@@ -528,7 +521,6 @@ private:
         return text;
     }
 
-    fs::path exes_;
     fs::path shots_;
     fs::path work_;
     std::string workFolder_;
@@ -552,12 +544,10 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: tessel_tour <screenshot folder>\n");
         return 2;
     }
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
     const fs::path shots = argv[1];
     std::error_code ignored;
     fs::create_directories(shots, ignored);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    Tour tour(fs::path(self).parent_path(), shots);
+    Tour tour(shots);
     return tour.Run();
 }
