@@ -221,6 +221,13 @@ private:
         }
         MovePointer({at[2].x - 5, at[2].y + 5});
         MovePointer(at[2]);
+        // The key picks wherever the pointer is when the overlay reads it; on
+        // a loaded machine the move may still be on its way.
+        Expect(WaitUntil([&] {
+                   POINT now{};
+                   return GetCursorPos(&now) && now.x == at[2].x && now.y == at[2].y;
+               }),
+               "the pointer did not reach the button's badge");
         Sleep(100);
         PressKey(0xC0);
         Sleep(300);
