@@ -53,6 +53,7 @@ MagnifierUpdate UpdateMagnifier(OverlayState& state, CaptureMode mode, ScreenPoi
     update.magnifierLeft = state.magnifierLeft;
     update.magnifierTop = state.magnifierTop;
     update.cell = MetricsForDpi(state.magnifierMonitor.dpi).cell;
+    state.magnifierShown = true;
     if (mode == CaptureMode::Points) {
         update.colourText = state.pixelColour;
         update.positionText = RelativeText(p, state.captureOrigin);
@@ -224,7 +225,7 @@ OverlayActions OverlayRepaint(const OverlayState& state, CaptureMode mode, Scree
     const bool bandStands = state.buttonHeld || state.rangeDone;
     if (mode == CaptureMode::Range && bandStands) actions.band = BandDrawing::BandWithHandles;
     if (mode == CaptureMode::Screenshot && bandStands) actions.band = BandDrawing::Band;
-    if (mode == CaptureMode::Range || mode == CaptureMode::Points) {
+    if (state.magnifierShown && (mode == CaptureMode::Range || mode == CaptureMode::Points)) {
         // Where it stands now: a repaint moves nothing.
         MagnifierUpdate magnifier;
         magnifier.pointer = pointer;

@@ -76,6 +76,7 @@ struct OverlayState {
     DesktopLayout desktop;
     MonitorArea magnifierMonitor;
     int32_t magnifierTop = 0;
+    bool magnifierShown = false;  // drawn since opening (from the first pointer move on)
 };
 
 extern CaptureMode captureMode;    // MainWindow, right before opening the overlay

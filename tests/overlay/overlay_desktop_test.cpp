@@ -249,6 +249,9 @@ TEST_F(OverlayDesktop, RepaintDrawsBandAndMagnifierWhereTheyStand) {
     Open(CaptureMode::Range, kTwo);
     OverlayActions a = OverlayRepaint(st, mode, {500, 500});
     EXPECT_EQ(a.band, BandDrawing::None);
+    EXPECT_FALSE(a.magnifier) << "the magnifier shows from the first pointer move on";
+    Move(500, 500);
+    a = OverlayRepaint(st, mode, {500, 500});
     ASSERT_TRUE(a.magnifier);
     EXPECT_EQ(a.magnifier->magnifierLeft, 0);
 
