@@ -280,10 +280,15 @@ void CaptureOverlay::CreatePanels() {
     colourLabels_.Build(colourPanel_, {kColourPanelLabels}, font_.Get());
     // Captions such as "颜色值：" are a few pixels wider than their labels;
     // clipped they stay on one line instead of breaking before the colon.
+    // Each label is 24 high on a pitch of 20, its text at the top: a later
+    // label lies above the empty foot of the one before, not under it, or
+    // the earlier one would cut off the top of its text (more so the
+    // larger the scale).
     for (const ControlSet* labels : {&rangeLabels_, &colourLabels_}) {
         for (const ControlSet::Entry& entry : labels->Entries()) {
             LONG_PTR style = GetWindowLongPtrW(entry.hwnd, GWL_STYLE);
             SetWindowLongPtrW(entry.hwnd, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
+            SetWindowPos(entry.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
     SetWindowLongPtrW(colourPanel_, GWLP_USERDATA,
