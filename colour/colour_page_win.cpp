@@ -10,7 +10,7 @@
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
-#include "platform/dpi_win.h"
+#include "platform/dpi_scale.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
 
@@ -110,6 +110,9 @@ void SyncRowIndicator() {
 
 // ---- Row buttons -------------------------------------------------------
 
+// A length of the page's layout at the scale MainWindow's controls have now.
+int Scaled(int value) { return ScaleLength(value, mainWindow ? mainWindow->Controls().Dpi() : kDesignDpi); }
+
 // Where the grid stands in the window that holds it (the page).
 POINT GridOrigin(HWND grid) {
     RECT place;
@@ -138,8 +141,8 @@ HWND CreateRowButton(const RowButtonPlacement& placement) {
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_EXSTYLE));
     HWND button =
         CreateWindowExW(exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
-                        origin.x + ScaleForWindow(grid, placement.rect.left) - ScaleForWindow(grid, kGridLeft),
-                        origin.y + ScaleForWindow(grid, placement.rect.top) - ScaleForWindow(grid, kGridTop),
+                        origin.x + Scaled(placement.rect.left) - Scaled(kGridLeft),
+                        origin.y + Scaled(placement.rect.top) - Scaled(kGridTop),
                         size.right - size.left, size.bottom - size.top, page,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))),
                         GetModuleHandleW(nullptr), nullptr);
@@ -233,7 +236,7 @@ std::optional<RECT> FirstItemRect(HWND grid) {
 // below the header when grid lines are on; both are measured on a probe
 // item and evened out, the header taking the gap.
 void FixRowGeometry(HWND grid) {
-    const int rowHeight = ScaleForWindow(grid, kGridRowHeight);
+    const int rowHeight = Scaled(kGridRowHeight);
     GridUpdate update;
     LVITEMW probe{};
     probe.mask = LVIF_TEXT;
@@ -272,12 +275,12 @@ void FixRowGeometry(HWND grid) {
 
 // Column edges are scaled, not widths, so that the columns still fill the
 // scaled grid exactly.
-int ColumnWidth(HWND grid, int index) {
+int ColumnWidth(int index) {
     int designLeft = 0;
     for (int i = 0; i < index; ++i) {
         designLeft += kSchemeColumns[i].width;
     }
-    return ScaleForWindow(grid, designLeft + kSchemeColumns[index].width) - ScaleForWindow(grid, designLeft);
+    return Scaled(designLeft + kSchemeColumns[index].width) - Scaled(designLeft);
 }
 
 // The grid: a one-pixel frame (its columns fill the 490 pixels exactly,
@@ -297,13 +300,13 @@ void SetUpGrid(HWND grid) {
         LVCOLUMNW spec{};
         spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
         spec.fmt = LVCFMT_LEFT;
-        spec.cx = ColumnWidth(grid, index);
+        spec.cx = ColumnWidth(index);
         spec.pszText = header.data();
         spec.iSubItem = index;
         SendMessageW(grid, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&spec));
         ++index;
     }
-    SetHeaderHeight(grid, ScaleForWindow(grid, kGridRowHeight));
+    SetHeaderHeight(grid, Scaled(kGridRowHeight));
     FixRowGeometry(grid);
 }
 
@@ -333,9 +336,9 @@ void OnMainWindowDpiChanged(HWND) {
         return;
     }
     for (int index = 0; index < static_cast<int>(std::size(kSchemeColumns)); ++index) {
-        SendMessageW(grid, LVM_SETCOLUMNWIDTH, index, ColumnWidth(grid, index));
+        SendMessageW(grid, LVM_SETCOLUMNWIDTH, index, ColumnWidth(index));
     }
-    SetHeaderHeight(grid, ScaleForWindow(grid, kGridRowHeight));
+    SetHeaderHeight(grid, Scaled(kGridRowHeight));
     FixRowGeometry(grid);
     DestroyRowButtons();
     for (std::int32_t row = 1; row < GridRowCount(schemeTable); ++row) {

@@ -61,6 +61,9 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // It covers the virtual screen in physical pixels; its panels follow
+    // the monitor under the pointer instead.
+    bool FollowsMonitorScale() const override { return false; }
     void OnFinalMessage() override;
 
 private:

@@ -53,7 +53,7 @@ LRESULT CALLBACK WindowBase::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     if (self == nullptr) {
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
-    if (msg == WM_DPICHANGED) {
+    if (msg == WM_DPICHANGED && self->FollowsMonitorScale()) {
         // The suggested rectangle keeps the window's place under the pointer
         // and its size in design units; controls and fonts follow.
         const RECT* suggested = reinterpret_cast<const RECT*>(lp);

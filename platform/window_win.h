@@ -30,6 +30,9 @@ protected:
     // and rescaled every ControlSet in it when HandleMessage sees it; a
     // window handles it only for what it sized itself.
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // False for a window that keeps its place and size in physical pixels
+    // whatever the monitor's scale (the overlay over every monitor).
+    virtual bool FollowsMonitorScale() const { return true; }
     // Called after WM_NCDESTROY, when the window handle is gone.
     virtual void OnFinalMessage() {}
 

@@ -4,6 +4,7 @@
 // 96 DPI with the other Windows tests and once more in a prefix set to
 // 144 DPI (scripts/test), where TESSEL_EXPECT_DPI says which scale to expect.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
+#include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/dpi_win.h"
@@ -36,12 +38,10 @@ TEST(Scaling, TheDesktopHasTheScaleTheRunAskedFor) {
     EXPECT_EQ(SystemDpi(), expected ? std::atoi(expected) : kDesignDpi);
 }
 
-TEST(Scaling, MainWindowsControlsStandWhereTheTablesSayAtTheDesktopsScale) {
-    TesselSession session;
-    ASSERT_TRUE(session.Started());
-    HWND main = session.Main();
-    const int dpi = DpiOfWindow(main);
-    EXPECT_EQ(dpi, SystemDpi());
+// Every visible control of MainWindow stands where the tables put it at
+// `dpi`, inside the client area, apart from the controls it stands apart
+// from in the tables; the font is scaled alike.
+void ExpectLaidOutAt(HWND main, int dpi) {
     const ControlSet& controls = mainWindow->Controls();
     const std::vector<ControlTable>& tables = controls.Tables();
     RECT client{};
@@ -90,9 +90,57 @@ TEST(Scaling, MainWindowsControlsStandWhereTheTablesSayAtTheDesktopsScale) {
     }
     // The text fits: the font grew with the scale.
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(session.Control("按钮_添加"), WM_GETFONT, 0, 0)), sizeof(font),
-               &font);
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(mainWindow->Control("按钮_添加"), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
     EXPECT_EQ(font.lfHeight, ScaleLength(-12, dpi));
+}
+
+TEST(Scaling, MainWindowsControlsStandWhereTheTablesSayAtTheDesktopsScale) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    const int dpi = DpiOfWindow(session.Main());
+    EXPECT_EQ(dpi, SystemDpi());
+    ExpectLaidOutAt(session.Main(), dpi);
+}
+
+TEST(Scaling, AMoveToAMonitorWithAnotherScaleLaysEverythingOutAgain) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    HWND main = session.Main();
+    ClickButton(session.Control("按钮_添加"));  // a row with its buttons
+    const int dpi = DpiOfWindow(main) * 3 / 2;
+    RECT before{};
+    GetWindowRect(main, &before);
+    // What Windows sends when the window has been dragged onto a monitor at
+    // half as large a scale again: the new DPI and the rectangle to take.
+    RECT suggested{before.left + 40, before.top + 30, before.left + 40 + (before.right - before.left) * 3 / 2,
+                   before.top + 30 + (before.bottom - before.top) * 3 / 2};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpFor(50);
+
+    RECT after{};
+    GetWindowRect(main, &after);
+    EXPECT_EQ(after.left, suggested.left);
+    EXPECT_EQ(after.top, suggested.top);
+    EXPECT_EQ(after.right, suggested.right);
+    EXPECT_EQ(after.bottom, suggested.bottom);
+    ExpectLaidOutAt(main, dpi);
+
+    // The grid's rows and the row's buttons follow: the first row starts a
+    // scaled row height below the grid's top, its buttons stand in it.
+    HWND grid = session.Control("高级表格");
+    RECT item{};
+    item.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(item.top, ScaleLength(24, dpi));
+    EXPECT_EQ(item.bottom - item.top, ScaleLength(24, dpi));
+    ASSERT_FALSE(testButtons.empty());
+    HWND test = testButtons[0];
+    RECT button{};
+    GetWindowRect(test, &button);
+    MapWindowPoints(HWND_DESKTOP, grid, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_GE(button.top, item.top - 1);
+    EXPECT_LE(button.bottom, item.bottom + 1);
 }
 
 // A window of one known colour under the pointer.
