@@ -414,21 +414,25 @@ void CaptureOverlay::OnPaint() {
     const RECT& r = paint.rcPaint;
     RestoreFromFrozen(dc, frozen_,
                       {r.left + screen_.left, r.top + screen_.top, r.right - r.left, r.bottom - r.top});
-    POINT at{};
-    GetCursorPos(&at);
-    DrawOn(dc, OverlayRepaint(overlayState, captureMode, {at.x, at.y}));
+    // The magnifier as it was last drawn: for the pointer of the last mouse
+    // message (asking the system for the pointer here could hand back a
+    // position the overlay never saw).
+    DrawOn(dc, OverlayRepaint(overlayState, captureMode, lastPointer_));
     EndPaint(Hwnd(), &paint);
 }
 
 void CaptureOverlay::OnOverlayPointerMove(ScreenPoint p) {
+    lastPointer_ = p;
     Carry(OverlayPointerMove(overlayState, captureMode, SampleAt(p)));
 }
 
 void CaptureOverlay::OnOverlayLeftDown(int x, int y) {
+    lastPointer_ = {x, y};
     Carry(OverlayLeftDown(overlayState, captureMode, {x, y}));
 }
 
 void CaptureOverlay::OnOverlayLeftUp(ScreenPoint p) {
+    lastPointer_ = p;
     Carry(OverlayLeftUp(overlayState, captureMode, SampleAt(p)));
 }
 

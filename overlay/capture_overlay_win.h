@@ -106,6 +106,7 @@ private:
     OverlayOwner owner_;
     bool selfOwned_ = false;
     PixelRect screen_;       // what the overlay covers, in screen coordinates
+    ScreenPoint lastPointer_;  // of the last mouse message, for repainting the magnifier
     MemorySurface frozen_;   // screenCopy: the screen at opening, source of every erase
     MemorySurface scratch_;  // zoomScratch: the magnifier's 21 x 21 source block
     ScopedPen pen_;          // the outline pen
