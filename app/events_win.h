@@ -19,6 +19,8 @@ enum class UiEvent {
     CursorMoved,  // grid cursor row changed
     Timer,        // timer tick (control = timer name)
     Created,      // the window's controls exist (control = "MainWindow")
+    DpiChanged,   // the window moved to a monitor with another scale; its table controls
+                  // and fonts are rescaled already (control = "MainWindow")
 };
 
 struct EventBinding {

@@ -203,6 +203,9 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         OnTimer(wp);
         return 0;
+    case WM_DPICHANGED:
+        Dispatch("MainWindow", UiEvent::DpiChanged, Hwnd());
+        return 0;
     case WM_DESTROY:
         // Closing does nothing but end the program.
         if (quitOnClose_) {

@@ -10,6 +10,7 @@
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
+#include "platform/dpi_scale.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
 
@@ -109,6 +110,9 @@ void SyncRowIndicator() {
 
 // ---- Row buttons -------------------------------------------------------
 
+// A length of the page's layout at the scale MainWindow's controls have now.
+int Scaled(int value) { return ScaleLength(value, mainWindow ? mainWindow->Controls().Dpi() : kDesignDpi); }
+
 // Where the grid stands in the window that holds it (the page).
 POINT GridOrigin(HWND grid) {
     RECT place;
@@ -137,7 +141,8 @@ HWND CreateRowButton(const RowButtonPlacement& placement) {
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_EXSTYLE));
     HWND button =
         CreateWindowExW(exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
-                        origin.x + placement.rect.left - kGridLeft, origin.y + placement.rect.top - kGridTop,
+                        origin.x + Scaled(placement.rect.left) - Scaled(kGridLeft),
+                        origin.y + Scaled(placement.rect.top) - Scaled(kGridTop),
                         size.right - size.left, size.bottom - size.top, page,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))),
                         GetModuleHandleW(nullptr), nullptr);
@@ -231,12 +236,13 @@ std::optional<RECT> FirstItemRect(HWND grid) {
 // below the header when grid lines are on; both are measured on a probe
 // item and evened out, the header taking the gap.
 void FixRowGeometry(HWND grid) {
+    const int rowHeight = Scaled(kGridRowHeight);
     GridUpdate update;
     LVITEMW probe{};
     probe.mask = LVIF_TEXT;
     probe.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(grid, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&probe));
-    int imageHeight = kGridRowHeight;
+    int imageHeight = rowHeight;
     for (int attempt = 0; attempt < 3 && imageHeight >= 1; ++attempt) {
         HIMAGELIST images = ImageList_Create(1, imageHeight, ILC_COLOR32, 0, 1);
         HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
@@ -246,24 +252,35 @@ void FixRowGeometry(HWND grid) {
         }
         const std::optional<RECT> item = FirstItemRect(grid);
         const int measured = item ? item->bottom - item->top : 0;
-        if (measured == kGridRowHeight || measured <= 0) {
+        if (measured == rowHeight || measured <= 0) {
             break;
         }
-        imageHeight += kGridRowHeight - measured;
+        imageHeight += rowHeight - measured;
     }
-    int headerHeight = kGridRowHeight;
+    int headerHeight = rowHeight;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::optional<RECT> item = FirstItemRect(grid);
-        if (!item || item->top == kGridRowHeight) {
+        if (!item || item->top == rowHeight) {
             break;
         }
-        headerHeight -= item->top - kGridRowHeight;
+        headerHeight -= item->top - rowHeight;
         if (headerHeight < 1) {
             break;
         }
         SetHeaderHeight(grid, headerHeight);
     }
-    SendMessageW(grid, LVM_DELETEALLITEMS, 0, 0);
+    // Only the probe goes: the rows stand when the scale changes.
+    SendMessageW(grid, LVM_DELETEITEM, 0, 0);
+}
+
+// Column edges are scaled, not widths, so that the columns still fill the
+// scaled grid exactly.
+int ColumnWidth(int index) {
+    int designLeft = 0;
+    for (int i = 0; i < index; ++i) {
+        designLeft += kSchemeColumns[i].width;
+    }
+    return Scaled(designLeft + kSchemeColumns[index].width) - Scaled(designLeft);
 }
 
 // The grid: a one-pixel frame (its columns fill the 490 pixels exactly,
@@ -283,13 +300,13 @@ void SetUpGrid(HWND grid) {
         LVCOLUMNW spec{};
         spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
         spec.fmt = LVCFMT_LEFT;
-        spec.cx = column.width;
+        spec.cx = ColumnWidth(index);
         spec.pszText = header.data();
         spec.iSubItem = index;
         SendMessageW(grid, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&spec));
         ++index;
     }
-    SetHeaderHeight(grid, kGridRowHeight);
+    SetHeaderHeight(grid, Scaled(kGridRowHeight));
     FixRowGeometry(grid);
 }
 
@@ -309,6 +326,23 @@ void OnMainWindowCreated(HWND) {
     EnablePickButtons(false);
     if (mainWindow) {
         mainWindow->SetTimerInterval(kRowTimer, kRowTimerInterval);
+    }
+}
+
+// Columns, rows, header and the row buttons follow the window's new scale.
+void OnMainWindowDpiChanged(HWND) {
+    HWND grid = Grid();
+    if (!grid) {
+        return;
+    }
+    for (int index = 0; index < static_cast<int>(std::size(kSchemeColumns)); ++index) {
+        SendMessageW(grid, LVM_SETCOLUMNWIDTH, index, ColumnWidth(index));
+    }
+    SetHeaderHeight(grid, Scaled(kGridRowHeight));
+    FixRowGeometry(grid);
+    DestroyRowButtons();
+    for (std::int32_t row = 1; row < GridRowCount(schemeTable); ++row) {
+        CreateRowButtons(row);
     }
 }
 
@@ -350,6 +384,7 @@ void OnPickRange(HWND) { OpenCaptureOverlay(CaptureMode::Range); }
 // 标签_找图范围 current from the range edits' changes itself.
 constexpr EventBinding kEvents[] = {
     {"MainWindow", UiEvent::Created, OnMainWindowCreated},
+    {"MainWindow", UiEvent::DpiChanged, OnMainWindowDpiChanged},
     {kNewButton, UiEvent::Click, OnNewButton},
     {kTemplateButton, UiEvent::Click, OnTemplateButton},
     {kGrid, UiEvent::CursorMoved, OnCursorMoved},

@@ -9,6 +9,7 @@
 #include "app/main_window_win.h"
 #include "binding/binding.h"
 #include "colour/colour_page_win.h"
+#include "platform/dpi_win.h"
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
@@ -96,6 +97,33 @@ void RegisterPanelClass() {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kPanelClass;
     RegisterClassExW(&wc);
+}
+
+// The rectangle around every monitor, in screen coordinates.
+PixelRect VirtualScreen() {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<MonitorArea>*>(list)->push_back(
+            {{r.left, r.top, r.right - r.left, r.bottom - r.top}, DpiOfMonitor(monitor)});
+    }
+    return TRUE;
+}
+
+// The monitors the overlay covers, with the rectangle it was given.
+DesktopLayout ReadDesktop(const PixelRect& covered) {
+    DesktopLayout desktop{covered, {}};
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&desktop.monitors));
+    if (desktop.monitors.empty()) {
+        desktop.monitors.push_back({covered, SystemDpi()});
+    }
+    return desktop;
 }
 
 HWND CreatePanel(HWND overlay, const ControlSpec& spec) {
@@ -195,11 +223,11 @@ CaptureOverlay::~CaptureOverlay() {
 
 bool CaptureOverlay::Open() {
     HWND parent = owner_ == OverlayOwner::HideMainWindow ? MainHwnd() : nullptr;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const PixelRect screen = VirtualScreen();
     // Child windows are clipped out of the drawing, so the panels stay whole.
     if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN,
-                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0, width, height, parent)) {
+                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, screen.left, screen.top, screen.width, screen.height,
+                        parent, nullptr, true)) {
         return false;
     }
     selfOwned_ = true;
@@ -219,22 +247,26 @@ void CaptureOverlay::OnFinalMessage() {
 
 void CaptureOverlay::OpenOverlay() {
     HWND hwnd = Hwnd();
-    SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+    // Over every monitor: the virtual screen, whose origin is negative when
+    // a monitor stands left of or above the primary.
+    const PixelRect virtualScreen = VirtualScreen();
+    SetWindowPos(hwnd, nullptr, virtualScreen.left, virtualScreen.top, virtualScreen.width, virtualScreen.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
     GetClientRect(hwnd, &client);
-    const int32_t screenWidth = client.right - client.left;
-    const int32_t screenHeight = client.bottom - client.top;
+    screen_ = {virtualScreen.left, virtualScreen.top, client.right - client.left, client.bottom - client.top};
     // One frozen copy serves as the window's background and as the source of
     // every erase and of the magnifier: what is erased is what was shown.
-    FreezeScreen(frozen_, screenWidth, screenHeight);
+    FreezeScreen(frozen_, screen_);
     scratch_.Create(frozen_.Dc(), kMagnifierSource, kMagnifierSource);
     pen_.Reset(CreateOutlinePen());
     CreatePanels();
     LoadCursors();
 
-    const OverlayActions actions = OverlayOpen(overlayState, captureMode, screenWidth, screenHeight,
-                                               ReadCaptureOrigin(), SamplePointer());
+    const OverlayActions actions =
+        OverlayOpen(overlayState, captureMode, ReadDesktop(screen_), ReadCaptureOrigin(), SamplePointer());
+    // The panels are sized for the monitor they open on.
+    ScalePanels(overlayState.magnifierMonitor.dpi);
     Carry(actions);
     SetTimer(hwnd, kOnTopTimer, kOnTopInterval, nullptr);
 }
@@ -248,10 +280,15 @@ void CaptureOverlay::CreatePanels() {
     colourLabels_.Build(colourPanel_, {kColourPanelLabels}, font_.Get());
     // Captions such as "颜色值：" are a few pixels wider than their labels;
     // clipped they stay on one line instead of breaking before the colon.
+    // Each label is 24 high on a pitch of 20, its text at the top: a later
+    // label lies above the empty foot of the one before, not under it, or
+    // the earlier one would cut off the top of its text (more so the
+    // larger the scale).
     for (const ControlSet* labels : {&rangeLabels_, &colourLabels_}) {
         for (const ControlSet::Entry& entry : labels->Entries()) {
             LONG_PTR style = GetWindowLongPtrW(entry.hwnd, GWL_STYLE);
             SetWindowLongPtrW(entry.hwnd, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
+            SetWindowPos(entry.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
     SetWindowLongPtrW(colourPanel_, GWLP_USERDATA,
@@ -288,8 +325,20 @@ PointerSample CaptureOverlay::SampleAt(ScreenPoint p) const {
 PointerSample CaptureOverlay::SamplePointer() const {
     POINT at{};
     GetCursorPos(&at);
-    ScreenToClient(Hwnd(), &at);
     return SampleAt({at.x, at.y});
+}
+
+ScreenPoint CaptureOverlay::ToScreen(LPARAM lp) const {
+    return {GET_X_LPARAM(lp) + screen_.left, GET_Y_LPARAM(lp) + screen_.top};
+}
+
+void CaptureOverlay::ScalePanels(int dpi) {
+    const MagnifierMetrics metrics = MetricsForDpi(dpi);
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(rangePanel_, nullptr, 0, 0, metrics.rangePanelWidth, metrics.rangePanelHeight, flags);
+    SetWindowPos(colourPanel_, nullptr, 0, 0, metrics.colourPanelWidth, metrics.colourPanelHeight, flags);
+    rangeLabels_.Rescale(dpi);
+    colourLabels_.Rescale(dpi);
 }
 
 HWND CaptureOverlay::Control(std::string_view name) const {
@@ -311,19 +360,23 @@ std::vector<HGDIOBJ> CaptureOverlay::GdiObjects() const {
 
 LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+        // Client positions become screen positions: the client area starts
+        // at the virtual screen's origin.
         case WM_MOUSEMOVE:
-            OnOverlayPointerMove({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            OnOverlayPointerMove(ToScreen(lp));
             return 0;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:  // the class takes double-clicks: the second press is a press too
+        case WM_LBUTTONDBLCLK: {  // the class takes double-clicks: the second press is a press too
             SetCapture(Hwnd());
-            OnOverlayLeftDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            const ScreenPoint at = ToScreen(lp);
+            OnOverlayLeftDown(at.x, at.y);
             return 0;
+        }
         case WM_LBUTTONUP:
             if (GetCapture() == Hwnd()) {
                 ReleaseCapture();
             }
-            OnOverlayLeftUp({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            OnOverlayLeftUp(ToScreen(lp));
             return 0;
         case WM_RBUTTONDOWN:
             OnOverlayRightDown();
@@ -352,23 +405,34 @@ LRESULT CaptureOverlay::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// Uncovered parts show the frozen picture and, over it, whatever was drawn
+// there: the band with its marks and the magnifier, as they stand.
 void CaptureOverlay::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(Hwnd(), &paint);
+    UseScreenCoordinates(dc, screen_);
     const RECT& r = paint.rcPaint;
-    RestoreFromFrozen(dc, frozen_, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    RestoreFromFrozen(dc, frozen_,
+                      {r.left + screen_.left, r.top + screen_.top, r.right - r.left, r.bottom - r.top});
+    // The magnifier as it was last drawn: for the pointer of the last mouse
+    // message (asking the system for the pointer here could hand back a
+    // position the overlay never saw).
+    DrawOn(dc, OverlayRepaint(overlayState, captureMode, lastPointer_));
     EndPaint(Hwnd(), &paint);
 }
 
 void CaptureOverlay::OnOverlayPointerMove(ScreenPoint p) {
+    lastPointer_ = p;
     Carry(OverlayPointerMove(overlayState, captureMode, SampleAt(p)));
 }
 
 void CaptureOverlay::OnOverlayLeftDown(int x, int y) {
+    lastPointer_ = {x, y};
     Carry(OverlayLeftDown(overlayState, captureMode, {x, y}));
 }
 
 void CaptureOverlay::OnOverlayLeftUp(ScreenPoint p) {
+    lastPointer_ = p;
     Carry(OverlayLeftUp(overlayState, captureMode, SampleAt(p)));
 }
 
@@ -423,9 +487,7 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
         SetClassCursor(*actions.cursor);
     }
     if (actions.movePointer) {
-        POINT to{actions.movePointer->x, actions.movePointer->y};
-        ClientToScreen(Hwnd(), &to);
-        SetCursorPos(to.x, to.y);
+        SetCursorPos(actions.movePointer->x, actions.movePointer->y);  // screen coordinates already
     }
     if (actions.commitRange) {
         const RelativeRect& r = *actions.commitRange;
@@ -446,26 +508,36 @@ void CaptureOverlay::Draw(const OverlayActions& actions) {
     // The client area is the whole window; its DC, unlike the window DC,
     // leaves the panels out.
     ScopedGetDC surface(Hwnd());
+    UseScreenCoordinates(surface, screen_);
     if (actions.band != BandDrawing::None) {
-        RestoreFromFrozen(surface, frozen_, {0, 0, frozen_.Width(), frozen_.Height()});
-        if (actions.band != BandDrawing::Clear) {
-            const std::vector<Segment> strokes =
-                BandStrokes(overlayState, actions.band == BandDrawing::BandWithHandles);
-            DrawStrokes(surface, pen_.Get(), strokes);
-        }
+        RestoreFromFrozen(surface, frozen_, frozen_.Bounds());
     }
     if (const auto& magnifier = actions.magnifier) {
         if (magnifier->erase) {
             RestoreFromFrozen(surface, frozen_, *magnifier->erase);
         }
+        if (magnifier->panelDpi) {
+            ScalePanels(*magnifier->panelDpi);
+        }
         if (magnifier->panelAt) {
             MovePanel(captureMode == CaptureMode::Points ? colourPanel_ : rangePanel_, *magnifier->panelAt);
         }
-        DrawMagnifier(surface, frozen_, scratch_, pen_.Get(), magnifier->pointer, magnifier->magnifierLeft);
-        if (captureMode == CaptureMode::Points) {
-            SetLabel(kColourValueLabel, magnifier->colourText);
-            SetLabel(kPositionLabel, magnifier->positionText);
-        }
+    }
+    DrawOn(surface, actions);
+    if (actions.magnifier && captureMode == CaptureMode::Points) {
+        SetLabel(kColourValueLabel, actions.magnifier->colourText);
+        SetLabel(kPositionLabel, actions.magnifier->positionText);
+    }
+}
+
+void CaptureOverlay::DrawOn(HDC surface, const OverlayActions& actions) {
+    if (actions.band == BandDrawing::Band || actions.band == BandDrawing::BandWithHandles) {
+        const std::vector<Segment> strokes = BandStrokes(overlayState, actions.band == BandDrawing::BandWithHandles);
+        DrawStrokes(surface, pen_.Get(), strokes);
+    }
+    if (const auto& magnifier = actions.magnifier) {
+        DrawMagnifier(surface, frozen_, scratch_, pen_.Get(), magnifier->pointer,
+                      {magnifier->magnifierLeft, magnifier->magnifierTop}, magnifier->cell);
     }
 }
 
@@ -494,7 +566,8 @@ void CaptureOverlay::SetLabel(std::string_view name, const std::string& text) {
 }
 
 void CaptureOverlay::MovePanel(HWND panel, ScreenPoint at) {
-    SetWindowPos(panel, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(panel, nullptr, at.x - screen_.left, at.y - screen_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CaptureOverlay::HandScreenshotBack(const RelativeRect& rect) {

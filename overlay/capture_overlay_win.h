@@ -1,5 +1,5 @@
 // CaptureOverlay: the borderless, always-on-top window that covers the
-// screen from (0, 0) with a frozen copy of it, and on which the author
+// virtual screen (every monitor) with a frozen copy of it, and on which the author
 // selects a range, picks colour points or cuts out a screenshot. The
 // selection logic is overlay.h's; this window turns messages into its calls,
 // carries out the actions they return and hands results to MainWindow.
@@ -61,6 +61,9 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // It covers the virtual screen in physical pixels; its panels follow
+    // the monitor under the pointer instead.
+    bool FollowsMonitorScale() const override { return false; }
     void OnFinalMessage() override;
 
 private:
@@ -75,6 +78,10 @@ private:
     WindowBounds ReadCaptureOrigin() const;
     PointerSample SampleAt(ScreenPoint p) const;
     PointerSample SamplePointer() const;
+    // The screen position of a mouse message's client position.
+    ScreenPoint ToScreen(LPARAM lp) const;
+    // Sizes both panels and their labels for a monitor of `dpi`.
+    void ScalePanels(int dpi);
 
     void OnOverlayPointerMove(ScreenPoint p);
     void OnOverlayLeftDown(int x, int y);
@@ -89,6 +96,8 @@ private:
     // is gone: callers return at once.
     void Carry(const OverlayActions& actions);
     void Draw(const OverlayActions& actions);
+    // Band and magnifier of `actions` onto a DC in screen coordinates.
+    void DrawOn(HDC surface, const OverlayActions& actions);
     void SetClassCursor(int32_t n);
     void SetLabel(std::string_view name, const std::string& text);
     void MovePanel(HWND panel, ScreenPoint at);
@@ -96,6 +105,8 @@ private:
 
     OverlayOwner owner_;
     bool selfOwned_ = false;
+    PixelRect screen_;       // what the overlay covers, in screen coordinates
+    ScreenPoint lastPointer_;  // of the last mouse message, for repainting the magnifier
     MemorySurface frozen_;   // screenCopy: the screen at opening, source of every erase
     MemorySurface scratch_;  // zoomScratch: the magnifier's 21 x 21 source block
     ScopedPen pen_;          // the outline pen

@@ -1,6 +1,7 @@
 #include "overlay/overlay.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 CaptureMode captureMode = CaptureMode::Range;
@@ -17,7 +18,9 @@ constexpr char kPickGap[] = "   ";
 constexpr int32_t kArrowCursor = 0;
 constexpr std::array<int32_t, 9> kCursorByHandle = {3, 1, 4, 2, 2, 4, 1, 3, 5};
 
-bool HasArea(ScreenPoint s, ScreenPoint e) { return s.x != e.x && s.y != e.y; }
+// Any two distinct corners make a rectangle, one row or one column of pixels
+// included; only corners on the same point (a click) make none.
+bool IsRectangle(ScreenPoint s, ScreenPoint e) { return s != e; }
 
 // Inside the strict square of half-width t around c.
 bool Near(ScreenPoint c, int32_t t, ScreenPoint p) {
@@ -25,21 +28,32 @@ bool Near(ScreenPoint c, int32_t t, ScreenPoint p) {
            p.y < int64_t{c.y} + t;
 }
 
-// The magnifier for the pointer at p: follows the pair to the other side of
-// the screen when the pointer comes near it, and in Points mode brings the
-// colour panel's texts.
+// The magnifier for the pointer at p: stays on the monitor under the
+// pointer, follows the pair to the other side of that monitor when the
+// pointer comes near it, and in Points mode brings the colour panel's texts.
 MagnifierUpdate UpdateMagnifier(OverlayState& state, CaptureMode mode, ScreenPoint p) {
     MagnifierUpdate update;
     update.pointer = p;
-    const PanelSide side = JumpMagnifier(mode, state.panelSide, p, state.screenWidth);
-    if (side != state.panelSide) {
-        update.erase = MagnifierFootprint(state.magnifierLeft, state.screenWidth);
-        const MagnifierPlacement placement = PlaceMagnifier(mode, side, state.screenWidth);
+    const MonitorArea monitor = MonitorAt(state.desktop, p);
+    const bool newMonitor = monitor != state.magnifierMonitor;
+    // On a monitor it comes to, the pair starts on the left, as at opening.
+    const PanelSide from = newMonitor ? PanelSide::Left : state.panelSide;
+    const PanelSide side = JumpMagnifier(mode, from, p, monitor);
+    if (newMonitor || side != state.panelSide) {
+        const int32_t oldCell = MetricsForDpi(state.magnifierMonitor.dpi).cell;
+        update.erase = MagnifierFootprint({state.magnifierLeft, state.magnifierTop}, oldCell, state.desktop.bounds);
+        const MagnifierPlacement placement = PlaceMagnifier(mode, side, monitor);
         state.magnifierLeft = placement.magnifierLeft;
+        state.magnifierTop = placement.magnifierTop;
         state.panelSide = side;
         update.panelAt = placement.panelAt;
+        if (monitor.dpi != state.magnifierMonitor.dpi) update.panelDpi = monitor.dpi;
+        state.magnifierMonitor = monitor;
     }
     update.magnifierLeft = state.magnifierLeft;
+    update.magnifierTop = state.magnifierTop;
+    update.cell = MetricsForDpi(state.magnifierMonitor.dpi).cell;
+    state.magnifierShown = true;
     if (mode == CaptureMode::Points) {
         update.colourText = state.pixelColour;
         update.positionText = RelativeText(p, state.captureOrigin);
@@ -59,7 +73,7 @@ std::optional<std::pair<ScreenPoint, ScreenPoint>> CurrentRectangle(const Overla
     ScreenPoint s = state.rangeStart;
     ScreenPoint e = state.rangeEnd;
     OrderCorners(s, e);
-    if (!HasArea(s, e)) return std::nullopt;
+    if (!IsRectangle(s, e)) return std::nullopt;
     return std::make_pair(s, e);
 }
 
@@ -75,10 +89,20 @@ void Pick(OverlayState& state, ScreenPoint p, OverlayActions& actions) {
 
 OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screenWidth, int32_t screenHeight,
                            const WindowBounds& captureOrigin, PointerSample pointer) {
+    return OverlayOpen(state, mode, SingleScreen(screenWidth, screenHeight), captureOrigin, pointer);
+}
+
+OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopLayout& desktop,
+                           const WindowBounds& captureOrigin, PointerSample pointer) {
     state = OverlayState{};
-    state.screenWidth = screenWidth;
-    state.screenHeight = screenHeight;
+    state.desktop = desktop;
+    state.screenWidth = desktop.bounds.width;
+    state.screenHeight = desktop.bounds.height;
     state.captureOrigin = captureOrigin;
+    state.magnifierMonitor = MonitorAt(desktop, pointer.at);
+    const MagnifierPlacement start = PlaceMagnifier(mode, PanelSide::Left, state.magnifierMonitor);
+    state.magnifierLeft = start.magnifierLeft;
+    state.magnifierTop = start.magnifierTop;
     // Sampled now so that a pick before the first pointer move takes the
     // colour under the pointer, not one left over from an earlier opening.
     if (mode == CaptureMode::Points) state.pixelColour = PixelColourText(pointer.colour);
@@ -90,7 +114,7 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screen
     actions.cursor = CursorForHandle(kNoHandle);
     if (mode == CaptureMode::Range || mode == CaptureMode::Points) {
         actions.showPanel = mode == CaptureMode::Range ? OverlayPanel::Range : OverlayPanel::Colour;
-        actions.panelAt = PlaceMagnifier(mode, PanelSide::Left, screenWidth).panelAt;
+        actions.panelAt = start.panelAt;
     }
     return actions;
 }
@@ -98,10 +122,12 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screen
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer) {
     OverlayActions actions;
     const ScreenPoint p = pointer.at;
+    // Corners and handles follow the pointer only as far as the monitors go.
+    const ScreenPoint onDesktop = KeepOnDesktop(state.desktop, p);
     switch (mode) {
         case CaptureMode::Range:
             if (state.buttonHeld && !state.rangeDone) {
-                state.rangeEnd = p;
+                state.rangeEnd = onDesktop;
                 ComputeHandles(state);
                 actions.band = BandDrawing::BandWithHandles;
             } else if (state.rangeDone && !state.buttonHeld) {
@@ -109,7 +135,7 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
             } else if (state.rangeDone) {
                 // The handle grabbed at the press stays grabbed for the whole
                 // drag, however fast the pointer leaves its square.
-                AdjustRange(state, p);
+                AdjustRange(state, onDesktop);
                 actions.band = BandDrawing::BandWithHandles;
             }
             actions.magnifier = UpdateMagnifier(state, mode, p);
@@ -121,7 +147,7 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
             break;
         case CaptureMode::Screenshot:
             if (state.buttonHeld && !state.rangeDone) {
-                state.rangeEnd = p;
+                state.rangeEnd = onDesktop;
                 actions.band = BandDrawing::Band;
             }
             break;
@@ -132,6 +158,7 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at) {
     OverlayActions actions;
     if (mode == CaptureMode::Points) return actions;  // points are picked on release
+    if (!OnFrozenPixel(state.desktop, at)) return actions;  // beyond the frozen copy: nothing to select
     state.buttonHeld = true;
     state.pressPoint = at;
     // A screenshot band has no handles to grab: every press starts a new one.
@@ -157,6 +184,8 @@ OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoin
 OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSample pointer) {
     OverlayActions actions;
     if (mode == CaptureMode::Points) {
+        // Only a real frozen pixel is picked, never a guess beyond the monitors.
+        if (!OnFrozenPixel(state.desktop, pointer.at)) return actions;
         state.pixelColour = PixelColourText(pointer.colour);
         Pick(state, pointer.at, actions);
         return actions;
@@ -165,7 +194,7 @@ OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSampl
     state.buttonHeld = false;
     state.rangeDone = true;
     OrderCorners(state.rangeStart, state.rangeEnd);
-    if (!HasArea(state.rangeStart, state.rangeEnd)) {
+    if (!IsRectangle(state.rangeStart, state.rangeEnd)) {
         // A click, or a rectangle squeezed flat: nothing to confirm.
         state.rangeDone = false;
         actions.band = BandDrawing::Clear;
@@ -191,6 +220,23 @@ OverlayActions OverlayRightDown() {
     return actions;
 }
 
+OverlayActions OverlayRepaint(const OverlayState& state, CaptureMode mode, ScreenPoint pointer) {
+    OverlayActions actions;
+    const bool bandStands = state.buttonHeld || state.rangeDone;
+    if (mode == CaptureMode::Range && bandStands) actions.band = BandDrawing::BandWithHandles;
+    if (mode == CaptureMode::Screenshot && bandStands) actions.band = BandDrawing::Band;
+    if (state.magnifierShown && (mode == CaptureMode::Range || mode == CaptureMode::Points)) {
+        // Where it stands now: a repaint moves nothing.
+        MagnifierUpdate magnifier;
+        magnifier.pointer = pointer;
+        magnifier.magnifierLeft = state.magnifierLeft;
+        magnifier.magnifierTop = state.magnifierTop;
+        magnifier.cell = MetricsForDpi(state.magnifierMonitor.dpi).cell;
+        actions.magnifier = magnifier;
+    }
+    return actions;
+}
+
 OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t keyCode, bool isRepeat,
                               PointerSample pointer) {
     OverlayActions actions;
@@ -208,7 +254,8 @@ OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t ke
             break;
         case kKeyPick:
             // A held key would otherwise add the same point again at every repeat.
-            if (mode == CaptureMode::Points && !isRepeat) Pick(state, pointer.at, actions);
+            if (mode == CaptureMode::Points && !isRepeat && OnFrozenPixel(state.desktop, pointer.at))
+                Pick(state, pointer.at, actions);
             break;
         case kKeyEnter:
             if (mode == CaptureMode::Range)
@@ -382,12 +429,11 @@ PickedPoint PickPoint(OverlayState& state, ScreenPoint p) {
 }
 
 ScreenPoint NudgePointer(const OverlayState& state, ScreenPoint pointer, int32_t dx, int32_t dy) {
-    // The pointer position is already in screen coordinates, as is the
-    // overlay's client area. It stays on the overlay: beyond its edge it
-    // would land on another monitor or nowhere.
-    int64_t x = int64_t{pointer.x} + dx;
-    int64_t y = int64_t{pointer.y} + dy;
-    if (state.screenWidth > 0) x = std::clamp<int64_t>(x, 0, state.screenWidth - 1);
-    if (state.screenHeight > 0) y = std::clamp<int64_t>(y, 0, state.screenHeight - 1);
-    return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    // The pointer position is in screen coordinates, as is everything the
+    // state holds. It stays on a monitor: beyond every monitor's edge it
+    // would land nowhere.
+    const ScreenPoint to{static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.x} + dx, INT32_MIN, INT32_MAX)),
+                         static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.y} + dy, INT32_MIN, INT32_MAX))};
+    if (state.desktop.bounds.width <= 0 || state.desktop.bounds.height <= 0) return to;
+    return KeepOnDesktop(state.desktop, to);
 }

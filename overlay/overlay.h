@@ -71,6 +71,12 @@ struct OverlayState {
     std::array<std::string, 8> recentPicks;  // captions of 标签_颜色1 ... 标签_颜色8
     int32_t magnifierLeft = 0;
     PanelSide panelSide = PanelSide::Left;
+    // What the overlay covers (all monitors), and the monitor the magnifier
+    // and the mode's panel stand on now, at its top edge.
+    DesktopLayout desktop;
+    MonitorArea magnifierMonitor;
+    int32_t magnifierTop = 0;
+    bool magnifierShown = false;  // drawn since opening (from the first pointer move on)
 };
 
 extern CaptureMode captureMode;    // MainWindow, right before opening the overlay
@@ -109,8 +115,12 @@ enum class BandDrawing {
 struct MagnifierUpdate {
     ScreenPoint pointer;
     int32_t magnifierLeft = 0;
+    int32_t magnifierTop = 0;
+    int32_t cell = kZoom;  // of the monitor the magnifier stands on
     std::optional<PixelRect> erase;
     std::optional<ScreenPoint> panelAt;
+    // The panel has come onto a monitor of another DPI: size it for this one.
+    std::optional<int32_t> panelDpi;
     // Points mode only: captions of 标签_颜色值 and 标签_相对位置.
     std::string colourText;
     std::string positionText;
@@ -151,11 +161,21 @@ struct OverlayActions {
 // afresh (no rectangle, no picks, arrow cursor, magnifier on the left).
 OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screenWidth, int32_t screenHeight,
                            const WindowBounds& captureOrigin, PointerSample pointer);
+// The same over every monitor: the overlay covers desktop.bounds (its size
+// is screenWidth x screenHeight), and magnifier and panel start on the
+// monitor under the pointer.
+OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopLayout& desktop,
+                           const WindowBounds& captureOrigin, PointerSample pointer);
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer);
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at);
 OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSample pointer);
 // Closes in every mode; nothing is handed back.
 OverlayActions OverlayRightDown();
+// The overlay was covered and is shown again: what to draw over the frozen
+// picture so that it looks as before (band and handle marks as they stand,
+// the magnifier in its place for the pointer at `pointer`). The window
+// restores the uncovered part from the frozen copy first.
+OverlayActions OverlayRepaint(const OverlayState& state, CaptureMode mode, ScreenPoint pointer);
 // isRepeat: the key is held and this is the keyboard's auto-repeat. The
 // modifier keys are not looked at.
 OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t keyCode, bool isRepeat,
@@ -194,7 +214,8 @@ bool OutsideHandleBox(const OverlayState& state, ScreenPoint p);
 void OrderCorners(ScreenPoint& s, ScreenPoint& e);
 
 // The rectangle Enter confirms in Range mode, ordered and relative to
-// captureOrigin; none while no rectangle with an area stands.
+// captureOrigin; none while no rectangle stands. One row or one column of
+// pixels (zero width or height) is a rectangle too.
 std::optional<RelativeRect> SelectedRange(const OverlayState& state);
 
 // The rectangle Enter captures in Screenshot mode: one pixel inside the band
@@ -219,5 +240,5 @@ std::array<std::string, 8> RecentPicks(const std::vector<std::string>& pickLog);
 // recentPicks; returns what goes to AddPointToCurrentRow.
 PickedPoint PickPoint(OverlayState& state, ScreenPoint p);
 
-// Where the pointer goes for an arrow key: one pixel over, kept on the screen.
+// Where the pointer goes for an arrow key: one pixel over, kept on a monitor.
 ScreenPoint NudgePointer(const OverlayState& state, ScreenPoint pointer, int32_t dx, int32_t dy);

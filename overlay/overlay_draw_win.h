@@ -23,24 +23,37 @@ public:
     HBITMAP Bitmap() const { return bitmap_.Get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The screen position of the surface's top-left pixel (the virtual
+    // screen's origin for the frozen copy, which may be negative).
+    ScreenPoint Origin() const { return origin_; }
+    void SetOrigin(ScreenPoint origin) { origin_ = origin; }
+    // The screen rectangle the surface holds.
+    PixelRect Bounds() const { return {origin_.x, origin_.y, width_, height_}; }
 
 private:
     ScopedBitmap bitmap_;
     ScopedMemDC dc_;
     int width_ = 0;
     int height_ = 0;
+    ScreenPoint origin_;
 };
 
 // SRCCOPY with CAPTUREBLT: layered windows are part of the screen picture.
 inline constexpr DWORD kOverlayRop = SRCCOPY | CAPTUREBLT;
 
-// Copies the whole screen, as it shows now, into a new surface of the given size.
-bool FreezeScreen(MemorySurface& frozen, int width, int height);
+// Copies the screen rectangle `screen` (the virtual screen), as it shows
+// now, into a new surface of its size.
+bool FreezeScreen(MemorySurface& frozen, const PixelRect& screen);
 
-// The Windows colour value of a frozen pixel; 0 outside the surface.
+// Makes a window DC that covers `screen` take screen coordinates: what the
+// overlay draws is given in them.
+void UseScreenCoordinates(HDC window, const PixelRect& screen);
+
+// The Windows colour value of a frozen pixel at screen position p; 0
+// outside the surface.
 COLORREF FrozenPixel(const MemorySurface& frozen, ScreenPoint p);
 
-// Restores a block of the window from the frozen screen.
+// Restores a block of the window from the frozen screen (screen coordinates).
 void RestoreFromFrozen(HDC window, const MemorySurface& frozen, const PixelRect& block);
 
 // Pen strokes: MoveToEx(from), LineTo(to) for each, in order.
@@ -49,9 +62,9 @@ void DrawStrokes(HDC dc, HPEN pen, std::span<const Segment> strokes);
 // The solid outline pen of band and magnifier grid.
 HPEN CreateOutlinePen();
 
-// The magnifier for the pointer at p with its left edge at magnifierLeft:
-// the 21 x 21 frozen pixels around p (black beyond the screen's edges)
-// through the 21 x 21 scratch surface, stretched ten times, then frame,
-// grid and the four red centre marks.
+// The magnifier for the pointer at p with its top-left corner at `at`: the
+// 21 x 21 frozen pixels around p (black beyond the virtual screen's edges)
+// through the 21 x 21 scratch surface, each stretched to a cell of `cell`
+// pixels, then frame, grid and the four red centre marks.
 void DrawMagnifier(HDC window, const MemorySurface& frozen, const MemorySurface& scratch, HPEN pen,
-                   ScreenPoint p, int32_t magnifierLeft);
+                   ScreenPoint p, ScreenPoint at, int32_t cell);

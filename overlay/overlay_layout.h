@@ -54,6 +54,42 @@ struct Segment {
 // Which side of the screen the magnifier and its panel stand on.
 enum class PanelSide { Left, Right };
 
+// --- The desktop the overlay covers ------------------------------------------
+
+// One monitor: its rectangle in screen pixels and the DPI it is scaled to.
+struct MonitorArea {
+    PixelRect bounds;
+    int32_t dpi = 96;
+    friend bool operator==(const MonitorArea&, const MonitorArea&) = default;
+};
+
+// The virtual screen (the rectangle around every monitor, whose origin is
+// negative when a monitor stands left of or above the primary) and the
+// monitors in it. The overlay and its frozen copy cover `bounds`; only
+// pixels on a monitor are real, the corners between monitors of different
+// sizes are not.
+struct DesktopLayout {
+    PixelRect bounds;
+    std::vector<MonitorArea> monitors;
+};
+
+// One monitor of the given size at (0, 0) and 96 DPI: the desktop as it was
+// before more than one monitor was thought of.
+DesktopLayout SingleScreen(int32_t width, int32_t height);
+
+// The rectangle around the given monitors.
+PixelRect VirtualBounds(const std::vector<MonitorArea>& monitors);
+
+// The monitor p lies on, or the one nearest to it when p is on none (the
+// first of equally near ones). A desktop without monitors gives its bounds.
+MonitorArea MonitorAt(const DesktopLayout& desktop, ScreenPoint p);
+
+// p lies on a monitor: the frozen copy holds a real pixel there.
+bool OnFrozenPixel(const DesktopLayout& desktop, ScreenPoint p);
+
+// p moved onto the nearest monitor (unchanged when it is on one).
+ScreenPoint KeepOnDesktop(const DesktopLayout& desktop, ScreenPoint p);
+
 // --- Constants of the drawing ------------------------------------------------
 
 constexpr int32_t kZoom = 10;             // each screen pixel becomes a 10 x 10 cell
@@ -73,6 +109,21 @@ constexpr uint32_t kCentreMarkColour = 0x000000FF;  // red 255
 
 // --- Magnifier and panels -----------------------------------------------------
 
+// Sizes of magnifier and panels on a monitor of a given DPI: the cells grow
+// with the scale, and so does everything laid out around them. At 96 DPI
+// these are the constants above.
+struct MagnifierMetrics {
+    int32_t cell = kZoom;              // one source pixel on screen
+    int32_t size = kMagnifierSize;     // kMagnifierSource cells
+    int32_t footprint = kMagnifierFootprint;
+    int32_t rangePanelWidth = kRangePanelWidth;
+    int32_t rangePanelHeight = kRangePanelHeight;
+    int32_t colourPanelWidth = kColourPanelWidth;
+    int32_t colourPanelHeight = kColourPanelHeight;
+    friend bool operator==(const MagnifierMetrics&, const MagnifierMetrics&) = default;
+};
+MagnifierMetrics MetricsForDpi(int32_t dpi);
+
 // Where magnifier and panel stand for a mode and side: the magnifier's left
 // edge (its top is always 0) and the panel's top-left corner. Range: the
 // range panel sits below the magnifier; Points: the colour panel sits right of
@@ -80,14 +131,19 @@ constexpr uint32_t kCentreMarkColour = 0x000000FF;  // red 255
 struct MagnifierPlacement {
     int32_t magnifierLeft = 0;
     ScreenPoint panelAt;
+    int32_t magnifierTop = 0;
     friend bool operator==(const MagnifierPlacement&, const MagnifierPlacement&) = default;
 };
 MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, int32_t screenWidth);
+// The same within one monitor, at its top and sized for its DPI.
+MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, const MonitorArea& monitor);
 
 // True when p lies in the block near `side` that makes the pair jump away:
 // Range x <= 210 (or >= screenWidth - 210) and y <= 260; Points x <= 360 (or
 // >= screenWidth - 360) and y <= 210. Never true in Screenshot mode.
 bool InJumpBlock(CaptureMode mode, PanelSide side, ScreenPoint p, int32_t screenWidth);
+// The same within one monitor, with the blocks sized for its DPI.
+bool InJumpBlock(CaptureMode mode, PanelSide side, ScreenPoint p, const MonitorArea& monitor);
 
 // The side the pair should stand on after the pointer moved to p. It leaves
 // its side when the pointer enters that side's block, but not when the
@@ -95,11 +151,15 @@ bool InJumpBlock(CaptureMode mode, PanelSide side, ScreenPoint p, int32_t screen
 // the two blocks to be apart it would otherwise jump back and forth at every
 // pointer move.
 PanelSide JumpMagnifier(CaptureMode mode, PanelSide side, ScreenPoint p, int32_t screenWidth);
+PanelSide JumpMagnifier(CaptureMode mode, PanelSide side, ScreenPoint p, const MonitorArea& monitor);
 
 // Everything the magnifier draws with its left edge at magnifierLeft (frame
 // and grid included), clipped to the screen's width: what must be restored
 // from the frozen copy when the magnifier leaves that place.
 PixelRect MagnifierFootprint(int32_t magnifierLeft, int32_t screenWidth);
+// The same for a magnifier of the given cell size at (left, top), clipped to
+// the virtual screen.
+PixelRect MagnifierFootprint(ScreenPoint at, int32_t cell, const PixelRect& bounds);
 
 // The part of the 21 x 21 source block around p that lies on the screen, and
 // where it lands in the 21 x 21 scratch block. Near an edge the rest of the
@@ -110,16 +170,22 @@ struct MagnifierSource {
     friend bool operator==(const MagnifierSource&, const MagnifierSource&) = default;
 };
 MagnifierSource MagnifierSourceBlock(ScreenPoint p, int32_t screenWidth, int32_t screenHeight);
+// The same on the virtual screen: `source` in screen coordinates, clipped
+// to `bounds`. Beyond the virtual screen there is nothing to show.
+MagnifierSource MagnifierSourceBlock(ScreenPoint p, const PixelRect& bounds);
 
 // Frame (left, right and bottom lines, none at the top) followed by the 20
 // vertical and 20 horizontal grid lines (vertical i then horizontal i, for
 // i = 1 ... 20), drawn with the outline pen in this order.
 std::vector<Segment> MagnifierLines(int32_t magnifierLeft);
+// The same for a magnifier at (left, top) with cells of `cell` pixels.
+std::vector<Segment> MagnifierLines(ScreenPoint at, int32_t cell);
 
 // The 9 x 9 insides of the four cells above, left of, right of and below the
 // pointer's cell (which is the cell at magnifierLeft + 100, 100), filled with
 // kCentreMarkColour in this order.
 std::array<PixelRect, 4> CentreMarks(int32_t magnifierLeft);
+std::array<PixelRect, 4> CentreMarks(ScreenPoint at, int32_t cell);
 
 // --- Rubber band --------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/dpi_scale.h"
+#include "platform/dpi_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 
@@ -66,6 +68,27 @@ void FindPage(const std::vector<ControlTable>& tables, const ControlSpec& spec, 
 
 constexpr wchar_t kPageClass[] = L"TesselTabPage";
 
+// The window property under which a window keeps the ControlSet built in it.
+constexpr wchar_t kControlSetProp[] = L"TesselControlSet";
+
+// The 96-DPI font `design` at `dpi`.
+HFONT ScaledFont(HFONT design, int dpi) {
+    LOGFONTW lf{};
+    if (!design || GetObjectW(design, sizeof(lf), &lf) != sizeof(lf)) {
+        return nullptr;
+    }
+    lf.lfHeight = ScaleLength(lf.lfHeight, dpi);
+    lf.lfWidth = ScaleLength(lf.lfWidth, dpi);
+    return CreateFontIndirectW(&lf);
+}
+
+BOOL CALLBACK RescaleChild(HWND child, LPARAM dpi) {
+    if (auto* set = static_cast<ControlSet*>(GetPropW(child, kControlSetProp))) {
+        set->Rescale(static_cast<int>(dpi));
+    }
+    return TRUE;
+}
+
 // A tab page passes its controls' notifications on to the window that owns
 // the tab control, so handlers do not care which page a control is on.
 LRESULT CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
@@ -109,13 +132,24 @@ HFONT CreateUiFont() {
     return CreateFontIndirectW(&lf);
 }
 
+ControlSet::~ControlSet() {
+    if (parent_ && GetPropW(parent_, kControlSetProp) == this) {
+        RemovePropW(parent_, kControlSetProp);
+    }
+}
+
 void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font, int firstId) {
     RegisterPictureBoxClass();
     RegisterPageClass();
     tables_ = std::move(tables);
+    parent_ = parent;
+    designFont_ = font;
+    dpi_ = DpiOfWindow(parent);
+    if (dpi_ != kDesignDpi) {
+        scaledFont_.Reset(ScaledFont(font, dpi_));
+    }
 
-    // Ids follow table order; tabs and their pages are created first so that
-    // page contents can be placed inside their page windows.
+    // Ids follow table order.
     int id = firstId;
     for (ControlTable table : tables_) {
         for (const ControlSpec& spec : table) {
@@ -127,9 +161,56 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
             entries_.push_back(std::move(entry));
         }
     }
-    auto create = [&](const ControlSpec& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
+    PlaceAll(true);
+    // Group boxes lie below the controls they frame, tab controls below
+    // their pages.
+    for (const Entry& entry : entries_) {
+        if (entry.kind == ControlKind::GroupBox) {
+            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    for (const Entry& entry : entries_) {
+        if (entry.kind == ControlKind::Tab) {
+            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ShowSelectedPage(entry.name);
+        }
+    }
+    SetPropW(parent, kControlSetProp, this);
+}
+
+void ControlSet::Rescale(int dpi) {
+    if (dpi <= 0 || dpi == dpi_ || !parent_) {
+        return;
+    }
+    dpi_ = dpi;
+    scaledFont_.Reset(dpi == kDesignDpi ? nullptr : ScaledFont(designFont_, dpi));
+    PlaceAll(false);
+    for (const Entry& entry : entries_) {
+        if (entry.hwnd && entry.kind != ControlKind::Page) {
+            SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
+        }
+    }
+}
+
+ControlRect ControlSet::PlaceOf(std::string_view name) const {
+    const ControlSpec* spec = FindSpec(tables_, name);
+    return spec ? ScaleRect(ResolveRect(tables_, *spec), dpi_) : ControlRect{0, 0, 0, 0};
+}
+
+// Creates (or, for a new DPI, moves) the controls: tabs and their pages
+// first, so that page contents can be placed inside their page windows.
+void ControlSet::PlaceAll(bool create) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto place = [&](const ControlSpec& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
+        ControlRect rect = ScaleRect(ResolveRect(tables_, spec), dpi_);
+        // A drop-down list's height includes its open list.
+        int height = spec.kind == ControlKind::ComboBox ? rect.height + ScaleLength(120, dpi_) : rect.height;
+        if (!create) {
+            SetWindowPos(entry.hwnd, nullptr, rect.left - offsetX, rect.top - offsetY, rect.width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return;
+        }
         Creation creation = CreationFor(spec);
-        ControlRect rect = ResolveRect(tables_, spec);
         DWORD style = creation.style;
         if (!(spec.flags & kHidden)) {
             style |= WS_VISIBLE;
@@ -137,12 +218,10 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
         if (spec.flags & kDisabled) {
             style |= WS_DISABLED;
         }
-        int height = spec.kind == ControlKind::ComboBox ? rect.height + 120 : rect.height;
         entry.hwnd = CreateWindowExW(creation.exStyle, creation.className, ToWide(spec.caption).c_str(), style,
                                      rect.left - offsetX, rect.top - offsetY, rect.width, height, owner,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
-                                     GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
+        SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     };
 
     size_t index = 0;
@@ -150,8 +229,8 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
         for (const ControlSpec& spec : table) {
             Entry& entry = entries_[index++];
             if (spec.kind == ControlKind::Tab) {
-                create(spec, entry, parent, 0, 0);
-            } else if (spec.kind == ControlKind::Page) {
+                place(spec, entry, parent_, 0, 0);
+            } else if (spec.kind == ControlKind::Page && create) {
                 if (HWND tab = Find(spec.parent)) {
                     std::wstring text = ToWide(spec.caption);
                     TCITEMW item{};
@@ -176,14 +255,21 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
             if (!tabSpec || !tab) {
                 continue;
             }
-            RECT area{0, 0, tabSpec->width, tabSpec->height};
+            const ControlRect tabRect = ScaleRect(ResolveRect(tables_, *tabSpec), dpi_);
+            RECT area{0, 0, tabRect.width, tabRect.height};
             SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            const int x = tabRect.left + area.left;
+            const int y = tabRect.top + area.top;
+            if (!create) {
+                SetWindowPos(entry.hwnd, nullptr, x, y, area.right - area.left, area.bottom - area.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+                continue;
+            }
             entry.hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, ToWide(spec.caption).c_str(),
-                                         WS_CHILD | WS_CLIPSIBLINGS, tabSpec->left + area.left,
-                                         tabSpec->top + area.top, area.right - area.left,
-                                         area.bottom - area.top, parent,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
-                                         GetModuleHandleW(nullptr), nullptr);
+                                         WS_CHILD | WS_CLIPSIBLINGS, x, y, area.right - area.left,
+                                         area.bottom - area.top, parent_,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance,
+                                         nullptr);
         }
     }
     // Everything else, inside its page window when it belongs to a page.
@@ -194,38 +280,30 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
             if (spec.kind == ControlKind::Tab || spec.kind == ControlKind::Page) {
                 continue;
             }
-            HWND owner = parent;
+            HWND owner = parent_;
             int offsetX = 0, offsetY = 0;
             if (!entry.page.empty()) {
                 for (const Entry& page : entries_) {
                     if (page.kind == ControlKind::Page && page.tab.empty() && page.hwnd &&
                         FindSpec(tables_, page.name)->caption == entry.page) {
                         owner = page.hwnd;
-                        RECT place;
-                        GetWindowRect(page.hwnd, &place);
-                        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&place), 2);
-                        offsetX = place.left;
-                        offsetY = place.top;
+                        RECT pagePlace;
+                        GetWindowRect(page.hwnd, &pagePlace);
+                        MapWindowPoints(HWND_DESKTOP, parent_, reinterpret_cast<POINT*>(&pagePlace), 2);
+                        offsetX = pagePlace.left;
+                        offsetY = pagePlace.top;
                         break;
                     }
                 }
             }
-            create(spec, entry, owner, offsetX, offsetY);
+            place(spec, entry, owner, offsetX, offsetY);
         }
     }
-    // Group boxes lie below the controls they frame, tab controls below
-    // their pages.
-    for (const Entry& entry : entries_) {
-        if (entry.kind == ControlKind::GroupBox) {
-            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
-    }
-    for (const Entry& entry : entries_) {
-        if (entry.kind == ControlKind::Tab) {
-            SetWindowPos(entry.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ShowSelectedPage(entry.name);
-        }
-    }
+}
+
+void RescaleControlSets(HWND window, int dpi) {
+    RescaleChild(window, dpi);
+    EnumChildWindows(window, RescaleChild, dpi);
 }
 
 HWND ControlSet::Find(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dpi_win.h"
 #include "platform/scoped_win.h"
 
 namespace {
@@ -104,8 +105,11 @@ void Paint(HWND box) {
         StretchBlt(dc, (cw - w) / 2, (ch - h) / 2, w, h, memory.Get(), 0, 0, data->width, data->height,
                    SRCCOPY);
     } else if (data && data->icon) {
-        DrawIconEx(dc, (client.right - data->width) / 2, (client.bottom - data->height) / 2, data->icon,
-                   data->width, data->height, 0, nullptr, DI_NORMAL);
+        // Icons (the picker's crosshair) are drawn at the window's scale;
+        // pictures of the screen are pixels and stay as they are.
+        const int w = ScaleForWindow(box, data->width);
+        const int h = ScaleForWindow(box, data->height);
+        DrawIconEx(dc, (client.right - w) / 2, (client.bottom - h) / 2, data->icon, w, h, 0, nullptr, DI_NORMAL);
     }
     EndPaint(box, &ps);
 }
@@ -130,6 +134,7 @@ LRESULT CALLBACK PictureBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press all the same
         Notify(box, kPictureMouseDown);
         return 0;
     case WM_LBUTTONUP:

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/controls_win.h"
+#include "platform/dpi_scale.h"
+#include "platform/dpi_win.h"
 #include "platform/text_win.h"
 
 bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
                                 DWORD exStyle, int x, int y, int width, int height, HWND owner,
-                                HMENU menu) {
+                                HMENU menu, bool physicalSize) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -22,6 +25,11 @@ bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view capti
         wc.lpszClassName = className;
         wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
         RegisterClassExW(&wc);
+    }
+    if (!physicalSize) {
+        const int dpi = x == CW_USEDEFAULT ? SystemDpi() : DpiAtPoint(POINT{x, y});
+        width = ScaleLength(width, dpi);
+        height = ScaleLength(height, dpi);
     }
     HWND hwnd = CreateWindowExW(exStyle, className, ToWide(caption).c_str(), style, x, y, width,
                                 height, owner, menu, instance, this);
@@ -44,6 +52,15 @@ LRESULT CALLBACK WindowBase::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     }
     if (self == nullptr) {
         return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    if (msg == WM_DPICHANGED && self->FollowsMonitorScale()) {
+        // The suggested rectangle keeps the window's place under the pointer
+        // and its size in design units; controls and fonts follow.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RescaleControlSets(hwnd, HIWORD(wp));
+        InvalidateRect(hwnd, nullptr, TRUE);
     }
     LRESULT result = self->HandleMessage(msg, wp, lp);
     if (msg == WM_NCDESTROY) {
@@ -99,6 +116,9 @@ POINT CenteredPosition(HWND owner, int width, int height) {
     GetMonitorInfoW(monitor, &info);
     RECT area = info.rcWork;
     RECT over = area;
+    const int dpi = DpiOfMonitor(monitor);
+    width = ScaleLength(width, dpi);
+    height = ScaleLength(height, dpi);
     if (owner) {
         GetWindowRect(owner, &over);
     }

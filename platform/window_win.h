@@ -17,13 +17,22 @@ public:
     HWND Hwnd() const { return hwnd_; }
 
     // Registers the class once per process (registering it again is harmless)
-    // and creates the window; `width` and `height` are the outer size.
+    // and creates the window; `width` and `height` are the outer size at 96
+    // DPI, scaled to the DPI of the monitor at (x, y) (the system DPI for
+    // CW_USEDEFAULT). `physicalSize`: width and height are pixels as they
+    // stand (the overlay, sized to the screen).
     bool CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
                         DWORD exStyle, int x, int y, int width, int height, HWND owner,
-                        HMENU menu = nullptr);
+                        HMENU menu = nullptr, bool physicalSize = false);
 
 protected:
+    // WM_DPICHANGED has already moved the window to the suggested rectangle
+    // and rescaled every ControlSet in it when HandleMessage sees it; a
+    // window handles it only for what it sized itself.
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // False for a window that keeps its place and size in physical pixels
+    // whatever the monitor's scale (the overlay over every monitor).
+    virtual bool FollowsMonitorScale() const { return true; }
     // Called after WM_NCDESTROY, when the window handle is gone.
     virtual void OnFinalMessage() {}
 
@@ -39,9 +48,10 @@ void RunModalLoop(HWND owner, HWND dialog);
 // Processes pending window messages of this thread without blocking.
 void PumpPendingMessages();
 
-// Top-left corner that centres a window of the given outer size over `owner`
-// (over the work area without one), moved back inside the work area of the
-// owner's monitor when it would stick out.
+// Top-left corner that centres a window of the given outer size (at 96 DPI,
+// scaled as CreateTopLevel scales it) over `owner` (over the work area
+// without one), moved back inside the work area of the owner's monitor when
+// it would stick out.
 POINT CenteredPosition(HWND owner, int width, int height);
 
 // The top-level window of this thread with the given class, or nullptr: a

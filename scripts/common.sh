@@ -85,13 +85,17 @@ stop_xvfb() {
 
 # Creates the private prefix once, and maps the UI fonts onto a CJK font so
 # that Chinese captions render as text.
-prepare_wine() {
+prepare_wine() { create_prefix "$BUILD/fonts.reg" ""; }
+
+# Creates $WINEPREFIX once with the font set-up and the registry lines $2,
+# written together to the file $1.
+create_prefix() {
   if [ ! -f "$WINEPREFIX/.tessel-ready" ]; then
     log "creating Wine prefix in $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
     "$WINESERVER" -w
-    local reg="$BUILD/fonts.reg"
+    local reg=$1
     cat >"$reg" <<'REG'
 REGEDIT4
 
@@ -113,6 +117,7 @@ REGEDIT4
 "Managed"="N"
 "Decorated"="N"
 REG
+    printf '%b' "$2" >>"$reg"
     "$WINE64" regedit "$reg" >/dev/null 2>&1 </dev/null || true
     "$WINESERVER" -w
     touch "$WINEPREFIX/.tessel-ready"
@@ -120,3 +125,18 @@ REG
 }
 
 wine_run() { "$WINE64" "$@"; }
+
+# A second private prefix whose desktop is scaled to $1 DPI (LogPixels, the
+# value the display settings write); exports WINEPREFIX to it.
+prepare_wine_dpi() {
+  local dpi=$1 hex
+  hex=$(printf '%08x' "$dpi")
+  export WINEPREFIX="$BUILD/wineprefix-$dpi"
+  create_prefix "$BUILD/dpi-$dpi.reg" "
+[HKEY_CURRENT_USER\\\\Control Panel\\\\Desktop]
+\"LogPixels\"=dword:$hex
+
+[HKEY_LOCAL_MACHINE\\\\System\\\\CurrentControlSet\\\\Hardware Profiles\\\\Current\\\\Software\\\\Fonts]
+\"LogPixels\"=dword:$hex
+"
+}

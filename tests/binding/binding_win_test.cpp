@@ -442,6 +442,31 @@ TEST_F(Picker, AReleaseWithoutItsPressKeepsTheIcon) {
     EXPECT_TRUE(pickerPicture.empty());
 }
 
+TEST_F(Picker, ASecondQuickPressStartsADragLikeAnyPress) {
+    HWND box = Control("图片框_窗口");
+    const POINT centre = CentreOf(box);
+    SetCursorPos(centre.x, centre.y);
+    PumpFor(50);
+    // Press, release and a second press soon after: Windows reports the
+    // second press as a double click.
+    INPUT input[3] = {};
+    const DWORD flags[3] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN};
+    for (int i = 0; i < 3; ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dwFlags = flags[i];
+    }
+    SendInput(3, input, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return GetCapture() == box; }, 3000)) << "the second press started no drag";
+    EXPECT_TRUE(GetPictureBytes(box).empty());
+
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return GetCapture() != box; }, 3000));
+    EXPECT_EQ(GetPictureBytes(box), IconBytes());
+}
+
 // ---------------------------------------------------------------------------
 // The frame that flashes around the picked window.
 

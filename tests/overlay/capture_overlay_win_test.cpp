@@ -855,4 +855,40 @@ TEST_F(CaptureOverlayTest, ImagePagesRangeIsChosenModallyWithMainWindowStayingVi
     EXPECT_EQ(GridCell(row, 1), "520,330,600,400");
 }
 
+TEST_F(CaptureOverlayTest, BandMarksAndMagnifierComeBackAfterTheOverlayWasCovered) {
+    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    ASSERT_NE(overlay, nullptr);
+    Drag(overlay, {500, 300}, {700, 500});
+    Move(overlay, 900, 600);  // the magnifier stands at the top left
+    const COLORREF outline = RGB(10, 100, 130);
+    const POINT drawn[] = {{500, 400}, {550, 300}, {498, 298}, {10, 5}, {5, 210}, {105, 95}};
+    for (POINT at : drawn) {
+        ASSERT_NE(Shown(overlay, at.x, at.y), PatternAt(at.x, at.y)) << at.x << "," << at.y;
+    }
+    std::vector<COLORREF> before;
+    for (POINT at : drawn) {
+        before.push_back(Shown(overlay, at.x, at.y));
+    }
+
+    // Another top-most window covers band and magnifier and goes again; on
+    // Windows that leaves the covered part invalid, and the overlay repaints
+    // it (Wine keeps its own copy of the window, so the invalidation is made
+    // here as Windows makes it).
+    const RECT covered{0, 0, 800, 600};
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                                 covered.left, covered.top, covered.right, covered.bottom, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    PumpFor(100);
+    DestroyWindow(cover);
+    RedrawWindow(overlay, &covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(100);
+
+    for (size_t i = 0; i < std::size(drawn); ++i) {
+        EXPECT_EQ(Shown(overlay, drawn[i].x, drawn[i].y), before[i]) << drawn[i].x << "," << drawn[i].y;
+    }
+    EXPECT_EQ(Shown(overlay, 500, 400), outline);
+    EXPECT_EQ(Shown(overlay, 5, 255), RGB(255, 255, 255)) << "the range panel shows again";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Random event sequences through the overlay's state machine, checking the
-// promises the window relies on: a finished rectangle is ordered and has an
-// area, what Enter hands back is ordered, the pick labels are the last
+// promises the window relies on: a finished rectangle is ordered and more
+// than a point (one row or one column is a rectangle), what Enter hands back
+// is ordered, the pick labels are the last
 // eight picks, the pointer stays on the screen, and the magnifier stands
 // where its side says.
 #include <cstddef>
@@ -70,15 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
 
         if (st.rangeDone && !st.buttonHeld) {
-            Check(st.rangeStart.x < st.rangeEnd.x && st.rangeStart.y < st.rangeEnd.y);
+            Check(st.rangeStart.x <= st.rangeEnd.x && st.rangeStart.y <= st.rangeEnd.y);
+            Check(st.rangeStart != st.rangeEnd);
             if (mode == CaptureMode::Range) {
                 OverlayState fresh = st;
                 ComputeHandles(fresh);
                 Check(fresh.handles == st.handles);
             }
         }
-        if (a.commitRange)
-            Check(a.commitRange->left < a.commitRange->right && a.commitRange->top < a.commitRange->bottom);
+        if (a.commitRange) {
+            Check(a.commitRange->left <= a.commitRange->right && a.commitRange->top <= a.commitRange->bottom);
+            Check(a.commitRange->left != a.commitRange->right || a.commitRange->top != a.commitRange->bottom);
+        }
         if (a.capture) Check(a.capture->left < a.capture->right && a.capture->top < a.capture->bottom);
         if (a.movePointer)
             Check(a.movePointer->x >= 0 && a.movePointer->x < kW && a.movePointer->y >= 0 &&

@@ -349,15 +349,40 @@ TEST_F(Overlay, EnterWhileDrawingHandsBackTheOrderedCorners) {
     EXPECT_TRUE(a.close);
 }
 
-TEST_F(Overlay, RectangleSqueezedFlatIsDiscarded) {
+TEST_F(Overlay, RectangleSqueezedToOneColumnIsStillARange) {
     Open(CaptureMode::Range);
     Drag({100, 100}, {300, 200});
     Move(300, 150);
     Down(300, 150);  // right edge handle
     Move(100, 150);
     const OverlayActions up = Up(100, 150);
-    EXPECT_FALSE(st.rangeDone);
-    EXPECT_EQ(up.band, BandDrawing::Clear);
+    EXPECT_TRUE(st.rangeDone);
+    EXPECT_EQ(up.band, BandDrawing::None);
+    EXPECT_EQ(Enter(), (RelativeRect{100, 100, 100, 200}));
+}
+
+TEST_F(Overlay, OneRowOrOneColumnDraggedIsARangeOnlyAClickIsNot) {
+    const struct {
+        ScreenPoint from, to;
+        std::optional<RelativeRect> range;
+    } cases[] = {
+        {{100, 100}, {300, 100}, RelativeRect{100, 100, 300, 100}},  // one row
+        {{300, 250}, {300, 100}, RelativeRect{300, 100, 300, 250}},  // one column, drawn upwards
+        {{100, 100}, {100, 100}, std::nullopt},                      // a click
+    };
+    for (const auto& c : cases) {
+        Open(CaptureMode::Range);
+        Drag(c.from, c.to);
+        EXPECT_EQ(st.rangeDone, c.range.has_value()) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(Enter(), c.range) << c.to.x << "," << c.to.y;
+    }
+    // Corner dragged onto the opposite corner: a point, no rectangle.
+    Open(CaptureMode::Range);
+    Drag({100, 100}, {300, 200});
+    Move(300, 200);
+    Down(300, 200);
+    Move(100, 100);
+    Up(100, 100);
     EXPECT_FALSE(Enter());
 }
 
