@@ -119,7 +119,12 @@ PROCESS_INFORMATION StartSiblingProgram(const wchar_t* exeName, const std::strin
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::filesystem::path folder = std::filesystem::path(self).parent_path();
-    const std::wstring exe = (folder / exeName).wstring();
+    return StartProgram(folder / exeName, tempFolder);
+}
+
+PROCESS_INFORMATION StartProgram(const std::filesystem::path& exePath, const std::string& tempFolder) {
+    const std::filesystem::path folder = exePath.parent_path();
+    const std::wstring exe = exePath.wstring();
     std::wstring env;
     if (!tempFolder.empty()) {
         for (const wchar_t* block = GetEnvironmentStringsW(); *block; block += wcslen(block) + 1) {
