@@ -88,11 +88,7 @@ TEST(PackagedProgram, RunsFromAFreshFolderAndExitsWithZero) {
     PROCESS_INFORMATION process = StartProgram(copy, temp.Path());
     ASSERT_NE(process.hProcess, nullptr) << "tessel.exe could not be started";
 
-    HWND main = nullptr;
-    for (int i = 0; i < 400 && !main; ++i) {
-        Sleep(50);
-        main = FindProcessWindow(process.dwProcessId, L"TesselMainWindow");
-    }
+    HWND main = WaitForProcessWindow(process.dwProcessId, L"TesselMainWindow", 20000);
     EXPECT_NE(main, nullptr) << "MainWindow did not appear";
     if (main) {
         EXPECT_EQ(GetWindowTextUtf8(main).rfind(std::string(kProductName) + " " + kVersion + " ", 0), 0u);

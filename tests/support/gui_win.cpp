@@ -159,6 +159,15 @@ HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view
     return search.found;
 }
 
+HWND WaitForProcessWindow(DWORD process, const wchar_t* className, int timeoutMilliseconds) {
+    HWND found = nullptr;
+    for (int waited = 0; waited < timeoutMilliseconds && !found; waited += 50) {
+        Sleep(50);
+        found = FindProcessWindow(process, className);
+    }
+    return found;
+}
+
 MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Run(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher() {

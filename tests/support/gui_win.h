@@ -51,6 +51,8 @@ PROCESS_INFORMATION StartProgram(const std::filesystem::path& exePath, const std
 // The visible top-level window of `process` with this class (and this
 // title, unless empty), or nullptr. Works for other processes too.
 HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});
+// Waits for that window (any title) to appear; nullptr when the time is up.
+HWND WaitForProcessWindow(DWORD process, const wchar_t* className, int timeoutMilliseconds = 15000);
 
 // Command id of the item with this caption in the window's menu bar (any
 // popup); 0 when there is none.
