@@ -78,7 +78,8 @@ TEST(PackagedProgram, CarriesItsVersion) {
 
 // Started from a folder of its own with an empty temporary folder, as after
 // unpacking on a clean machine: it needs nothing else, shows its window
-// with its icon, and ends with code 0 when the window is closed.
+// and ends with code 0 when the window is closed. (Its class icons are
+// checked in process below: Wine does not read another process's class.)
 TEST(PackagedProgram, RunsFromAFreshFolderAndExitsWithZero) {
     REQUIRE_PACKAGED_EXE(exe);
     TempFolder folder;
@@ -93,18 +94,6 @@ TEST(PackagedProgram, RunsFromAFreshFolderAndExitsWithZero) {
     if (main) {
         EXPECT_EQ(GetWindowTextUtf8(main).rfind(std::string(kProductName) + " " + kVersion + " ", 0), 0u);
         EXPECT_TRUE(fs::exists(temp.FsPath() / L"tessel.json"));
-        // The title bar and the task bar take the class icons.
-        auto small = reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICONSM));
-        auto large = reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICON));
-        ASSERT_NE(small, nullptr);
-        ASSERT_NE(large, nullptr);
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(small, &info));
-        BITMAP colour{};
-        GetObjectW(info.hbmColor, sizeof colour, &colour);
-        EXPECT_EQ(colour.bmWidth, GetSystemMetrics(SM_CXSMICON));
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else {
         TerminateProcess(process.hProcess, 99);
@@ -115,6 +104,29 @@ TEST(PackagedProgram, RunsFromAFreshFolderAndExitsWithZero) {
     EXPECT_EQ(exitCode, 0u);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+}
+
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return colour.bmWidth;
+}
+
+// The main window's class carries both icons, each loaded at the size the
+// system uses for it (which grows with the screen's scale).
+TEST(MainWindowIcon, ClassHasTheSmallAndTheLargeIconAtTheSystemSizes) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    auto small = reinterpret_cast<HICON>(GetClassLongPtrW(session.Main(), GCLP_HICONSM));
+    auto large = reinterpret_cast<HICON>(GetClassLongPtrW(session.Main(), GCLP_HICON));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(IconWidth(small), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(IconWidth(large), GetSystemMetrics(SM_CXICON));
 }
 
 }  // namespace
