@@ -4,9 +4,10 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/version.h"
 
 inline constexpr char kProductName[] = "Tessel";
-inline constexpr char kVersion[] = "3.0";
+inline constexpr char kVersion[] = TESSEL_VERSION_TEXT;
 inline constexpr char kAuthor[] = "Ovand";
 
 // productName, " ", version, " 作者：", author, " 大漠：", pluginStatus.

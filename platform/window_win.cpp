@@ -7,6 +7,18 @@
 #include "platform/dpi_scale.h"
 #include "platform/dpi_win.h"
 #include "platform/text_win.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// Shared icon handles: the system keeps them for the life of the process.
+HICON LoadAppIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TESSEL_ICON_APP), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                                         LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+}  // namespace
 
 bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
                                 DWORD exStyle, int x, int y, int width, int height, HWND owner,
@@ -23,7 +35,10 @@ bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view capti
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = className;
-        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        // Both sizes from the icon's own images at the system's sizes (which
+        // grow with the screen's scale), so neither is a scaled copy.
+        wc.hIcon = LoadAppIcon(instance, SM_CXICON, SM_CYICON);
+        wc.hIconSm = LoadAppIcon(instance, SM_CXSMICON, SM_CYSMICON);
         RegisterClassExW(&wc);
     }
     if (!physicalSize) {

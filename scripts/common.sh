@@ -14,7 +14,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
 NEEDED_PACKAGES=(cmake g++ clang googletest mingw-w64 g++-mingw-w64-x86-64-posix
-  g++-mingw-w64-i686-posix wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool)
+  g++-mingw-w64-i686-posix wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
+  unzip python3)
 
 log() { printf '\n== %s\n' "$*"; }
 

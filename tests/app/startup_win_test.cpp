@@ -17,11 +17,7 @@ TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
     PROCESS_INFORMATION process = StartSiblingProgram(L"tessel.exe", work.Path());
     ASSERT_NE(process.hProcess, nullptr) << "tessel.exe could not be started";
 
-    HWND main = nullptr;
-    for (int i = 0; i < 300 && !main; ++i) {
-        Sleep(50);
-        main = FindProcessWindow(process.dwProcessId, L"TesselMainWindow");
-    }
+    HWND main = WaitForProcessWindow(process.dwProcessId, L"TesselMainWindow");
     ASSERT_NE(main, nullptr) << "MainWindow did not appear";
 
     // The settings file exists by the time the window shows.

@@ -119,7 +119,12 @@ PROCESS_INFORMATION StartSiblingProgram(const wchar_t* exeName, const std::strin
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::filesystem::path folder = std::filesystem::path(self).parent_path();
-    const std::wstring exe = (folder / exeName).wstring();
+    return StartProgram(folder / exeName, tempFolder);
+}
+
+PROCESS_INFORMATION StartProgram(const std::filesystem::path& exePath, const std::string& tempFolder) {
+    const std::filesystem::path folder = exePath.parent_path();
+    const std::wstring exe = exePath.wstring();
     std::wstring env;
     if (!tempFolder.empty()) {
         for (const wchar_t* block = GetEnvironmentStringsW(); *block; block += wcslen(block) + 1) {
@@ -152,6 +157,15 @@ HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view
     TopWindowSearch search{process, className, title};
     EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND WaitForProcessWindow(DWORD process, const wchar_t* className, int timeoutMilliseconds) {
+    HWND found = nullptr;
+    for (int waited = 0; waited < timeoutMilliseconds && !found; waited += 50) {
+        Sleep(50);
+        found = FindProcessWindow(process, className);
+    }
+    return found;
 }
 
 MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Run(); }) {}

@@ -45,10 +45,14 @@ POINT CentreOf(HWND window);
 // target) with its working folder there; with `tempFolder` (UTF-8) its TMP
 // and TEMP point at that folder. hProcess is null when it could not start.
 PROCESS_INFORMATION StartSiblingProgram(const wchar_t* exeName, const std::string& tempFolder = {});
+// The same for a program anywhere, started in its own folder.
+PROCESS_INFORMATION StartProgram(const std::filesystem::path& exePath, const std::string& tempFolder = {});
 
 // The visible top-level window of `process` with this class (and this
 // title, unless empty), or nullptr. Works for other processes too.
 HWND FindProcessWindow(DWORD process, const wchar_t* className, std::string_view title = {});
+// Waits for that window (any title) to appear; nullptr when the time is up.
+HWND WaitForProcessWindow(DWORD process, const wchar_t* className, int timeoutMilliseconds = 15000);
 
 // Command id of the item with this caption in the window's menu bar (any
 // popup); 0 when there is none.
