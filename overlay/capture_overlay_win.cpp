@@ -439,7 +439,19 @@ void CaptureOverlay::OnOverlayLeftUp(ScreenPoint p) {
 void CaptureOverlay::OnOverlayRightDown() { Carry(OverlayRightDown()); }
 
 void CaptureOverlay::OnOverlayKeyDown(UINT keyCode, bool isRepeat) {
-    Carry(OverlayKeyDown(overlayState, captureMode, keyCode, isRepeat, SamplePointer()));
+    // A key picks where the pointer was when the key went down: the position
+    // that came with the key message, in the same order as the pointer moves
+    // before it. Reading the pointer afresh can lag behind those moves (Wine
+    // asks the X server, which may not have seen the last one yet).
+    // A key sent from another thread carries no position of its own.
+    PointerSample pointer;
+    if (InSendMessage()) {
+        pointer = SamplePointer();
+    } else {
+        const DWORD at = GetMessagePos();
+        pointer = SampleAt({GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+    }
+    Carry(OverlayKeyDown(overlayState, captureMode, keyCode, isRepeat, pointer));
 }
 
 void CaptureOverlay::KeepOverlayOnTop() {

@@ -143,8 +143,21 @@ void Click(HWND overlay, int x, int y) {
     SendMessageW(overlay, WM_LBUTTONUP, 0, At(x, y));
 }
 
+// On the overlay's own thread the key is posted, as the keyboard does: the
+// overlay takes the pointer position that comes with a queued key message.
+// From a driver thread it is sent, and the overlay reads the pointer.
 void Key(HWND overlay, UINT key, bool repeat = false) {
-    SendMessageW(overlay, WM_KEYDOWN, key, repeat ? (1 << 30) | 1 : 1);
+    const LPARAM lp = repeat ? (1 << 30) | 1 : 1;
+    if (GetWindowThreadProcessId(overlay, nullptr) != GetCurrentThreadId()) {
+        SendMessageW(overlay, WM_KEYDOWN, key, lp);
+        return;
+    }
+    PostMessageW(overlay, WM_KEYDOWN, key, lp);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 POINT WindowPlace(HWND hwnd) {
