@@ -61,8 +61,18 @@ LRESULT PluginSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             font_.Reset(CreateUiFont());
             controls_.Build(Hwnd(), {PluginSettingsControls()}, font_.Get());
             OnPluginSettingsCreated();
+            UseDialogKeys();
             return 0;
         case WM_COMMAND: {
+            // Enter saves and Esc closes, as in every dialog.
+            if (LOWORD(wp) == IDOK) {
+                OnPluginSettingsSave();
+                return 0;
+            }
+            if (LOWORD(wp) == IDCANCEL) {
+                DestroyWindow(Hwnd());
+                return 0;
+            }
             const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
             if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPluginSettingsSaveButton) {
                 OnPluginSettingsSave();

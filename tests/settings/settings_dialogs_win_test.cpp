@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "colour/code_gen.h"
@@ -345,4 +346,88 @@ TEST(PluginSettingsWindow, AFailedSaveSaysSo) {
     EXPECT_NE(message, "保存成功!");
     EXPECT_EQ(message.rfind("保存失败!", 0), 0u) << message;
     EXPECT_EQ(ReadFileText(SettingsFile(session)), before);
+}
+
+namespace {
+
+// Gives the window the keyboard, as a click on its caption does.
+void Activate(HWND window) {
+    SetForegroundWindow(window);
+    PumpUntil([window] { return GetForegroundWindow() == window; }, 2000);
+    PumpFor(50);
+}
+
+// Tab visits every control of the window that takes the keyboard, once each,
+// and comes back to the first; Shift+Tab goes back one at a time.
+void ExpectTabCyclesThrough(HWND window, size_t controls) {
+    HWND first = GetFocus();
+    ASSERT_TRUE(first != nullptr && IsChild(window, first)) << "the window gives its focus to a control";
+    std::vector<HWND> visited{first};
+    for (size_t i = 1; i < controls; ++i) {
+        PressKey(VK_TAB);
+        visited.push_back(GetFocus());
+    }
+    for (size_t i = 1; i < visited.size(); ++i) {
+        EXPECT_TRUE(IsChild(window, visited[i])) << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(visited[i], visited[j]) << i << " is visited twice";
+    }
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), first);
+    PressKey(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), visited.back());
+    PressKey(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), visited[visited.size() - 2]);
+}
+
+// Presses a key that shows a message box and returns the box's text.
+std::string PressForMessage(WORD key) {
+    MessageBoxWatcher watcher;
+    PressKey(key);
+    return watcher.Text();
+}
+
+}  // namespace
+
+TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    Activate(window);
+    // Twelve boxes, four check boxes and the save button.
+    ExpectTabCyclesThrough(window, 17);
+
+    SetFocus(dialog->Control("编辑框_返回X_按键"));
+    TypeText(dialog->Control("编辑框_返回X_按键"), "按键X");
+    EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
+    EXPECT_EQ(settings.anjian.returnX, "按键X");
+    EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"返回X\":\"按键X\""), std::string::npos);
+    EXPECT_EQ(CodeSettingsDialog::Find(), dialog) << "the window stays open after a save";
+
+    Activate(window);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(CodeSettingsDialog::Find(), nullptr);
+}
+
+TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    Activate(window);
+    EXPECT_EQ(GetFocus(), dialog->Control("编辑框_大漠地址"));
+    // Two address boxes and the save button.
+    ExpectTabCyclesThrough(window, 3);
+
+    SetFocus(dialog->Control("编辑框_大漠REG"));
+    TypeText(dialog->Control("编辑框_大漠REG"), "http://k.example/dmreg.dll");
+    EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
+    EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"dmreg\":\"http://k.example/dmreg.dll\""),
+              std::string::npos);
+
+    Activate(window);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(PluginSettingsDialog::Find(), nullptr);
 }
