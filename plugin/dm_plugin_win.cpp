@@ -59,6 +59,10 @@ ScopedVariant Call(IDispatch* object, std::string_view name) {
 // gives `failed`: 0 for counts and found flags, -1 for picture indexes, so a
 // failure never reads as a find.
 int32_t IntResult(const ScopedVariant& value, int32_t failed = 0) {
+    // A failed call leaves the result empty, which would otherwise read as 0.
+    if (value.IsEmpty()) {
+        return failed;
+    }
     return value.ToTruncatedInt().value_or(failed);
 }
 
