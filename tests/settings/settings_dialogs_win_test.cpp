@@ -431,3 +431,42 @@ TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWi
     PressKey(VK_ESCAPE);
     EXPECT_EQ(PluginSettingsDialog::Find(), nullptr);
 }
+
+TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    // Values a box cannot show as they are: bytes that are not UTF-8 and
+    // lone surrogates.
+    std::string file = ReadFileText(SettingsFile(session));
+    file = Replaced(file, "\"返回X\":\"intX\"", "\"返回X\":\"x\xFF\xFE\"");
+    file = Replaced(file, "\"返回名称\":\"dm_ret\"", "\"返回名称\":\"\\ud800r\\udfff\"");
+    WriteFileText(SettingsFile(session), file);
+    LoadSettings();
+
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
+    // Saved again from the same window, still unchanged.
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
+
+    // A box the author changes is saved as typed.
+    TypeText(dialog->Control("编辑框_返回X_易"), "新X");
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), Replaced(file, "\"返回X\":\"x\xFF\xFE\"", "\"返回X\":\"新X\""));
+}
+
+TEST(PluginSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    std::string file = ReadFileText(SettingsFile(session));
+    file = Replaced(file, "/dm.dll\"", "/dm\xC0.dll\\udc01\"");
+    WriteFileText(SettingsFile(session), file);
+    LoadSettings();
+
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
+}
