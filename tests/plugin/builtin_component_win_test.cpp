@@ -174,6 +174,17 @@ private:
     HWND child_ = nullptr;
 };
 
+// A topmost window of the colour 010203 over the whole pattern window.
+HWND CoverPattern() {
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
+                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UpdateWindow(cover);
+    PumpFor(150);
+    return cover;
+}
+
 // The picture in a bitmap file, or nullopt.
 std::optional<Picture> ReadPicture(const std::string& path) {
     std::optional<std::string> bytes = ReadWholeFile(path);
@@ -438,12 +449,7 @@ TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
 }
 
 TEST_F(BuiltinComponent, ContentModesSeeACoveredWindowTheScreenModeDoesNot) {
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    UpdateWindow(cover);
-    PumpFor(150);
+    HWND cover = CoverPattern();
     std::string colour = ColourText(PatternPixel(33, 21));
     struct Case {
         const char* display;
@@ -491,13 +497,8 @@ TEST_F(BuiltinComponent, PixelsAWindowLeavesUndrawnAreReadWhereItShows) {
 
     // Covered, the undrawn part has no true colour: the search finds nothing
     // rather than the covering window's colour.
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    UpdateWindow(cover);
-    PumpFor(150);
-    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "030201", "", 1.0, 0, x, y), 0);
+    HWND cover = CoverPattern();
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "010203", "", 1.0, 0, x, y), 0);
     EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "3A5C1E", "", 1.0, 0, x, y), 0);
     DestroyWindow(cover);
     captureDrawWidth = -1;
