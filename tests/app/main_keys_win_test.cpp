@@ -21,7 +21,7 @@ TEST(MainWindowKeys, TabAndShiftTabMoveBetweenTheControls) {
     std::vector<HWND> visited{handleBox};
     bool reachedPage = false;
     for (int i = 0; i < 60 && !(i > 0 && GetFocus() == handleBox); ++i) {
-        PressKey(VK_TAB);
+        SendKeyPress(VK_TAB);
         HWND focus = GetFocus();
         ASSERT_TRUE(focus != nullptr && IsChild(main, focus)) << "press " << i;
         ASSERT_TRUE(IsWindowVisible(focus)) << "press " << i;
@@ -35,7 +35,7 @@ TEST(MainWindowKeys, TabAndShiftTabMoveBetweenTheControls) {
     // Shift+Tab walks back the same way.
     visited.pop_back();
     for (size_t i = 0; i < 3 && !visited.empty(); ++i) {
-        PressKey(VK_TAB, true);
+        SendKeyPress(VK_TAB, true);
         EXPECT_EQ(GetFocus(), visited.back()) << "back " << i;
         visited.pop_back();
     }

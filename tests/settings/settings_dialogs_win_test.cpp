@@ -364,25 +364,25 @@ void ExpectTabCyclesThrough(HWND window, size_t controls) {
     ASSERT_TRUE(first != nullptr && IsChild(window, first)) << "the window gives its focus to a control";
     std::vector<HWND> visited{first};
     for (size_t i = 1; i < controls; ++i) {
-        PressKey(VK_TAB);
+        SendKeyPress(VK_TAB);
         visited.push_back(GetFocus());
     }
     for (size_t i = 1; i < visited.size(); ++i) {
         EXPECT_TRUE(IsChild(window, visited[i])) << i;
         for (size_t j = 0; j < i; ++j) EXPECT_NE(visited[i], visited[j]) << i << " is visited twice";
     }
-    PressKey(VK_TAB);
+    SendKeyPress(VK_TAB);
     EXPECT_EQ(GetFocus(), first);
-    PressKey(VK_TAB, true);
+    SendKeyPress(VK_TAB, true);
     EXPECT_EQ(GetFocus(), visited.back());
-    PressKey(VK_TAB, true);
+    SendKeyPress(VK_TAB, true);
     EXPECT_EQ(GetFocus(), visited[visited.size() - 2]);
 }
 
 // Presses a key that shows a message box and returns the box's text.
 std::string PressForMessage(WORD key) {
     MessageBoxWatcher watcher;
-    PressKey(key);
+    SendKeyPress(key);
     return watcher.Text();
 }
 
@@ -406,7 +406,7 @@ TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWith
     EXPECT_EQ(CodeSettingsDialog::Find(), dialog) << "the window stays open after a save";
 
     Activate(window);
-    PressKey(VK_ESCAPE);
+    SendKeyPress(VK_ESCAPE);
     EXPECT_EQ(CodeSettingsDialog::Find(), nullptr);
 }
 
@@ -428,7 +428,7 @@ TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWi
               std::string::npos);
 
     Activate(window);
-    PressKey(VK_ESCAPE);
+    SendKeyPress(VK_ESCAPE);
     EXPECT_EQ(PluginSettingsDialog::Find(), nullptr);
 }
 

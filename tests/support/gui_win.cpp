@@ -91,7 +91,7 @@ void TypeText(HWND edit, const std::string& text) {
     SetWindowTextUtf8(edit, text);
 }
 
-void PressKey(WORD key, bool shift) {
+void SendKeyPress(WORD key, bool shift) {
     std::vector<INPUT> inputs;
     auto add = [&inputs](WORD vk, bool up) {
         INPUT input{};
