@@ -105,6 +105,9 @@ void MainWindow::Dispatch(std::string_view control, UiEvent event, HWND source) 
 
 void MainWindow::OnCreate() {
     controls_.Build(Hwnd(), MainWindowTables(), font_.Get());
+    // Tab and Shift+Tab move between the controls; Enter and Esc mean
+    // nothing here (the window has no IDOK or IDCANCEL command).
+    UseDialogKeys();
     // Both dialect boxes list the three dialects; the first is selected.
     for (const char* box : {"组合框", "组合框_抓图"}) {
         HWND combo = Control(box);

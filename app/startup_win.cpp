@@ -9,6 +9,7 @@
 #include "binding/binding.h"
 #include "colour/colour_page_win.h"
 #include "platform/text_win.h"
+#include "platform/window_win.h"
 #include "plugin/dm_plugin.h"
 #include "settings/settings.h"
 
@@ -76,6 +77,9 @@ bool StartUp(bool quitOnClose) {
 int RunMessageLoop() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (HandleDialogKeys(msg)) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -78,14 +78,16 @@ std::optional<SchemeTestArgs> ComposeSchemeTest(std::string_view rangeText, std:
     auto colours = ComposeSchemeColours(colourList);
     if (!colours) return std::nullopt;
     SchemeTestArgs args;
-    args.x1 = TextToInt((*range)[0]);
-    args.y1 = TextToInt((*range)[1]);
-    args.x2 = TextToInt((*range)[2]);
-    args.y2 = TextToInt((*range)[3]);
+    args.x1 = TextToInt(Trim((*range)[0]));
+    args.y1 = TextToInt(Trim((*range)[1]));
+    args.x2 = TextToInt(Trim((*range)[2]));
+    args.y2 = TextToInt(Trim((*range)[3]));
     args.firstColour = std::move(colours->firstColour);
     args.offsetColours = std::move(colours->offsetColours);
-    args.similarity = static_cast<double>(TextToFloat(similarityText));
-    args.direction = TextToInt(directionText);
+    // Spaces typed around a number are no part of it: " 0.9" is 0.9, not 0.
+    // The code line keeps the texts as they are.
+    args.similarity = static_cast<double>(TextToFloat(Trim(similarityText)));
+    args.direction = TextToInt(Trim(directionText));
     return args;
 }
 

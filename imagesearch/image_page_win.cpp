@@ -114,12 +114,14 @@ void OnSimilarityChanged(HWND) { CopyEditToLabel(kSimilarityEdit); }
 
 void OnDirectionChanged(HWND) { CopyEditToLabel(kDirectionEdit); }
 
-// The range and picture rows follow their own edits; only the three
-// parameters are refreshed when the page comes into view.
+// The picture row follows its own edit; the range and the three parameters
+// are refreshed when the page comes into view, so that a line generated
+// there always carries the four numbers of the range.
 void OnPageChanged(HWND tab) {
     if (SendMessageW(tab, TCM_GETCURSEL, 0, 0) != kImagePageIndex) {
         return;
     }
+    OnRangeEditChanged(tab);
     for (const CopiedEdit& copied : kCopiedEdits) {
         CopyEditToLabel(copied.edit);
     }
@@ -130,6 +132,8 @@ void OnDialectSelected(HWND source) {
 }
 
 constexpr EventBinding kEvents[] = {
+    // The range edits start with a range that the label shows from the start.
+    {"MainWindow", UiEvent::Created, OnRangeEditChanged},
     {kScreenshotButton, UiEvent::Click, OnScreenshot},
     {kRangeButton, UiEvent::Click, OnChooseRange},
     {kSaveButton, UiEvent::Click, OnSave},

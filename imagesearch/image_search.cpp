@@ -73,10 +73,9 @@ std::string PictureLabelText(std::string_view pictureName) {
 
 std::optional<std::string_view> CheckPictureName(std::string_view pictureName) {
     if (pictureName.empty()) return kEmptySaveNameMessage;
-    if (pictureName.find_first_of("/\\") != std::string_view::npos ||
-        pictureName.find("..") != std::string_view::npos) {
-        return kSaveNamePathMessage;
-    }
+    // ".bmp" is always appended, so only a separator can lead out of the
+    // desktop folder; dots inside a name ("版本1..2") are harmless.
+    if (pictureName.find_first_of("/\\") != std::string_view::npos) return kSaveNamePathMessage;
     for (char c : pictureName) {
         if (IsForbiddenChar(c)) return kSaveNameCharMessage;
     }
@@ -102,13 +101,14 @@ SavePicturePlan PlanSavePicture(std::string_view pictureName, bool hasPicture,
 ImageSearchArgs ComposeImageSearch(const std::array<std::string_view, 4>& rangeEdits, std::string_view delta,
                                    std::string_view similarityText, std::string_view directionText) {
     ImageSearchArgs args;
-    args.x1 = TruncateToInt32(TextToNumber(rangeEdits[0]));
-    args.y1 = TruncateToInt32(TextToNumber(rangeEdits[1]));
-    args.x2 = TruncateToInt32(TextToNumber(rangeEdits[2]));
-    args.y2 = TruncateToInt32(TextToNumber(rangeEdits[3]));
+    args.x1 = TruncateToInt32(TextToNumber(Trim(rangeEdits[0])));
+    args.y1 = TruncateToInt32(TextToNumber(Trim(rangeEdits[1])));
+    args.x2 = TruncateToInt32(TextToNumber(Trim(rangeEdits[2])));
+    args.y2 = TruncateToInt32(TextToNumber(Trim(rangeEdits[3])));
     args.delta = delta;
-    args.similarity = static_cast<double>(TextToFloat(similarityText));
-    args.direction = TextToInt(directionText);
+    // Spaces typed around a number are no part of it: " 0.9" is 0.9, not 0.
+    args.similarity = static_cast<double>(TextToFloat(Trim(similarityText)));
+    args.direction = TextToInt(Trim(directionText));
     return args;
 }
 

@@ -22,7 +22,7 @@ inline constexpr char kEmptySaveNameMessage[] = "请输入保存图片名称";  
 
 // A name that would not end up as one file on the desktop: it would leave the
 // folder, or Windows would refuse it or take it for a device.
-inline constexpr char kSaveNamePathMessage[] = "图片名称不能包含路径分隔符或\"..\",请重新输入";
+inline constexpr char kSaveNamePathMessage[] = "图片名称不能包含路径分隔符,请重新输入";
 inline constexpr char kSaveNameCharMessage[] =
     "图片名称不能包含以下字符: < > : \" / \\ | ? * 及控制字符,请重新输入";
 inline constexpr char kSaveNameReservedMessage[] =
@@ -69,7 +69,7 @@ struct ImageSearchArgs {
 
 // From the texts of 编辑框_左X, 左Y, 右X, 右Y (as numbers truncated toward
 // zero: "10.7" searches from 10), 编辑框_偏色, 编辑框_找图相似度 and
-// 编辑框_找图方向.
+// 编辑框_找图方向. Spaces around a number are ignored.
 ImageSearchArgs ComposeImageSearch(const std::array<std::string_view, 4>& rangeEdits, std::string_view delta,
                                    std::string_view similarityText, std::string_view directionText);
 

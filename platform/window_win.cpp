@@ -51,6 +51,45 @@ bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view capti
     return hwnd != nullptr;
 }
 
+namespace {
+
+// Marks the top-level windows that use dialog keys, for the message loops,
+// which see only window handles.
+constexpr wchar_t kDialogKeysProp[] = L"TesselDialogKeys";
+
+}  // namespace
+
+void WindowBase::UseDialogKeys() {
+    dialogKeys_ = true;
+    SetPropW(hwnd_, kDialogKeysProp, reinterpret_cast<HANDLE>(1));
+}
+
+bool HandleDialogKeys(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) {
+        return false;
+    }
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    if (!root || !GetPropW(root, kDialogKeysProp)) {
+        return false;
+    }
+    // Tab moves on even from a box that asks for every key (a multi-line
+    // result box would otherwise keep the focus for good); Ctrl+Tab is left
+    // to the box.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+        HWND focus = GetFocus();
+        HWND next = GetNextDlgTabItem(root, focus && IsChild(root, focus) ? focus : nullptr,
+                                      GetKeyState(VK_SHIFT) < 0);
+        if (next) {
+            SetFocus(next);
+            if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+                SendMessageW(next, EM_SETSEL, 0, -1);
+            }
+        }
+        return true;
+    }
+    return IsDialogMessageW(root, &msg) != FALSE;
+}
+
 LRESULT WindowBase::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
@@ -78,7 +117,25 @@ LRESULT CALLBACK WindowBase::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     LRESULT result = self->HandleMessage(msg, wp, lp);
+    if (self->dialogKeys_) {
+        // As a dialog does: the focus leaves and comes back with the control
+        // that had it.
+        if (msg == WM_ACTIVATE && LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd, focus)) {
+                self->lastFocus_ = focus;
+            }
+        } else if (msg == WM_SETFOCUS) {
+            HWND target = self->lastFocus_ && IsChild(hwnd, self->lastFocus_) && IsWindowVisible(self->lastFocus_)
+                              ? self->lastFocus_
+                              : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+            if (target) {
+                SetFocus(target);
+            }
+        }
+    }
     if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, kDialogKeysProp);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         self->OnFinalMessage();
@@ -100,7 +157,7 @@ void RunModalLoop(HWND owner, HWND dialog) {
         if (got == -1) {
             break;
         }
-        if (!IsDialogMessageW(dialog, &msg)) {
+        if (!IsDialogMessageW(dialog, &msg) && !HandleDialogKeys(msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -117,6 +174,9 @@ void PumpPendingMessages() {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
+        }
+        if (HandleDialogKeys(msg)) {
+            continue;
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -25,6 +25,12 @@ public:
                         DWORD exStyle, int x, int y, int width, int height, HWND owner,
                         HMENU menu = nullptr, bool physicalSize = false);
 
+    // The keyboard moves between the window's controls as in a dialog: Tab
+    // and Shift+Tab go to the next and previous control; Enter arrives as
+    // WM_COMMAND IDOK and Esc as IDCANCEL. The window's focus goes to its
+    // control that had it last, or to the first one.
+    void UseDialogKeys();
+
 protected:
     // WM_DPICHANGED has already moved the window to the suggested rectangle
     // and rescaled every ControlSet in it when HandleMessage sees it; a
@@ -39,7 +45,14 @@ protected:
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     HWND hwnd_ = nullptr;
+    bool dialogKeys_ = false;
+    HWND lastFocus_ = nullptr;
 };
+
+// For message loops: hands `msg` to the dialog keys of its top-level window
+// when that window uses them (WindowBase::UseDialogKeys). True when the
+// message was handled there and must not be dispatched.
+bool HandleDialogKeys(MSG& msg);
 
 // Runs a modal loop for `dialog` with its owner disabled, until the dialog
 // window is destroyed. The owner is enabled again before it regains focus.

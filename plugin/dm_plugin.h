@@ -7,7 +7,9 @@
 // on the UI thread (app/provision_win.cpp), which is also where every other
 // call is made, so the object never needs marshalling between apartments.
 // While it is empty (before creation, or when creation failed) every
-// operation returns 0 or an empty text and leaves its outputs as they are.
+// operation returns 0 or an empty text and leaves its outputs as they are;
+// so does a call the plug-in fails. FindPic, whose 0 means "picture 0
+// found", answers -1 ("not found") instead.
 #pragma once
 
 #include <cstdint>

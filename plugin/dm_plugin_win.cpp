@@ -55,8 +55,19 @@ ScopedVariant Call(IDispatch* object, std::string_view name) {
 }
 
 // Integer results arrive as numbers of any kind and are read as a double,
-// truncated toward zero.
-int32_t IntResult(const ScopedVariant& value) { return value.ToTruncatedInt().value_or(0); }
+// truncated toward zero. A call that failed, or answered with no number,
+// gives `failed`: 0 for counts and found flags, -1 for picture indexes, so a
+// failure never reads as a find.
+int32_t IntResult(const ScopedVariant& value, int32_t failed = 0) {
+    // A failed call leaves the result empty, which would otherwise read as 0.
+    if (value.IsEmpty()) {
+        return failed;
+    }
+    return value.ToTruncatedInt().value_or(failed);
+}
+
+// FindPic's answer for "no picture found".
+constexpr int32_t kNoPicture = -1;
 
 std::string TextResult(const ScopedVariant& value) { return value.ToText().value_or(std::string()); }
 
@@ -213,7 +224,7 @@ int32_t DmPlugin::FindPic(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::s
                           std::string_view deltaColor, double sim, int32_t dir, int32_t& intX,
                           int32_t& intY) {
     if (!object_) {
-        return 0;
+        return kNoPicture;
     }
     RefArgs args;
     args.Int(x1);
@@ -226,7 +237,7 @@ int32_t DmPlugin::FindPic(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::s
     args.Int(dir);
     LONG& foundX = args.Int(intX);
     LONG& foundY = args.Int(intY);
-    int32_t result = IntResult(Call(object_, "FindPic", args));
+    int32_t result = IntResult(Call(object_, "FindPic", args), kNoPicture);
     intX = foundX;
     intY = foundY;
     return result;

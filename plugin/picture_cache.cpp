@@ -84,7 +84,7 @@ std::vector<std::string> SplitPictureNames(std::string_view names) {
         std::string_view part = names.substr(0, bar);
         while (!part.empty() && IsSpace(part.front())) part.remove_prefix(1);
         while (!part.empty() && IsSpace(part.back())) part.remove_suffix(1);
-        if (!part.empty()) parts.emplace_back(part);
+        parts.emplace_back(part);  // an empty part still counts: the indexes after it stay
         if (bar == std::string_view::npos) break;
         names.remove_prefix(bar + 1);
     }
@@ -99,7 +99,8 @@ FoundPicture FindPictureFiles(PictureCache& cache, std::string_view folder, cons
     std::vector<std::shared_ptr<const Picture>> loaded;
     std::vector<const Picture*> pictures;
     for (const std::string& name : SplitPictureNames(names)) {
-        loaded.push_back(cache.Load(ResolvePicturePath(folder, name)));
+        // An empty name would resolve to the folder itself.
+        loaded.push_back(name.empty() ? nullptr : cache.Load(ResolvePicturePath(folder, name)));
         pictures.push_back(loaded.back().get());
     }
     return FindAnyPicture(view, rect, pictures, *allowance, similarity, direction);

@@ -35,6 +35,9 @@ bool ReadScreenPixels(const RECT& screenRect, PixelBuffer& out);
 // parts are seen too. The window's thread must be processing messages, or
 // be the calling thread. A window that draws nothing at all for the request
 // (a window of another process, where the window system keeps no composed
-// copy of it) is read from the screen where it shows. False when the window
-// is gone, has no size or has stopped responding.
+// copy of it) is read from the screen where it shows; so are the pixels
+// that a window leaves undrawn. False when the window is gone, has no size
+// or has stopped responding, or when undrawn pixels lie where the window
+// does not show on the screen (covered or off-screen), since no colour for
+// them would be true.
 bool ReadWindowPixels(HWND window, PixelBuffer& out);

@@ -78,6 +78,13 @@ std::string SaveFailedMessage(std::string_view settingsPath) {
 
 ControlTable CodeSettingsControls() { return kCodeSettings; }
 
+std::string TextToSave(const std::vector<ShownText>& shown, std::string_view control, std::string boxText) {
+    for (const ShownText& box : shown) {
+        if (box.control == control && box.shown == boxText) return box.value;
+    }
+    return boxText;
+}
+
 std::vector<FormField> CodeSettingsFields(const AppSettings& source) {
     return {
         Text("编辑框_大漠_易", source.yiyuyan.objectName),

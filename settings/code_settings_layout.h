@@ -38,6 +38,19 @@ struct FormField {
 // 乐玩), the X boxes, the Y boxes, then the four check boxes.
 std::vector<FormField> CodeSettingsFields(const AppSettings& source);
 
+// An edit box's value as a settings window filled it in, and the text the
+// box then showed. A box cannot show every value exactly (bytes that are not
+// UTF-8, a lone surrogate), so a save takes the value itself from a box the
+// author left as it was.
+struct ShownText {
+    std::string control;
+    std::string value;
+    std::string shown;
+};
+
+// What a save writes for `control` whose box now holds `boxText`.
+std::string TextToSave(const std::vector<ShownText>& shown, std::string_view control, std::string boxText);
+
 // The sections a save writes, "易语言", "按键", "乐玩" in this order, from the
 // controls' values exactly as they are (texts untrimmed, flags as "真"/"假").
 std::vector<SettingsSection> CodeSettingsSections(const std::function<std::string(std::string_view)>& textOf,

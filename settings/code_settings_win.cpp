@@ -46,12 +46,15 @@ void CodeSettingsDialog::OnCodeSettingsCreated() {
             SendMessageW(control, BM_SETCHECK, field.checked ? BST_CHECKED : BST_UNCHECKED, 0);
         } else {
             SetWindowTextUtf8(control, field.text);
+            shown_.push_back({std::string(field.control), field.text, GetWindowTextUtf8(control)});
         }
     }
 }
 
 void CodeSettingsDialog::OnCodeSettingsSave() {
-    auto textOf = [this](std::string_view name) { return GetWindowTextUtf8(Control(name)); };
+    auto textOf = [this](std::string_view name) {
+        return TextToSave(shown_, name, GetWindowTextUtf8(Control(name)));
+    };
     auto isChecked = [this](std::string_view name) {
         return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
     };
@@ -63,6 +66,11 @@ void CodeSettingsDialog::OnCodeSettingsSave() {
         return;
     }
     LoadSettings();
+    // The boxes' values are now what the file holds.
+    for (ShownText& box : shown_) {
+        box.value = textOf(box.control);
+        box.shown = GetWindowTextUtf8(Control(box.control));
+    }
     ShowMessage(Hwnd(), kSavedMessage);
 }
 
@@ -72,8 +80,18 @@ LRESULT CodeSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             font_.Reset(CreateUiFont());
             controls_.Build(Hwnd(), {CodeSettingsControls()}, font_.Get());
             OnCodeSettingsCreated();
+            UseDialogKeys();
             return 0;
         case WM_COMMAND: {
+            // Enter saves and Esc closes, as in every dialog.
+            if (LOWORD(wp) == IDOK) {
+                OnCodeSettingsSave();
+                return 0;
+            }
+            if (LOWORD(wp) == IDCANCEL) {
+                DestroyWindow(Hwnd());
+                return 0;
+            }
             const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
             if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kCodeSettingsSaveButton) {
                 OnCodeSettingsSave();

@@ -241,8 +241,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // JSON as RFC 8259 has it, except that a backslash before a character other
 // than the JSON escapes stands for that character. Texts are taken byte for
-// byte; a \u escape of a lone surrogate, which UTF-8 cannot hold, becomes
-// U+FFFD.
+// byte; a \u escape of a lone surrogate, which UTF-8 cannot hold, is kept as
+// the three bytes UTF-8 would give it (ED A0 80 for D800), so that the text
+// is written back with the same escape.
 class Reader {
 public:
     explicit Reader(std::string_view text) : s(text) {}
@@ -394,11 +395,7 @@ private:
                         low >= 0xDC00 && low <= 0xDFFF) {
                         pos += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    } else {
-                        cp = 0xFFFD;
                     }
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    cp = 0xFFFD;
                 }
                 AppendUtf8(out, cp);
                 break;
@@ -582,16 +579,39 @@ bool NeedsUnicodeEscape(char32_t c) {
            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF);
 }
 
+// The surrogate whose three-byte form starts at s[i] (a lone surrogate read
+// from a \u escape), or 0.
+char32_t EncodedSurrogate(std::string_view s, size_t i) {
+    if (i + 3 > s.size() || static_cast<unsigned char>(s[i]) != 0xED) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    const auto b2 = static_cast<unsigned char>(s[i + 2]);
+    if (b1 < 0xA0 || b1 > 0xBF || b2 < 0x80 || b2 > 0xBF) return 0;
+    return 0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+}
+
 void AppendQuoted(std::string& out, std::string_view s) {
     out += '"';
     size_t i = 0;
+    bool afterHighEscape = false;  // the last thing written is a high surrogate's escape
     while (i < s.size()) {
         const char c = s[i];
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += c;
             ++i;
+            afterHighEscape = false;
             continue;
         }
+        // A lone surrogate goes out as the escape it was read from; a low one
+        // right after a high one would be read back as a pair, so it stays
+        // bytes (it came from bytes: escapes of a pair form one character).
+        if (const char32_t surrogate = EncodedSurrogate(s, i); surrogate && !(afterHighEscape && surrogate >= 0xDC00)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(surrogate >> shift) & 0xF];
+            i += 3;
+            afterHighEscape = surrogate < 0xDC00;
+            continue;
+        }
+        afterHighEscape = false;
         char32_t cp;
         const size_t length = DecodeUtf8(s, i, cp);
         if (length == 0) {  // not UTF-8: the byte goes out as it is

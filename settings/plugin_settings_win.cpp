@@ -41,13 +41,18 @@ PluginSettingsDialog* PluginSettingsDialog::Open(HWND owner) {
 void PluginSettingsDialog::OnPluginSettingsCreated() {
     // The addresses loaded at start: a save changes the file only, so after
     // one these are still what a download would use in this run.
-    SetWindowTextUtf8(Control(kDmUrlBox), settings.damo.dmUrl);
-    SetWindowTextUtf8(Control(kDmregUrlBox), settings.damo.dmregUrl);
+    for (const auto& [box, value] : {std::pair{kDmUrlBox, &settings.damo.dmUrl},
+                                     std::pair{kDmregUrlBox, &settings.damo.dmregUrl}}) {
+        SetWindowTextUtf8(Control(box), *value);
+        shown_.push_back({box, *value, GetWindowTextUtf8(Control(box))});
+    }
 }
 
 void PluginSettingsDialog::OnPluginSettingsSave() {
-    SettingsSection section = PluginSettingsSection(GetWindowTextUtf8(Control(kDmUrlBox)),
-                                                    GetWindowTextUtf8(Control(kDmregUrlBox)));
+    auto textOf = [this](std::string_view name) {
+        return TextToSave(shown_, name, GetWindowTextUtf8(Control(name)));
+    };
+    SettingsSection section = PluginSettingsSection(textOf(kDmUrlBox), textOf(kDmregUrlBox));
     if (!SaveSettingsSection({section})) {
         ShowMessage(Hwnd(), SaveFailedMessage(folders.workFolder + std::string(kSettingsFileName)));
         return;
@@ -61,8 +66,18 @@ LRESULT PluginSettingsDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             font_.Reset(CreateUiFont());
             controls_.Build(Hwnd(), {PluginSettingsControls()}, font_.Get());
             OnPluginSettingsCreated();
+            UseDialogKeys();
             return 0;
         case WM_COMMAND: {
+            // Enter saves and Esc closes, as in every dialog.
+            if (LOWORD(wp) == IDOK) {
+                OnPluginSettingsSave();
+                return 0;
+            }
+            if (LOWORD(wp) == IDCANCEL) {
+                DestroyWindow(Hwnd());
+                return 0;
+            }
             const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
             if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPluginSettingsSaveButton) {
                 OnPluginSettingsSave();

@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <string_view>
+#include <vector>
 
 #include "platform/controls_win.h"
 #include "platform/scoped_win.h"
 #include "platform/window_win.h"
+#include "settings/code_settings_layout.h"
 
 class PluginSettingsDialog : public WindowBase {
 public:
@@ -36,5 +38,6 @@ private:
 
     ScopedFont font_;
     ControlSet controls_;
+    std::vector<ShownText> shown_;  // what the boxes were filled with
     bool ownedByWindow_ = false;
 };

@@ -133,11 +133,31 @@ bool SaveSettingsSectionIn(const std::string& workFolder, const std::vector<Sett
     // Not cleared between sections: a later section also receives the keys
     // of an earlier one that it does not set itself.
     JsonDoc section;
+    std::vector<std::pair<std::string, std::string>> saved;  // (path, text) that the file must hold
     for (const SettingsSection& s : sections) {
         for (const auto& [key, value] : s.values) section.SetText(key, value);
-        file.SetText(s.key, section.ToJson(), true);
+        // A section or member of another shape (an array, an object where a
+        // text belongs) would swallow a merge or keep its shape: it is
+        // replaced in its place by what the author saved.
+        if (file.TypeOf(s.key) != kJsonObject) file.SetRaw(s.key, "{}");
+        std::vector<std::string> keys;
+        section.GetMemberNames(keys, "");
+        for (const std::string& key : keys) {
+            std::string keyPath = KeyPath(s.key, key);
+            std::string value = section.GetText(key);
+            file.SetText(keyPath, value);
+            saved.emplace_back(std::move(keyPath), std::move(value));
+        }
     }
-    return WriteWholeFileAtomic(path, file.ToJson());
+    if (!WriteWholeFileAtomic(path, file.ToJson())) return false;
+    // Success means the values are in the file, as the next start reads it.
+    JsonDoc written;
+    const auto check = ReadWholeFile(path);
+    if (!check || !written.Parse(WithoutBom(*check))) return false;
+    for (const auto& [keyPath, value] : saved) {
+        if (written.TypeOf(keyPath) != kJsonText || written.GetText(keyPath) != value) return false;
+    }
+    return true;
 }
 
 bool SaveSettingsSection(const std::vector<SettingsSection>& sections) {

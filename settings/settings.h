@@ -55,8 +55,9 @@ inline constexpr std::string_view kDefaultDownloadHost = "https://plugin-downloa
 void LoadSettings();
 
 // Merges the sections, in order, into the settings file in one read and one
-// write. Keys and sections the file has besides them stay. False when the
-// file could not be written.
+// write. Keys and sections the file has besides them stay; a section that is
+// not an object, or a key whose value is not a text, is replaced. True only
+// when the file, read back, holds every saved value.
 bool SaveSettingsSection(const std::vector<SettingsSection>& sections);
 
 // Flags are stored as texts: exactly "真" is true, any other text false.

@@ -111,6 +111,20 @@ TEST(ComposeSchemeTest, ConvertsRangeSimilarityAndDirection) {
     EXPECT_EQ(single->similarity, 0.0);
     EXPECT_EQ(single->direction, 0);
 
+    // Spaces around a typed number are no part of it (read as 0 they would
+    // "find" the scheme at the range's corner).
+    const auto spaced = ComposeSchemeTest("10, 20 ,300 , 400", "FF0000", " 0.9", "3 ");
+    ASSERT_TRUE(spaced.has_value());
+    EXPECT_EQ(spaced->x2, 300);
+    EXPECT_EQ(spaced->y1, 20);
+    EXPECT_EQ(spaced->y2, 400);
+    EXPECT_EQ(spaced->similarity, static_cast<double>(0.9f));
+    EXPECT_EQ(spaced->direction, 3);
+    const auto tabbed = ComposeSchemeTest("1,2,3,4", "FF0000", "\t0.5 \r\n", "  1");
+    ASSERT_TRUE(tabbed.has_value());
+    EXPECT_EQ(tabbed->similarity, static_cast<double>(0.5f));
+    EXPECT_EQ(tabbed->direction, 1);
+
     EXPECT_FALSE(ComposeSchemeTest("", "FF0000", "0.9", "0").has_value());
     EXPECT_FALSE(ComposeSchemeTest("1,2,3", "FF0000", "0.9", "0").has_value());
     EXPECT_FALSE(ComposeSchemeTest("1,2,3,4", "", "0.9", "0").has_value());

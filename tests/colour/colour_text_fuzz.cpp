@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!CheckPictureName(text)) {
-        // An accepted name must stay one file inside the folder.
-        if (text.empty() || text.find_first_of("/\\:") != std::string_view::npos ||
-            text.find("..") != std::string_view::npos) {
+        // An accepted name must stay one file inside the folder: ".bmp"
+        // follows it, so dots inside it are harmless, a separator is not.
+        if (text.empty() || text.find_first_of("/\\:") != std::string_view::npos) {
             std::abort();
         }
     }

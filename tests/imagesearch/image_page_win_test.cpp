@@ -232,10 +232,11 @@ protected:
 
 TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     // The summary's picture and parameter rows are empty until the page is
-    // first shown.
-    for (const char* label : {"标签_找图范围", "标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
+    // first shown; the range row shows the range edits from the start.
+    for (const char* label : {"标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
         EXPECT_EQ(Text(label), "") << label;
     }
+    EXPECT_EQ(Text("标签_找图范围"), "0,0,0,0");
     ShowPage(1);
     struct Place {
         const char* name;
@@ -257,7 +258,7 @@ TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
         {"按钮_生成代码", 433, 100, 58, 24, "生成代码"},
         {"分组框5", 204, 126, 229, 119, "参数"},
         {"标签15", 204 + 9, 126 + 14, 34, 16, "范围:"},
-        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, ""},
+        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, "0,0,0,0"},
         {"标签16", 204 + 9, 126 + 34, 34, 16, "图片:"},
         {"标签_找图图片", 204 + 44, 126 + 34, 124, 16, ""},
         {"标签17", 204 + 9, 126 + 54, 34, 16, "偏色:"},
@@ -401,7 +402,7 @@ TEST_F(ImagePage, ShowingThePageRefreshesTheThreeParameters) {
     EXPECT_EQ(Text("标签_找图图片"), "");
 
     // Labels that fell behind their edits catch up when the page comes back,
-    // but not when the other page is shown; range and picture rows are left.
+    // but not when the other page is shown; the picture row is left.
     for (const char* label : {"标签_找图偏色", "标签_找图相似", "标签_找图方向", "标签_找图范围", "标签_找图图片"}) {
         SetWindowTextUtf8(Control(label), "stale");
     }
@@ -411,8 +412,17 @@ TEST_F(ImagePage, ShowingThePageRefreshesTheThreeParameters) {
     EXPECT_EQ(Text("标签_找图偏色"), "101010");
     EXPECT_EQ(Text("标签_找图相似"), "0.9");
     EXPECT_EQ(Text("标签_找图方向"), "0");
-    EXPECT_EQ(Text("标签_找图范围"), "stale");
+    EXPECT_EQ(Text("标签_找图范围"), "0,0,0,0");
     EXPECT_EQ(Text("标签_找图图片"), "stale");
+}
+
+TEST_F(ImagePage, CodeGeneratedBeforeTheRangeWasTouchedCarriesTheRange) {
+    settings.anjian = {"按键", "dm_ret", false, "dm", "x", "y"};
+    ChooseDialect(1);
+    ShowPage(1);
+    Type("编辑框_图片名", "a");
+    Click("按钮_生成代码");
+    EXPECT_EQ(GetClipboardText(session_.Main()), "dm.FindPic(0,0,0,0,\"a.bmp\",\"101010\",0.9,0,x,y)");
 }
 
 // ---- Saving the picture -------------------------------------------------------
@@ -448,10 +458,9 @@ TEST_F(ImagePage, NamesThatAreNotOneDesktopFileAreRefusedAndWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"..\\x", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
-        {"a/b", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
-        {"..", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
-        {"C:\\Windows\\x", "图片名称不能包含路径分隔符或\"..\",请重新输入"},
+        {"..\\x", "图片名称不能包含路径分隔符,请重新输入"},
+        {"a/b", "图片名称不能包含路径分隔符,请重新输入"},
+        {"C:\\Windows\\x", "图片名称不能包含路径分隔符,请重新输入"},
         {"a:b", "图片名称不能包含以下字符: < > : \" / \\ | ? * 及控制字符,请重新输入"},
         {"what?", "图片名称不能包含以下字符: < > : \" / \\ | ? * 及控制字符,请重新输入"},
         {"CON", "图片名称不能使用系统保留名称(如CON、NUL、COM1),请重新输入"},
@@ -465,6 +474,17 @@ TEST_F(ImagePage, NamesThatAreNotOneDesktopFileAreRefusedAndWriteNothing) {
         EXPECT_TRUE(DesktopEntries().empty());
     }
     EXPECT_FALSE(fs::exists(outside / L"x.bmp"));
+}
+
+TEST_F(ImagePage, NamesWithDotsInsideAreSavedOnTheDesktop) {
+    const std::string picture = PatternBitmap(5, 5, 4);
+    LoadPicture(picture);
+    for (const char* name : {"版本1..2", "a..b"}) {
+        SCOPED_TRACE(name);
+        Type("编辑框_图片名", name);
+        EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+        EXPECT_EQ(ReadWholeFile(Desktop() + name + ".bmp"), picture);
+    }
 }
 
 TEST_F(ImagePage, APictureThatCannotBeWrittenIsReportedAsNotSaved) {

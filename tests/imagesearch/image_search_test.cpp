@@ -81,6 +81,16 @@ TEST(ComposeImageSearch, TruncatesTheRangeAndAlwaysSearchesTheScreenshot) {
     EXPECT_EQ(args.similarity, static_cast<double>(0.9f));
     EXPECT_EQ(args.direction, 2);
 
+    // Spaces around a typed number are no part of it.
+    const auto spaced = ComposeImageSearch({" 10", "20 ", " 30.5 ", "\t40"}, " 101010 ", " 0.9", "3 ");
+    EXPECT_EQ(spaced.x1, 10);
+    EXPECT_EQ(spaced.y1, 20);
+    EXPECT_EQ(spaced.x2, 30);
+    EXPECT_EQ(spaced.y2, 40);
+    EXPECT_EQ(spaced.delta, " 101010 ");  // a text, passed as typed
+    EXPECT_EQ(spaced.similarity, static_cast<double>(0.9f));
+    EXPECT_EQ(spaced.direction, 3);
+
     const auto empty = ComposeImageSearch({"", "", "", ""}, "", "", "");
     EXPECT_EQ(empty.x1, 0);
     EXPECT_EQ(empty.similarity, 0.0);
@@ -103,10 +113,13 @@ TEST(CheckPictureName, RefusesNamesThatAreNotOneFileOnTheDesktop) {
         {"nul1", nullptr},
         {".hidden", nullptr},
         {"", kEmptySaveNameMessage},
-        {"..", kSaveNamePathMessage},
+        // Dots inside a name keep the file in the folder, since ".bmp" follows.
+        {"版本1..2", nullptr},
+        {"a..b", nullptr},
+        {"x..", nullptr},
+        {"..", nullptr},
         {"../evil", kSaveNamePathMessage},
         {"..\\evil", kSaveNamePathMessage},
-        {"a..b", kSaveNamePathMessage},
         {"sub/pic", kSaveNamePathMessage},
         {"sub\\pic", kSaveNamePathMessage},
         {"C:\\Windows\\x", kSaveNamePathMessage},

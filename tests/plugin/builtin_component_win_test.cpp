@@ -53,6 +53,9 @@ std::vector<MouseMessage> received;
 // Whether the pattern windows draw themselves for a capture (WM_PRINTCLIENT)
 // or, as a window of another process may appear to, only on the screen.
 bool drawForCapture = true;
+// How many columns of the pattern window's left part it draws for a capture
+// (all when negative); the rest it leaves undrawn.
+int captureDrawWidth = -1;
 
 constexpr wchar_t kPatternClass[] = L"TesselPatternTestWindow";
 constexpr wchar_t kCoverClass[] = L"TesselCoverTestWindow";
@@ -101,7 +104,13 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_PRINTCLIENT:
             if (drawForCapture) {
-                PaintPattern(hwnd, reinterpret_cast<HDC>(wp));
+                HDC dc = reinterpret_cast<HDC>(wp);
+                const int saved = SaveDC(dc);
+                if (captureDrawWidth >= 0 && GetParent(hwnd) == nullptr) {
+                    IntersectClipRect(dc, 0, 0, captureDrawWidth, kHeight);
+                }
+                PaintPattern(hwnd, dc);
+                RestoreDC(dc, saved);
             }
             return 0;
         case WM_MOUSEMOVE:
@@ -164,6 +173,17 @@ private:
     HWND hwnd_ = nullptr;
     HWND child_ = nullptr;
 };
+
+// A topmost window of the colour 010203 over the whole pattern window.
+HWND CoverPattern() {
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
+                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UpdateWindow(cover);
+    PumpFor(150);
+    return cover;
+}
 
 // The picture in a bitmap file, or nullopt.
 std::optional<Picture> ReadPicture(const std::string& path) {
@@ -429,12 +449,7 @@ TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
 }
 
 TEST_F(BuiltinComponent, ContentModesSeeACoveredWindowTheScreenModeDoesNot) {
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                 WS_POPUP | WS_VISIBLE, kLeft - 10, kTop - 10, kWidth + 20, kHeight + 20,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    UpdateWindow(cover);
-    PumpFor(150);
+    HWND cover = CoverPattern();
     std::string colour = ColourText(PatternPixel(33, 21));
     struct Case {
         const char* display;
@@ -461,6 +476,32 @@ TEST_F(BuiltinComponent, AWindowThatDrawsNothingForACaptureIsReadWhereItShows) {
     EXPECT_EQ(x, 33);
     EXPECT_EQ(y, 21);
     drawForCapture = true;
+}
+
+TEST_F(BuiltinComponent, PixelsAWindowLeavesUndrawnAreReadWhereItShows) {
+    captureDrawWidth = 20;
+    ASSERT_EQ(plugin_.BindWindowEx(window_.Handle(), "gdi", "normal", "normal", "", 0), 1);
+    int32_t x = 0;
+    int32_t y = 0;
+    // Drawn, and undrawn but shown on the screen.
+    for (POINT at : {POINT{5, 7}, POINT{33, 21}, POINT{60, 45}}) {
+        EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(at.x, at.y)), "",
+                                         1.0, 0, x, y),
+                  1)
+            << at.x << "," << at.y;
+        EXPECT_EQ(x, at.x);
+        EXPECT_EQ(y, at.y);
+    }
+    // The undrawn pixels are never searched as a colour of their own.
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "3A5C1E", "", 1.0, 0, x, y), 0);
+
+    // Covered, the undrawn part has no true colour: the search finds nothing
+    // rather than the covering window's colour.
+    HWND cover = CoverPattern();
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "010203", "", 1.0, 0, x, y), 0);
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, "3A5C1E", "", 1.0, 0, x, y), 0);
+    DestroyWindow(cover);
+    captureDrawWidth = -1;
 }
 
 TEST_F(BuiltinComponent, WindowsMouseModePostsClientCoordinatesWithoutMovingThePointer) {

@@ -161,7 +161,7 @@ TEST(DmPlugin, FindMultiColorAndClickClicksOnlyAtAPositionInsideBothAxes) {
     EXPECT_EQ(fake->CallNames(), std::vector<std::string>{"FindMultiColor"});
 }
 
-TEST(DmPlugin, EmptyObjectAnswersZeroAndEmptyAndLeavesOutputsAlone) {
+TEST(DmPlugin, EmptyObjectAnswersNothingFoundAndLeavesOutputsAlone) {
     DmPlugin empty;
     EXPECT_FALSE(empty.IsCreated());
     int32_t x = 7;
@@ -175,7 +175,7 @@ TEST(DmPlugin, EmptyObjectAnswersZeroAndEmptyAndLeavesOutputsAlone) {
     EXPECT_EQ(empty.Ver(), "");
     EXPECT_EQ(empty.SetPath("C:\\"), 0);
     EXPECT_EQ(empty.FindMultiColor(0, 0, 9, 9, "FFFFFF", "", 1.0, 0, x, y), 0);
-    EXPECT_EQ(empty.FindPic(0, 0, 9, 9, "a.bmp", "", 1.0, 0, x, y), 0);
+    EXPECT_EQ(empty.FindPic(0, 0, 9, 9, "a.bmp", "", 1.0, 0, x, y), -1);  // 0 would be "picture 0 found"
     EXPECT_EQ(empty.FindPicE(0, 0, 9, 9, "a.bmp", "", 1.0, 0), "");
     EXPECT_EQ(empty.Capture(0, 0, 9, 9, "screen.bmp"), 0);
     empty.FindMultiColorAndClick(0, 0, 9, 9, "FFFFFF", "", 1.0, 0, x, y, true, 1, 1);
@@ -183,16 +183,27 @@ TEST(DmPlugin, EmptyObjectAnswersZeroAndEmptyAndLeavesOutputsAlone) {
     EXPECT_EQ(y, 8);
 }
 
-TEST(DmPlugin, FailedCallsAnswerZeroAndLeaveOutputsAlone) {
+TEST(DmPlugin, FailedCallsAnswerNothingFoundAndLeaveOutputsAlone) {
     auto fake = FakeDispatch::Make();
     fake->KnowOnlyHandledNames();  // no method is known
     DmPlugin wrapper(fake.Get());
     int32_t x = 7;
     int32_t y = 8;
     EXPECT_EQ(wrapper.FindMultiColor(0, 0, 9, 9, "FFFFFF", "", 1.0, 0, x, y), 0);
+    EXPECT_EQ(wrapper.FindPic(0, 0, 9, 9, "a.bmp", "", 1.0, 0, x, y), -1);
+    EXPECT_EQ(wrapper.BindWindowEx(1, "normal", "normal", "normal", "", 0), 0);
     EXPECT_EQ(wrapper.Ver(), "");
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
+}
+
+TEST(DmPlugin, APictureSearchThePluginFailsIsNotFoundNotPictureZero) {
+    auto fake = FakeDispatch::Make();
+    fake->Throws("FindPic");
+    DmPlugin wrapper(fake.Get());
+    int32_t x = 7;
+    int32_t y = 8;
+    EXPECT_EQ(wrapper.FindPic(0, 0, 9, 9, "a.bmp", "", 1.0, 0, x, y), -1);
 }
 
 TEST(DmPlugin, HoldsOneReferenceSharedByCopiesAndReleasesIt) {

@@ -35,9 +35,11 @@ TEST(PictureCache, SplitPictureNames) {
     } cases[] = {
         {"a.bmp", {"a.bmp"}},
         {"a.bmp|b.bmp", {"a.bmp", "b.bmp"}},
-        {" a.bmp | b c.bmp ||", {"a.bmp", "b c.bmp"}},
-        {"", {}},
-        {"|", {}},
+        {" a.bmp | b c.bmp ||", {"a.bmp", "b c.bmp", "", ""}},
+        {"a.bmp||b.bmp", {"a.bmp", "", "b.bmp"}},
+        {" | b.bmp", {"", "b.bmp"}},
+        {"", {""}},
+        {"|", {"", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitPictureNames(c.names), c.parts) << c.names;
 }
@@ -132,6 +134,9 @@ TEST_F(PictureFiles, FindPictureFilesSkipsUnreadableFiles) {
         {"blue.bmp", "00000E", "-1|-1|-1"},
         {"missing.bmp|broken.bmp|red.bmp|blue.bmp", "00000F", "3|3|2"},
         {"missing.bmp | blue.bmp", "", "-1|-1|-1"},
+        // Empty names keep their place in the list.
+        {"red.bmp||blue.bmp", "00000F", "2|3|2"},
+        {"|blue.bmp", "00000F", "1|3|2"},
         {"blue.bmp", "00000G", "-1|-1|-1"},
         {"", "000000", "-1|-1|-1"},
     };

@@ -123,7 +123,10 @@ TEST(JsonDocTexts, SerialisationEscapesExactlyTheListedCharacters) {
         {"\xFF", "\xFF"},
         {"a\xE4\xB8", "a\xE4\xB8"},
         {"\xC0\x80", "\xC0\x80"},
-        {"\xED\xA0\x80", "\xED\xA0\x80"},
+        // The bytes of a lone surrogate go out as its escape, which reads
+        // back as the same bytes.
+        {"\xED\xA0\x80", "\\ud800"},
+        {"\xED\xBF\xBFx", "\\udfffx"},
         {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
     };
     for (const Case& c : cases) {
@@ -177,9 +180,13 @@ TEST(JsonDocParse, ReadsRfc8259WithTheLenientBackslash) {
         {"\"a\\\nb\"", true, R"("a\nb")"},
         {R"("\u0041\u00e9\u4E2D")", true, "\"Aé中\""},
         {R"("\ud83d\ude00")", true, "\"\U0001F600\""},
-        {R"("\ud800x")", true, R"("\ufffdx")"},
-        {R"("\udc00\ud800")", true, R"("\ufffd\ufffd")"},
-        {R"("\ud800\u0041")", true, R"("\ufffdA")"},
+        // Lone surrogates are written back as they were read.
+        {R"("\ud800x")", true, R"("\ud800x")"},
+        {R"("\udc00\ud800")", true, R"("\udc00\ud800")"},
+        {R"("\ud800\u0041")", true, R"("\ud800A")"},
+        {R"("\uDBFF\uDBFF\uDFFF")", true, "\"\\udbff\U0010FFFF\""},
+        // Bytes that look like a high and a low surrogate stay apart.
+        {"\"\\ud800\xED\xB0\x80\"", true, "\"\\ud800\xED\xB0\x80\""},
         {"\"\xFF\xFE\"", true, "\"\xFF\xFE\""},
         // Not JSON: the root becomes null.
         {"{\"a\":1,}", false, "null"},

@@ -263,3 +263,26 @@ TEST(PluginSettingsSection, SavesBothAddressesAsTyped) {
     EXPECT_EQ(FindSpec(tables, "标签2")->caption, "dmreg.dll网络地址:");
     EXPECT_EQ(FindSpec(tables, kPluginSettingsSaveButton)->caption, "保存");
 }
+
+TEST(TextToSave, AnUntouchedBoxGivesBackTheValueItWasFilledWith) {
+    const std::vector<ShownText> shown = {
+        {"编辑框_返回X_易", "x\xFF", "x\xEF\xBF\xBD"},          // not UTF-8: the box shows U+FFFD
+        {"编辑框_返回Y_易", "\xED\xA0\x80", "\xEF\xBF\xBD"},   // a lone surrogate
+        {"编辑框_大漠_易", "dm", "dm"},
+    };
+    struct Case {
+        const char* control;
+        const char* boxText;
+        const char* saved;
+    } cases[] = {
+        {"编辑框_返回X_易", "x\xEF\xBF\xBD", "x\xFF"},
+        {"编辑框_返回Y_易", "\xEF\xBF\xBD", "\xED\xA0\x80"},
+        {"编辑框_返回X_易", "typed", "typed"},
+        {"编辑框_大漠_易", "dm", "dm"},
+        {"编辑框_大漠_易", " dm ", " dm "},
+        {"编辑框_返回值_易", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a box that was not filled
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToSave(shown, c.control, c.boxText), c.saved) << c.control << " " << c.boxText;
+    }
+}

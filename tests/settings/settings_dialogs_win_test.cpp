@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "colour/code_gen.h"
@@ -345,4 +346,127 @@ TEST(PluginSettingsWindow, AFailedSaveSaysSo) {
     EXPECT_NE(message, "保存成功!");
     EXPECT_EQ(message.rfind("保存失败!", 0), 0u) << message;
     EXPECT_EQ(ReadFileText(SettingsFile(session)), before);
+}
+
+namespace {
+
+// Gives the window the keyboard, as a click on its caption does.
+void Activate(HWND window) {
+    SetForegroundWindow(window);
+    PumpUntil([window] { return GetForegroundWindow() == window; }, 2000);
+    PumpFor(50);
+}
+
+// Tab visits every control of the window that takes the keyboard, once each,
+// and comes back to the first; Shift+Tab goes back one at a time.
+void ExpectTabCyclesThrough(HWND window, size_t controls) {
+    HWND first = GetFocus();
+    ASSERT_TRUE(first != nullptr && IsChild(window, first)) << "the window gives its focus to a control";
+    std::vector<HWND> visited{first};
+    for (size_t i = 1; i < controls; ++i) {
+        SendKeyPress(VK_TAB);
+        visited.push_back(GetFocus());
+    }
+    for (size_t i = 1; i < visited.size(); ++i) {
+        EXPECT_TRUE(IsChild(window, visited[i])) << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(visited[i], visited[j]) << i << " is visited twice";
+    }
+    SendKeyPress(VK_TAB);
+    EXPECT_EQ(GetFocus(), first);
+    SendKeyPress(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), visited.back());
+    SendKeyPress(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), visited[visited.size() - 2]);
+}
+
+// Presses a key that shows a message box and returns the box's text.
+std::string PressForMessage(WORD key) {
+    MessageBoxWatcher watcher;
+    SendKeyPress(key);
+    return watcher.Text();
+}
+
+}  // namespace
+
+TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    Activate(window);
+    // Twelve boxes, four check boxes and the save button.
+    ExpectTabCyclesThrough(window, 17);
+
+    SetFocus(dialog->Control("编辑框_返回X_按键"));
+    TypeText(dialog->Control("编辑框_返回X_按键"), "按键X");
+    EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
+    EXPECT_EQ(settings.anjian.returnX, "按键X");
+    EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"返回X\":\"按键X\""), std::string::npos);
+    EXPECT_EQ(CodeSettingsDialog::Find(), dialog) << "the window stays open after a save";
+
+    Activate(window);
+    SendKeyPress(VK_ESCAPE);
+    EXPECT_EQ(CodeSettingsDialog::Find(), nullptr);
+}
+
+TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    Activate(window);
+    EXPECT_EQ(GetFocus(), dialog->Control("编辑框_大漠地址"));
+    // Two address boxes and the save button.
+    ExpectTabCyclesThrough(window, 3);
+
+    SetFocus(dialog->Control("编辑框_大漠REG"));
+    TypeText(dialog->Control("编辑框_大漠REG"), "http://k.example/dmreg.dll");
+    EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
+    EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"dmreg\":\"http://k.example/dmreg.dll\""),
+              std::string::npos);
+
+    Activate(window);
+    SendKeyPress(VK_ESCAPE);
+    EXPECT_EQ(PluginSettingsDialog::Find(), nullptr);
+}
+
+TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    // Values a box cannot show as they are: bytes that are not UTF-8 and
+    // lone surrogates.
+    std::string file = ReadFileText(SettingsFile(session));
+    file = Replaced(file, "\"返回X\":\"intX\"", "\"返回X\":\"x\xFF\xFE\"");
+    file = Replaced(file, "\"返回名称\":\"dm_ret\"", "\"返回名称\":\"\\ud800r\\udfff\"");
+    WriteFileText(SettingsFile(session), file);
+    LoadSettings();
+
+    CodeSettingsDialog* dialog = OpenCodeSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
+    // Saved again from the same window, still unchanged.
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
+
+    // A box the author changes is saved as typed.
+    TypeText(dialog->Control("编辑框_返回X_易"), "新X");
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), Replaced(file, "\"返回X\":\"x\xFF\xFE\"", "\"返回X\":\"新X\""));
+}
+
+TEST(PluginSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    std::string file = ReadFileText(SettingsFile(session));
+    file = Replaced(file, "/dm.dll\"", "/dm\xC0.dll\\udc01\"");
+    WriteFileText(SettingsFile(session), file);
+    LoadSettings();
+
+    PluginSettingsDialog* dialog = OpenPluginSettings(session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
 }

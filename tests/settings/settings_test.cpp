@@ -177,6 +177,39 @@ TEST_F(SettingsFileTest, SavingWithoutAnObjectStartsFromTheDefaults) {
     }
 }
 
+TEST_F(SettingsFileTest, SectionsAndKeysOfAnotherShapeAreReplacedInTheirPlace) {
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"大漠":[1,2],"z":2})", R"({"a":1,"大漠":{"dm":"D","dmreg":"R"},"z":2})"},
+        {R"({"大漠":"text"})", R"({"大漠":{"dm":"D","dmreg":"R"}})"},
+        {R"({"大漠":null,"z":2})", R"({"大漠":{"dm":"D","dmreg":"R"},"z":2})"},
+        {R"({"大漠":{"dmreg":["x"],"k":"v","dm":{"a":"b"}}})", R"({"大漠":{"dmreg":"R","k":"v","dm":"D"}})"},
+        {R"({"大漠":{"dm":7,"dmreg":true}})", R"({"大漠":{"dm":"D","dmreg":"R"}})"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.before);
+        EXPECT_TRUE(SaveSettingsSection({{"大漠", {{"dm", "D"}, {"dmreg", "R"}}}})) << c.before;
+        EXPECT_EQ(FileText(), c.after) << c.before;
+    }
+
+    WriteFile(R"({"易语言":{"返回X":["intX"],"返回Y":{"v":"intY"}},"按键":[],"乐玩":{"找到点击":{}}})");
+    ASSERT_TRUE(SaveSettingsSection(CodeSettingsSave(true, false)));
+    LoadSettings();
+    EXPECT_EQ(settings.yiyuyan.returnX, "x");
+    EXPECT_EQ(settings.yiyuyan.returnY, "y");
+    EXPECT_EQ(settings.anjian.returnName, "r2");
+    EXPECT_FALSE(settings.lewan.clickWhenFound);
+}
+
+TEST_F(SettingsFileTest, SaveIsASuccessOnlyWhenTheFileHoldsTheValues) {
+    // The name of the file is taken by a folder: nothing can be written.
+    fs::create_directory(FilePath());
+    EXPECT_FALSE(SaveSettingsSection({{"大漠", {{"dm", "D"}}}}));
+}
+
 TEST_F(SettingsFileTest, SaveOfAnEmptyObjectFileAddsOnlyTheSections) {
     WriteFile("{}");
     ASSERT_TRUE(SaveSettingsSection({{"大漠", {{"dm", "D"}, {"dmreg", "R"}}}}));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/main_window_win.h"
 #include "app/startup_win.h"
@@ -88,6 +89,23 @@ bool ChooseMenuItem(HWND window, const std::string& caption) {
 
 void TypeText(HWND edit, const std::string& text) {
     SetWindowTextUtf8(edit, text);
+}
+
+void SendKeyPress(WORD key, bool shift) {
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (shift) add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpFor(80);
 }
 
 namespace {

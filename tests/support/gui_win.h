@@ -62,6 +62,11 @@ UINT MenuItemId(HWND window, const std::string& caption);
 bool ChooseMenuItem(HWND window, const std::string& caption);
 void TypeText(HWND edit, const std::string& text);
 
+// Presses and releases a key through the system's input, as a user does,
+// with Shift held when asked, and processes the messages it brings. The
+// key goes to the window that has the keyboard focus.
+void SendKeyPress(WORD key, bool shift = false);
+
 // Watches for a message box of this process with the title "提示" while the
 // test thread is blocked inside a handler; reads its text and closes it.
 class MessageBoxWatcher {
