@@ -46,7 +46,7 @@ constexpr size_t kMarginSearchAlive = 50'000;
 int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
 
 // The largest channel difference of two colours.
-int Difference(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline int Difference(uint32_t a, uint32_t b) {
     const int red = std::abs(Channel(a, 16) - Channel(b, 16));
     const int green = std::abs(Channel(a, 8) - Channel(b, 8));
     const int blue = std::abs(Channel(a, 0) - Channel(b, 0));
@@ -93,7 +93,10 @@ private:
     };
     // More than `maxAlive` other positions of the first point gives up at once
     // (the margin search only asks for thresholds that stay cheap).
-    Attempt Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive = SIZE_MAX) const;
+    Attempt Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive = SIZE_MAX);
+    // The first point's colour difference at every pixel of the range, kept
+    // for the point last asked: the margin search asks the same one again.
+    const std::vector<uint8_t>& FirstDifferences(size_t first);
 
     // Exact figures of a scheme over the whole range.
     void Score(const std::vector<size_t>& points, AutoSchemeResult& result) const;
@@ -105,6 +108,8 @@ private:
     int allowance_;
     std::vector<Candidate> candidates_;
     std::unordered_map<uint32_t, int64_t> rangeColours_;
+    std::vector<uint8_t> firstDifferences_;
+    size_t firstDifferencesOf_ = SIZE_MAX;
 };
 
 // Flat: all nine pixels within the allowance of the centre. Crisp edge: every
@@ -237,24 +242,41 @@ std::vector<size_t> Chooser::FirstPointOrder() const {
     return order;
 }
 
-Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive) const {
+const std::vector<uint8_t>& Chooser::FirstDifferences(size_t first) {
+    if (firstDifferencesOf_ == first) return firstDifferences_;
+    const uint32_t colour = candidates_[first].colour;
+    firstDifferences_.clear();
+    firstDifferences_.reserve(static_cast<size_t>(range_.right - range_.left + 1) * (range_.bottom - range_.top + 1));
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+        for (int x = range_.left; x <= range_.right; ++x) {
+            firstDifferences_.push_back(static_cast<uint8_t>(Difference(row[x], colour)));
+        }
+    }
+    firstDifferencesOf_ = first;
+    return firstDifferences_;
+}
+
+Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive) {
     Attempt attempt;
     attempt.points.push_back(first);
     const Candidate& anchor = candidates_[first];
     // Other positions of the first point that still match every point so far.
     std::vector<Position> alive;
-    for (int y = range_.top; y <= range_.bottom; ++y) {
-        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
-        for (int x = range_.left; x <= range_.right; ++x) {
-            if (Difference(row[x], anchor.colour) <= threshold && (x != anchor.x || y != anchor.y)) {
-                alive.push_back({x, y});
-            }
-        }
-    }
-    attempt.firstMatches = alive.size();
-    if (alive.size() > maxAlive) {
-        attempt.survivors = alive.size();
+    const std::vector<uint8_t>& differences = FirstDifferences(first);
+    const size_t matching = static_cast<size_t>(
+        std::count_if(differences.begin(), differences.end(), [&](uint8_t d) { return d <= threshold; }));
+    attempt.firstMatches = matching - 1; // the target's own first point is among them
+    if (attempt.firstMatches > maxAlive) {
+        attempt.survivors = attempt.firstMatches;
         return attempt;
+    }
+    alive.reserve(matching);
+    const uint8_t* difference = differences.data();
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        for (int x = range_.left; x <= range_.right; ++x, ++difference) {
+            if (*difference <= threshold && (x != anchor.x || y != anchor.y)) alive.push_back({x, y});
+        }
     }
     std::vector<bool> used(candidates_.size(), false);
     used[first] = true;
