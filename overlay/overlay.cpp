@@ -75,6 +75,7 @@ void Pick(OverlayState& state, ScreenPoint p, OverlayActions& actions) {
 
 OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screenWidth, int32_t screenHeight,
                            const WindowBounds& captureOrigin, PointerSample pointer) {
+    mode = SelectionMode(mode);
     state = OverlayState{};
     state.screenWidth = screenWidth;
     state.screenHeight = screenHeight;
@@ -95,7 +96,12 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screen
     return actions;
 }
 
+CaptureMode SelectionMode(CaptureMode mode) {
+    return mode == CaptureMode::AutoScheme ? CaptureMode::Range : mode;
+}
+
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     const ScreenPoint p = pointer.at;
     switch (mode) {
@@ -125,11 +131,14 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
                 actions.band = BandDrawing::Band;
             }
             break;
+        case CaptureMode::AutoScheme:  // drawn as Range above
+            break;
     }
     return actions;
 }
 
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     if (mode == CaptureMode::Points) return actions;  // points are picked on release
     state.buttonHeld = true;
@@ -155,6 +164,7 @@ OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoin
 }
 
 OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSample pointer) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     if (mode == CaptureMode::Points) {
         state.pixelColour = PixelColourText(pointer.colour);
@@ -211,7 +221,10 @@ OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t ke
             if (mode == CaptureMode::Points && !isRepeat) Pick(state, pointer.at, actions);
             break;
         case kKeyEnter:
-            if (mode == CaptureMode::Range)
+            if (mode == CaptureMode::AutoScheme) {
+                actions.autoScheme = true;
+                actions.autoSchemeBox = SelectedRange(state);
+            } else if (mode == CaptureMode::Range)
                 actions.commitRange = SelectedRange(state);
             else if (mode == CaptureMode::Screenshot)
                 actions.capture = ScreenshotRect(state);

@@ -21,6 +21,7 @@ MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, int32_t scre
     const bool left = side == PanelSide::Left;
     switch (mode) {
         case CaptureMode::Range:
+        case CaptureMode::AutoScheme:
             if (left) return {0, {0, kMagnifierSize}};
             return {screenWidth - kMagnifierSize, {screenWidth - kMagnifierSize, kMagnifierSize}};
         case CaptureMode::Points:
@@ -35,7 +36,7 @@ MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, int32_t scre
 bool InJumpBlock(CaptureMode mode, PanelSide side, ScreenPoint p, int32_t screenWidth) {
     int32_t width = 0;
     int32_t height = 0;
-    if (mode == CaptureMode::Range) {
+    if (mode == CaptureMode::Range || mode == CaptureMode::AutoScheme) {
         width = kRangeJumpWidth;
         height = kRangeJumpHeight;
     } else if (mode == CaptureMode::Points) {
