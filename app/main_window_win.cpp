@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
@@ -55,6 +56,7 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(popup, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), ToWide(kMenuCaption).c_str());
+    AppendAnalysisMenu(bar);
     return bar;
 }
 
@@ -122,6 +124,9 @@ void MainWindow::OnCreate() {
 void MainWindow::OnCommand(int id, int code, HWND source) {
     if (source == nullptr) {
         // Menu items and accelerators.
+        if (OnAnalysisCommand(id, Hwnd())) {
+            return;
+        }
         int index = id - kFirstMenuId;
         auto items = MenuItems();
         if (index >= 0 && index < static_cast<int>(items.size())) {
@@ -185,6 +190,10 @@ void MainWindow::OnNotify(const NMHDR& header) {
             !(change.uOldState & LVIS_FOCUSED)) {
             Dispatch(entry->name, UiEvent::CursorMoved, header.hwndFrom);
         }
+    } else if (header.code == NM_RCLICK && entry->kind == ControlKind::Grid) {
+        POINT at{};
+        GetCursorPos(&at);
+        ShowSchemeRowMenu(Hwnd(), header.hwndFrom, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem, at);
     }
 }
 
