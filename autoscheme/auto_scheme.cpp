@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "overlay/overlay_layout.h"
 #include "plugin/colour_spec.h"
 
 namespace {
@@ -388,17 +389,13 @@ void Chooser::Score(const std::vector<size_t>& points, AutoSchemeResult& result)
 }
 
 std::string Chooser::ColourListOf(const std::vector<size_t>& points) const {
-    static const char kHex[] = "0123456789ABCDEF";
-    auto hex = [](uint32_t colour) {
-        std::string text(6, '0');
-        for (int i = 0; i < 6; ++i) text[i] = kHex[(colour >> (20 - 4 * i)) & 0xF];
-        return text;
-    };
+    // RRGGBB: the last six of the eight digits.
+    auto hex = [](uint32_t colour) { return HexText(colour & 0xFFFFFF).substr(2); };
     const Candidate& anchor = candidates_[points.front()];
-    std::string list = hex(anchor.colour & 0xFFFFFF);
+    std::string list = hex(anchor.colour);
     for (size_t i = 1; i < points.size(); ++i) {
         const Candidate& c = candidates_[points[i]];
-        list += "," + std::to_string(c.x - anchor.x) + "|" + std::to_string(c.y - anchor.y) + "|" + hex(c.colour & 0xFFFFFF);
+        list += "," + std::to_string(c.x - anchor.x) + "|" + std::to_string(c.y - anchor.y) + "|" + hex(c.colour);
     }
     return list;
 }

@@ -68,10 +68,10 @@ Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
 // overlay adds picked ones, so the first becomes the row's origin.
 void FillCurrentRow(const AutoSchemeResult& result, WindowBounds origin) {
     schemeTable.rows[currentRow - 1].colourList.clear();
-    static const char kHex[] = "0123456789ABCDEF";
     for (const AutoSchemePoint& p : result.points) {
-        std::string bgr;
-        for (int shift : {4, 0, 12, 8, 20, 16}) bgr += kHex[(p.colour >> shift) & 0xF];
+        // The overlay's text of the pixel: BBGGRR of its Windows colour value.
+        const uint32_t colorref = ((p.colour & 0xFF) << 16) | (p.colour & 0xFF00) | ((p.colour >> 16) & 0xFF);
+        std::string bgr = PixelColourText(colorref);
         AddPointToCurrentRow(ColourPoint{p.x - origin.left, p.y - origin.top}, bgr);
     }
 }

@@ -467,12 +467,7 @@ private:
     // Opens the menu "分析" with the keyboard from "菜单" (the menu after it)
     // and walks down to its second item, "智能取点".
     void OpenAutoSchemeItem() {
-        RECT outer;
-        GetWindowRect(main_, &outer);
-        POINT client{0, 0};
-        ClientToScreen(main_, &client);
-        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-        Sleep(300);
+        OpenFirstMenu();
         PressKey(VK_RIGHT); // 分析 opens with its first item chosen
         Sleep(200);
         PressKey(VK_DOWN);
@@ -571,6 +566,16 @@ private:
         return line;
     }
 
+    // Clicks "菜单", the menu bar's first menu, open.
+    void OpenFirstMenu() {
+        RECT outer;
+        GetWindowRect(main_, &outer);
+        POINT client{0, 0};
+        ClientToScreen(main_, &client);
+        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+        Sleep(300);
+    }
+
     // Clicks the menu bar's "菜单" and walks down to the item.
     void OpenMenuItem(std::string_view caption) {
         int index = -1;
@@ -580,12 +585,7 @@ private:
             }
         }
         Expect(index >= 0, "the menu has no item " + std::string(caption));
-        RECT outer;
-        GetWindowRect(main_, &outer);
-        POINT client{0, 0};
-        ClientToScreen(main_, &client);
-        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-        Sleep(300);
+        OpenFirstMenu();
         for (int k = 0; k <= index; ++k) {
             PressKey(VK_DOWN);
         }
