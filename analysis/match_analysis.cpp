@@ -4,19 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define TESSEL_ANALYSIS_SSE2 1
-#endif
-
-// How the enumeration stays close to one search in time: a search stops at
-// its first find, the enumeration must look at every position. Most positions
-// fail on their rarest point, so that point (estimated from a sparse sample of
-// the region) is tested first, four pixels at a time, and only the positions
-// that pass it are checked point by point. The unique interval needs only the
-// two best positions: a position is given up as soon as it cannot beat the
-// second best seen so far, which tightens the test as the scan goes on.
+// How the analysis stays close to one search in time: the engine's own search
+// does all the scanning. Listing every match is a walk of searches, each
+// going on just after the last find (WalkFinds), so it costs little more than
+// one search that finds nothing. The unique interval needs only the two best
+// positions, and searches at a few falling steps find them (AnalyseByPasses).
 
 namespace {
 
@@ -86,156 +80,82 @@ void SortInScanOrder(std::vector<Match>::iterator begin, std::vector<Match>::ite
     });
 }
 
-// Pixel bounds of a choice of at most four colours for a run test.
-class RunTester {
-public:
-    static constexpr size_t kMaxAlternatives = 4;
-
-    // `widen` is added to every allowance.
-    RunTester(const ColourChoice& choice, int widen) : choice_(&choice), widen_(widen) {
-        vector_ = choice.alternatives.size() <= kMaxAlternatives;
-        for (size_t i = 0; i < choice.alternatives.size() && vector_; ++i) {
-            const ColourTerm& term = choice.alternatives[i];
-            const int allow[3] = {term.allowance.red, term.allowance.green, term.allowance.blue};
-            uint32_t low = 0;
-            uint32_t high = 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                const int shift = 16 - 8 * c;
-                const int a = std::clamp(allow[c] + widen, 0, 255);
-                low |= static_cast<uint32_t>(std::max(0, Channel(term.colour, shift) - a)) << shift;
-                high |= static_cast<uint32_t>(std::min(255, Channel(term.colour, shift) + a)) << shift;
-            }
-            low_[i] = low;
-            high_[i] = high;
-            ++count_;
-        }
-    }
-
-    bool Matches(uint32_t pixel) const { return WideningNeeded(pixel & 0xFFFFFF, *choice_) <= widen_; }
-
-    // Calls found(i) for every i in [0, length) whose pixel matches, in order.
-    template <typename Found>
-    void ForEachMatch(const uint32_t* run, int length, Found&& found) const {
-        int i = 0;
-#if TESSEL_ANALYSIS_SSE2
-        if (vector_) {
-            __m128i lows[kMaxAlternatives];
-            __m128i highs[kMaxAlternatives];
-            for (int a = 0; a < count_; ++a) {
-                lows[a] = _mm_set1_epi32(static_cast<int>(low_[a]));
-                highs[a] = _mm_set1_epi32(static_cast<int>(high_[a]));
-            }
-            const __m128i ones = _mm_set1_epi32(-1);
-            for (; i + 4 <= length; i += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-                __m128i any = _mm_setzero_si128();
-                for (int a = 0; a < count_; ++a) {
-                    const __m128i inLow = _mm_cmpeq_epi8(_mm_max_epu8(v, lows[a]), v);
-                    const __m128i inHigh = _mm_cmpeq_epi8(_mm_min_epu8(v, highs[a]), v);
-                    any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(inLow, inHigh), ones));
-                }
-                int bits = _mm_movemask_ps(_mm_castsi128_ps(any));
-                while (bits != 0) {
-                    found(i + __builtin_ctz(static_cast<unsigned>(bits)));
-                    bits &= bits - 1;
-                }
-            }
-        }
-#endif
-        for (; i < length; ++i) {
-            if (Matches(run[i])) found(i);
-        }
-    }
-
-private:
-    const ColourChoice* choice_;
-    int widen_ = 0;
-    bool vector_ = false;
-    int count_ = 0;
-    uint32_t low_[kMaxAlternatives]{};
-    uint32_t high_[kMaxAlternatives]{};
+// The offset points of a scheme: how far they reach from the first point
+// (which is at 0, 0), and so from each position of a picture.
+struct Reach {
+    int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
 };
 
-// The points of a scheme, the first one at (0, 0).
-struct SchemePoint {
-    int dx;
-    int dy;
-    const ColourChoice* colour;
-};
-
-std::vector<SchemePoint> PointsOf(const MultiColourScheme& scheme) {
-    std::vector<SchemePoint> points{{0, 0, &scheme.first}};
-    for (const OffsetColour& o : scheme.offsets) points.push_back({o.dx, o.dy, &o.colour});
-    return points;
-}
-
-// The positions whose every point lies inside `r`.
-SearchRect SchemePositions(const SearchRect& r, const std::vector<SchemePoint>& points) {
-    int64_t minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
-    for (const SchemePoint& p : points) {
-        minDx = std::min<int64_t>(minDx, p.dx);
-        maxDx = std::max<int64_t>(maxDx, p.dx);
-        minDy = std::min<int64_t>(minDy, p.dy);
-        maxDy = std::max<int64_t>(maxDy, p.dy);
+Reach ReachOf(const MultiColourScheme& scheme) {
+    Reach reach;
+    for (const OffsetColour& o : scheme.offsets) {
+        reach.minDx = std::min(reach.minDx, o.dx);
+        reach.maxDx = std::max(reach.maxDx, o.dx);
+        reach.minDy = std::min(reach.minDy, o.dy);
+        reach.maxDy = std::max(reach.maxDy, o.dy);
     }
-    const int64_t left = r.left - minDx, right = r.right - maxDx, top = r.top - minDy, bottom = r.bottom - maxDy;
-    if (right < left || bottom < top) return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+    return reach;
 }
 
-// Orders the points rarest first (by a sparse sample of the positions at
-// `widen`), so that positions fail early; the rarest one that a run test can
-// take comes first of all.
-void OrderRarestFirst(const PixelView& view, const SearchRect& positions, int widen, std::vector<SchemePoint>& points) {
-    const int64_t w = int64_t{positions.right} - positions.left + 1;
-    const int64_t h = int64_t{positions.bottom} - positions.top + 1;
-    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(std::sqrt(static_cast<double>(w * h) / 1024.0)));
-    std::vector<std::pair<int64_t, size_t>> hits(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const SchemePoint& p = points[i];
-        int64_t count = 0;
-        for (int64_t y = positions.top; y <= positions.bottom; y += step) {
-            for (int64_t x = positions.left + (y / step) % step; x <= positions.right; x += step) {
-                if (WideningNeeded(PixelAt(view, static_cast<int>(x) + p.dx, static_cast<int>(y) + p.dy), *p.colour) <=
-                    widen) {
-                    ++count;
-                }
+// Every position that `find` (the engine's search in direction 0 over a
+// rectangle) finds in `r`, in row order. After each find the search goes on
+// in the rows below it, in a rectangle cut so that every earlier position has
+// a point outside it and every later one keeps all its points inside. The
+// engine thus does the scanning at its own speed and finds exactly what it
+// would find from scratch. The rest of a find's row is walked by
+// `matchesAt(x, y)` when given (a search call costs a fixed setup that a short
+// row does not repay), else by searches in the row's own rectangle.
+template <typename Find, typename MatchesAt>
+std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reach, Find&& find, MatchesAt&& matchesAt) {
+    std::vector<std::array<int, 2>> finds;
+    SearchRect rest = r;
+    while (!Empty(rest)) {
+        FoundPoint p = find(rest);
+        if (!p.found) break;
+        const int y = p.y;
+        finds.push_back({p.x, y});
+        if constexpr (std::is_same_v<std::decay_t<MatchesAt>, std::nullptr_t>) {
+            SearchRect tail{0, std::max(r.top, y + reach.minDy), r.right, std::min(r.bottom, y + reach.maxDy)};
+            while (true) {
+                tail.left = std::max<int64_t>(r.left, int64_t{finds.back()[0]} + 1 + reach.minDx);
+                if (Empty(tail)) break;
+                FoundPoint next = find(tail);
+                if (!next.found) break;
+                finds.push_back({next.x, next.y});
+            }
+        } else {
+            for (int x = p.x + 1; x <= r.right - reach.maxDx; ++x) {
+                if (matchesAt(x, y)) finds.push_back({x, y});
             }
         }
-        // Choices too long for the run test go last as anchors.
-        const bool runnable = p.colour->alternatives.size() <= RunTester::kMaxAlternatives;
-        hits[i] = {count + (runnable ? 0 : (int64_t{1} << 40)), i};
+        rest.top = std::max(r.top, y + 1 + reach.minDy);
     }
-    std::stable_sort(hits.begin(), hits.end());
-    std::vector<SchemePoint> ordered;
-    for (const auto& [count, i] : hits) ordered.push_back(points[i]);
-    points = std::move(ordered);
+    return finds;
 }
 
-// Calls visit(x, y) for every position of `positions`, row by row, whose
-// anchor (points[0]) matches at `widen()`; `widen` may shrink between rows.
-template <typename Widen, typename Visit>
-void ScanAnchors(const PixelView& view, const SearchRect& positions, const SchemePoint& anchor, Widen&& widen,
-                 Visit&& visit) {
-    const int length = positions.right - positions.left + 1;
-    int current = widen();
-    RunTester tester(*anchor.colour, current);
-    for (int y = positions.top; y <= positions.bottom; ++y) {
-        if (widen() != current) {
-            current = widen();
-            tester = RunTester(*anchor.colour, current);
-        }
-        const uint32_t* run = view.pixels + static_cast<size_t>(y + anchor.dy) * static_cast<size_t>(view.stride) +
-                              static_cast<size_t>(positions.left + anchor.dx);
-        tester.ForEachMatch(run, length, [&](int i) { visit(positions.left + i, y); });
+// Whether every point of `scheme` at (x, y), a position whose points all lie
+// in the view, matches. Used where the rows and columns of the points are
+// known to lie inside the searched rectangle.
+bool SchemeMatchesAt(const PixelView& view, const MultiColourScheme& scheme, int x, int y) {
+    if (!ChoiceMatches(PixelAt(view, x, y), scheme.first)) return false;
+    for (const OffsetColour& o : scheme.offsets) {
+        if (!ChoiceMatches(PixelAt(view, x + o.dx, y + o.dy), o.colour)) return false;
     }
+    return true;
 }
 
-// Prepared pixels of a picture: the compared ones and how they are scored.
+std::vector<std::array<int, 2>> SchemeFinds(const PixelView& view, const SearchRect& r, const MultiColourScheme& scheme) {
+    const Reach reach = ReachOf(scheme);
+    return WalkFinds(
+        r, reach, [&](const SearchRect& part) { return FindMultiColour(view, part, scheme, 0); },
+        // The row of a find has all its points' rows inside r; columns are
+        // kept inside by the bounds of the walk.
+        [&](int x, int y) { return x + reach.minDx >= r.left && SchemeMatchesAt(view, scheme, x, y); });
+}
+
+// Pictures compare their pixels but those of the transparent colour.
 struct PicturePoints {
-    int width = 0;
-    int height = 0;
-    std::vector<std::array<int, 2>> at; // dx, dy; likely misses first
+    std::vector<std::array<int, 2>> at; // dx, dy
     std::vector<uint32_t> colour;
     int Compared() const { return static_cast<int>(at.size()); }
 };
@@ -251,11 +171,8 @@ SearchRect CornersOf(const SearchRect& r, const Picture& picture) {
     return Empty(corners) ? SearchRect{} : corners;
 }
 
-PicturePoints PointsOf(const PixelView& view, const SearchRect& corners, const Picture& picture,
-                       const ColourAllowance& allowance) {
+PicturePoints PointsOf(const Picture& picture) {
     PicturePoints points;
-    points.width = picture.width;
-    points.height = picture.height;
     auto at = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y) * picture.width + x] & 0xFFFFFF; };
     const uint32_t key = at(0, 0);
     bool transparent = at(picture.width - 1, 0) == key && at(0, picture.height - 1) == key &&
@@ -264,48 +181,14 @@ PicturePoints PointsOf(const PixelView& view, const SearchRect& corners, const P
         std::all_of(picture.pixels.begin(), picture.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == key; })) {
         transparent = false;
     }
-    // A few screen pixels of the region tell which picture pixels are rare
-    // there; those go first.
-    std::vector<uint32_t> sample;
-    const int64_t w = int64_t{corners.right} - corners.left + 1;
-    const int64_t h = int64_t{corners.bottom} - corners.top + 1;
-    for (int i = 0; i < 64; ++i) {
-        const int64_t x = corners.left + (w * (2 * i + 1)) / 128 % w;
-        const int64_t y = corners.top + (h * ((i * 37) % 64 * 2 + 1)) / 128 % h;
-        sample.push_back(PixelAt(view, static_cast<int>(x), static_cast<int>(y)));
-    }
-    std::vector<std::pair<int, size_t>> order;
-    std::vector<std::array<int, 2>> positions;
-    std::vector<uint32_t> colours;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             if (transparent && at(x, y) == key) continue;
-            int hits = 0;
-            for (uint32_t s : sample) hits += ColourMatches(s, at(x, y), allowance) ? 1 : 0;
-            order.push_back({hits, positions.size()});
-            positions.push_back({x, y});
-            colours.push_back(at(x, y));
+            points.at.push_back({x, y});
+            points.colour.push_back(at(x, y));
         }
-    }
-    std::stable_sort(order.begin(), order.end());
-    for (const auto& [hits, i] : order) {
-        points.at.push_back(positions[i]);
-        points.colour.push_back(colours[i]);
     }
     return points;
-}
-
-// Mismatches of the picture at (x, y), counted until they pass `enough`.
-int CountMisses(const PixelView& view, const PicturePoints& points, const ColourAllowance& allowance, int x, int y,
-                int enough) {
-    int missed = 0;
-    const int n = points.Compared();
-    for (int i = 0; i < n && missed <= enough; ++i) {
-        if (!ColourMatches(PixelAt(view, x + points.at[i][0], y + points.at[i][1]), points.colour[i], allowance)) {
-            ++missed;
-        }
-    }
-    return missed;
 }
 
 Match ScorePicture(const PixelView& view, const PicturePoints& points, const ColourAllowance& allowance, int index,
@@ -364,24 +247,52 @@ std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect
     std::vector<Match> matches;
     const SearchRect r = ClipToView(view, rect);
     if (Empty(r) || limit == 0 || scheme.first.alternatives.empty()) return matches;
-    std::vector<SchemePoint> points = PointsOf(scheme);
-    const SearchRect positions = SchemePositions(r, points);
-    if (Empty(positions)) return matches;
-    OrderRarestFirst(view, positions, 0, points);
-    const int compared = static_cast<int>(points.size());
-    ScanAnchors(view, positions, points[0], [] { return 0; }, [&](int x, int y) {
-        int worst = 0;
-        for (const SchemePoint& p : points) {
-            const uint32_t pixel = PixelAt(view, x + p.dx, y + p.dy);
-            if (WideningNeeded(pixel, *p.colour) > 0) return;
-            worst = std::max(worst, ChoiceDifference(pixel, *p.colour));
+    const auto finds = SchemeFinds(view, r, scheme);
+    const int compared = 1 + static_cast<int>(scheme.offsets.size());
+    for (auto [x, y] : finds) {
+        int worst = ChoiceDifference(PixelAt(view, x, y), scheme.first);
+        for (const OffsetColour& o : scheme.offsets) {
+            worst = std::max(worst, ChoiceDifference(PixelAt(view, x + o.dx, y + o.dy), o.colour));
         }
         matches.push_back({0, x, y, compared, compared, worst});
-    });
+    }
     SortInScanOrder(matches.begin(), matches.end(), r, direction);
     if (matches.size() > limit) matches.resize(limit);
     return matches;
 }
+
+namespace {
+
+// Every top-left corner at which `picture` matches at `similarity`, row order.
+std::vector<std::array<int, 2>> PictureFinds(const PixelView& view, const SearchRect& r, const Picture& picture,
+                                             const ColourAllowance& allowance, double similarity) {
+    const Reach reach{0, picture.width - 1, 0, picture.height - 1};
+    return WalkFinds(
+        r, reach, [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
+        nullptr);
+}
+
+// The two best positions from searches at falling steps: a search at a step
+// finds every position that matches at that step or above, so the first step
+// with two finds (or the last step) holds the two best. High steps are quick
+// to search, and most schemes and pictures settle there.
+constexpr int kPassSteps[] = {100, 95, 85, 70, kLowestSimilarityStep};
+
+// `findsAt(step)` lists the positions matching at a step; `highestStep(p)`
+// is the highest step at which position p matches.
+template <typename FindsAt, typename HighestStep>
+UniqueAnalysis AnalyseByPasses(FindsAt&& findsAt, HighestStep&& highestStep) {
+    TopTwo top;
+    for (int step : kPassSteps) {
+        const auto finds = findsAt(step);
+        if (finds.size() < 2 && step != kLowestSimilarityStep) continue;
+        for (const auto& find : finds) top.Add(highestStep(find));
+        break;
+    }
+    return top.Result();
+}
+
+} // namespace
 
 std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rect,
                                            std::span<const Picture* const> pictures, ColourAllowance allowance,
@@ -393,17 +304,10 @@ std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rec
         if (pictures[index] == nullptr || !Usable(*pictures[index])) continue;
         const SearchRect corners = CornersOf(r, *pictures[index]);
         if (Empty(corners)) continue;
-        const PicturePoints points = PointsOf(view, corners, *pictures[index], allowance);
-        const int64_t required = RequiredMatches(similarity, points.Compared());
-        if (required > points.Compared()) continue;
-        const int allowedMisses = points.Compared() - static_cast<int>(required);
+        const PicturePoints points = PointsOf(*pictures[index]);
         const size_t start = matches.size();
-        for (int y = corners.top; y <= corners.bottom; ++y) {
-            for (int x = corners.left; x <= corners.right; ++x) {
-                if (CountMisses(view, points, allowance, x, y, allowedMisses) <= allowedMisses) {
-                    matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
-                }
-            }
+        for (auto [x, y] : PictureFinds(view, r, *pictures[index], allowance, similarity)) {
+            matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
         }
         SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners, direction);
     }
@@ -412,61 +316,68 @@ std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rec
 }
 
 UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, const MultiColourScheme& baseScheme) {
-    TopTwo top;
     const SearchRect r = ClipToView(view, rect);
-    if (Empty(r) || baseScheme.first.alternatives.empty()) return top.Result();
-    std::vector<SchemePoint> points = PointsOf(baseScheme);
-    const SearchRect positions = SchemePositions(r, points);
-    if (Empty(positions)) return top.Result();
-    std::array<int, kHighestSimilarityStep + 2> widening{};
+    if (Empty(r) || baseScheme.first.alternatives.empty()) return TopTwo{}.Result();
+    std::array<int, kHighestSimilarityStep + 1> widening{};
     for (int step = kLowestSimilarityStep; step <= kHighestSimilarityStep; ++step) {
         widening[step] = SimilarityWidening(SimilarityOfStep(step));
     }
-    widening[kHighestSimilarityStep + 1] = -1; // settled: nothing more can change the result
-    auto bound = [&] { return widening[std::min(top.Threshold(), kHighestSimilarityStep + 1)]; };
-    OrderRarestFirst(view, positions, widening[kLowestSimilarityStep], points);
-    ScanAnchors(view, positions, points[0], [&] { return std::max(bound(), 0); }, [&](int x, int y) {
-        const int limit = bound();
-        int need = 0;
-        for (const SchemePoint& p : points) {
-            need = std::max(need, WideningNeeded(PixelAt(view, x + p.dx, y + p.dy), *p.colour));
-            if (need > limit) return;
-        }
-        int step = kHighestSimilarityStep;
-        while (step >= kLowestSimilarityStep && widening[step] < need) --step;
-        top.Add(step);
-    });
-    return top.Result();
+    auto widened = [&](int step) {
+        MultiColourScheme scheme = baseScheme;
+        auto widen = [&](ColourChoice& choice) {
+            for (ColourTerm& t : choice.alternatives) {
+                t.allowance = {std::min(255, t.allowance.red + widening[step]),
+                               std::min(255, t.allowance.green + widening[step]),
+                               std::min(255, t.allowance.blue + widening[step])};
+            }
+        };
+        widen(scheme.first);
+        for (OffsetColour& o : scheme.offsets) widen(o.colour);
+        return scheme;
+    };
+    return AnalyseByPasses(
+        [&](int step) {
+            return SchemeFinds(view, r, widened(step));
+        },
+        [&](const std::array<int, 2>& p) {
+            int need = WideningNeeded(PixelAt(view, p[0], p[1]), baseScheme.first);
+            for (const OffsetColour& o : baseScheme.offsets) {
+                need = std::max(need, WideningNeeded(PixelAt(view, p[0] + o.dx, p[1] + o.dy), o.colour));
+            }
+            int step = kHighestSimilarityStep;
+            while (step >= kLowestSimilarityStep && widening[step] < need) --step;
+            return step;
+        });
 }
 
 UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
                                      ColourAllowance allowance) {
-    TopTwo top;
     const SearchRect r = ClipToView(view, rect);
-    if (Empty(r)) return top.Result();
-    for (const Picture* picture : pictures) {
-        if (picture == nullptr || !Usable(*picture)) continue;
-        const SearchRect corners = CornersOf(r, *picture);
-        if (Empty(corners)) continue;
-        const PicturePoints points = PointsOf(view, corners, *picture, allowance);
-        const int compared = points.Compared();
-        std::array<int64_t, kHighestSimilarityStep + 2> required{};
-        for (int step = kLowestSimilarityStep; step <= kHighestSimilarityStep; ++step) {
-            required[step] = RequiredMatches(SimilarityOfStep(step), compared);
-        }
-        required[kHighestSimilarityStep + 1] = int64_t{compared} + 1;
-        for (int y = corners.top; y <= corners.bottom && !top.Settled(); ++y) {
-            for (int x = corners.left; x <= corners.right; ++x) {
-                const int64_t need = required[std::min(top.Threshold(), kHighestSimilarityStep + 1)];
-                if (need > compared) break;
-                const int allowedMisses = compared - static_cast<int>(need);
-                if (CountMisses(view, points, allowance, x, y, allowedMisses) > allowedMisses) continue;
-                const int matched = compared - CountMisses(view, points, allowance, x, y, compared);
-                int step = kHighestSimilarityStep;
-                while (step >= kLowestSimilarityStep && required[step] > matched) --step;
-                top.Add(step);
-            }
-        }
+    struct Find {
+        size_t index;
+        int x, y;
+    };
+    std::vector<PicturePoints> points(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i] != nullptr && Usable(*pictures[i])) points[i] = PointsOf(*pictures[i]);
     }
-    return top.Result();
+    return AnalyseByPasses(
+        [&](int step) {
+            std::vector<Find> finds;
+            if (Empty(r)) return finds;
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
+                for (auto [x, y] : PictureFinds(view, r, *pictures[i], allowance, SimilarityOfStep(step))) {
+                    finds.push_back({i, x, y});
+                }
+            }
+            return finds;
+        },
+        [&](const Find& f) {
+            const int compared = points[f.index].Compared();
+            const int matched = ScorePicture(view, points[f.index], allowance, 0, f.x, f.y).matched;
+            int step = kHighestSimilarityStep;
+            while (step >= kLowestSimilarityStep && RequiredMatches(SimilarityOfStep(step), compared) > matched) --step;
+            return step;
+        });
 }
