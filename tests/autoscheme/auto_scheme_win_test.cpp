@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autoscheme/auto_scheme_text.h"
@@ -218,6 +220,46 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
     EXPECT_FALSE(IsWindow(overlay));
     EXPECT_FALSE(watcher.Seen());
     EXPECT_EQ(Colours(), colours);
+}
+
+// The row's right-click menu offers the same item, second after "匹配分析";
+// choosing it for a row without range says so and opens nothing.
+TEST_F(AutoSchemeWinTest, RowRightClickMenuOffersTheItem) {
+    ClickButton(session.Control("按钮_添加"));
+    ClickButton(session.Control("按钮_添加"));
+    HWND grid = session.Control("高级表格");
+    RECT cell{LVIR_BOUNDS};
+    SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+    std::atomic<bool> stop = false;
+    std::string menuItems;
+    // The menu runs its own loop on this thread: another one answers it.
+    std::thread chooser([&] {
+        HWND menu = nullptr;
+        for (int i = 0; i < 500 && !stop && !(menu = FindWindowW(L"#32768", nullptr)); ++i) Sleep(10);
+        if (menu == nullptr) return;
+        HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        for (int k = 0; k < GetMenuItemCount(items); ++k) {
+            wchar_t text[64] = {};
+            GetMenuStringW(items, k, text, 64, MF_BYPOSITION);
+            menuItems += ToUtf8(text) + ";";
+        }
+        Sleep(100);
+        for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            Sleep(50);
+        }
+    });
+    MessageBoxWatcher watcher;
+    // Posted, as the button's messages come: the grid waits for the release.
+    PostMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cell.left + 20, (cell.top + cell.bottom) / 2));
+    PostMessageW(grid, WM_RBUTTONUP, 0, MAKELPARAM(cell.left + 20, (cell.top + cell.bottom) / 2));
+    PumpFor(500);
+    stop = true;
+    chooser.join();
+    EXPECT_EQ(menuItems, std::string("匹配分析;") + kAutoSchemeItem + ";");
+    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(watcher.Text(), kAutoSchemeNoRangeMessage);
+    EXPECT_EQ(OverlayHwnd(), nullptr);
 }
 
 } // namespace
