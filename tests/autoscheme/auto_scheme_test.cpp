@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/match_analysis.h"
 #include "colour/colour_table.h"
 #include "plugin/colour_spec.h"
 #include "plugin/search_reference.h"
@@ -133,6 +134,13 @@ TEST(AutoScheme, FindsTheTargetOnceAtEverySimilarity) {
             const AutoSchemeResult r = ChooseAutoScheme({s.frame.View(), s.range, s.box, similarity});
             ExpectMatchesOnlyAtFirstPoint(s.frame, s.range, r, similarity);
             ExpectListAsPicked(r);
+            // The explorer's unique interval of the new scheme holds the row's similarity.
+            const std::optional<MultiColourScheme> base = SchemeOf(r.colourList, 1.0);
+            ASSERT_TRUE(base);
+            const SimilarityInterval unique = SchemeUniqueInterval(s.frame.View(), s.range, *base).unique;
+            const int step = static_cast<int>(similarity * 100 + 0.5);
+            EXPECT_TRUE(unique.any && unique.low <= step && step <= unique.high)
+                << unique.low << "-" << unique.high;
             for (const AutoSchemePoint& p : r.points) {
                 EXPECT_TRUE(p.x >= std::max(s.box.left, s.range.left) && p.x <= std::min(s.box.right, s.range.right) &&
                             p.y >= std::max(s.box.top, s.range.top) && p.y <= std::min(s.box.bottom, s.range.bottom))
