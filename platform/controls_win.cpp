@@ -46,6 +46,8 @@ Creation CreationFor(const ControlSpec& spec) {
         return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
     case ControlKind::Page:
         break;
+    case ControlKind::Slider:
+        return {TRACKBAR_CLASSW, flags | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM, 0};
     }
     return {nullptr, 0, 0};
 }
