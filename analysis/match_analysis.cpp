@@ -235,6 +235,28 @@ double MatchShare(const Match& match) {
     return match.compared > 0 ? static_cast<double>(match.matched) / match.compared : 0.0;
 }
 
+namespace {
+
+std::string MatchesText(std::span<const Match> matches, int originX, int originY, bool withIndex) {
+    std::string text;
+    for (const Match& m : matches) {
+        if (!text.empty()) text += '|';
+        if (withIndex) text += std::to_string(m.index) + ',';
+        text += std::to_string(int64_t{m.x} + originX) + ',' + std::to_string(int64_t{m.y} + originY);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string MatchPointsText(std::span<const Match> matches, int originX, int originY) {
+    return MatchesText(matches, originX, originY, false);
+}
+
+std::string MatchPicturesText(std::span<const Match> matches, int originX, int originY) {
+    return MatchesText(matches, originX, originY, true);
+}
+
 double SimilarityOfStep(int step) { return step / 100.0; }
 
 Verdict VerdictOf(size_t matchCount) {

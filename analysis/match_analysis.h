@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "plugin/colour_spec.h"
@@ -74,6 +75,11 @@ UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect,
 
 enum class Verdict { Unique, NotUnique, NotFound };
 Verdict VerdictOf(size_t matchCount);
+
+// The result texts of the calls that return every match, positions moved by
+// the view's origin: "x,y|x,y…" and "index,x,y|index,x,y…"; "" when none.
+std::string MatchPointsText(std::span<const Match> matches, int originX, int originY);
+std::string MatchPicturesText(std::span<const Match> matches, int originX, int originY);
 
 // A step in hundredths as the similarity a search takes (0.9 for 90).
 double SimilarityOfStep(int step);

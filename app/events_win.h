@@ -19,6 +19,7 @@ enum class UiEvent {
     CursorMoved,  // grid cursor row changed
     Timer,        // timer tick (control = timer name)
     Created,      // the window's controls exist (control = "MainWindow")
+    ContextMenu,  // right-click or the menu key on a control (source = that control)
 };
 
 struct EventBinding {

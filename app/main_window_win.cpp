@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/analysis_menu_win.h"
+#include "analysis/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
@@ -22,12 +22,13 @@ namespace {
 constexpr wchar_t kMainWindowClass[] = L"TesselMainWindow";
 constexpr char kMenuCaption[] = "菜单";
 constexpr int kFirstMenuId = 100;
+constexpr int kFirstAnalysisMenuId = 200;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents()};
+    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -56,7 +57,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(popup, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), ToWide(kMenuCaption).c_str());
-    AppendAnalysisMenu(bar);
+    HMENU analysis = CreatePopupMenu();
+    id = kFirstAnalysisMenuId;
+    for (std::string_view item : AnalysisMenuItems()) {
+        AppendMenuW(analysis, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(analysis), ToWide(kAnalysisMenuCaption).c_str());
     return bar;
 }
 
@@ -124,13 +130,15 @@ void MainWindow::OnCreate() {
 void MainWindow::OnCommand(int id, int code, HWND source) {
     if (source == nullptr) {
         // Menu items and accelerators.
-        if (OnAnalysisCommand(id, Hwnd())) {
-            return;
-        }
         int index = id - kFirstMenuId;
         auto items = MenuItems();
         if (index >= 0 && index < static_cast<int>(items.size())) {
             Dispatch(items[index], UiEvent::Click, Hwnd());
+        }
+        int analysisIndex = id - kFirstAnalysisMenuId;
+        auto analysisItems = AnalysisMenuItems();
+        if (analysisIndex >= 0 && analysisIndex < static_cast<int>(analysisItems.size())) {
+            Dispatch(analysisItems[analysisIndex], UiEvent::Click, Hwnd());
         }
         return;
     }
@@ -190,10 +198,6 @@ void MainWindow::OnNotify(const NMHDR& header) {
             !(change.uOldState & LVIS_FOCUSED)) {
             Dispatch(entry->name, UiEvent::CursorMoved, header.hwndFrom);
         }
-    } else if (header.code == NM_RCLICK && entry->kind == ControlKind::Grid) {
-        POINT at{};
-        GetCursorPos(&at);
-        ShowSchemeRowMenu(Hwnd(), header.hwndFrom, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem, at);
     }
 }
 
@@ -211,6 +215,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_TIMER:
         OnTimer(wp);
+        return 0;
+    case WM_CONTEXTMENU:
+        // Controls on the tab pages pass it up through their page.
+        if (const ControlSet::Entry* entry = controls_.FindByHwnd(reinterpret_cast<HWND>(wp))) {
+            Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+        }
         return 0;
     case WM_DESTROY:
         // Closing does nothing but end the program.

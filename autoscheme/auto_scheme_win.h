@@ -9,7 +9,7 @@
 #include "overlay/overlay.h"
 #include "plugin/screen_source_win.h"
 
-// The menu item (分析 and the row's right-click menu): with a current row
+// The item "智能取点" of 分析 and of a scheme row's right-click menu: with a current row
 // that has a range, opens the overlay in AutoScheme mode; otherwise says what
 // is missing. `source` is the window the item was chosen in.
 void OnAutoSchemeItem(HWND source);
