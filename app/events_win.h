@@ -21,6 +21,7 @@ enum class UiEvent {
     Created,      // the window's controls exist (control = "MainWindow")
     DpiChanged,   // the window moved to a monitor with another scale; its table controls
                   // and fonts are rescaled already (control = "MainWindow")
+    ContextMenu,  // right-click or the menu key on a control (source = that control)
 };
 
 struct EventBinding {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "analysis/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
@@ -21,12 +22,13 @@ namespace {
 constexpr wchar_t kMainWindowClass[] = L"TesselMainWindow";
 constexpr char kMenuCaption[] = "菜单";
 constexpr int kFirstMenuId = 100;
+constexpr int kFirstAnalysisMenuId = 200;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents()};
+    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -55,6 +57,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(popup, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), ToWide(kMenuCaption).c_str());
+    HMENU analysis = CreatePopupMenu();
+    id = kFirstAnalysisMenuId;
+    for (std::string_view item : AnalysisMenuItems()) {
+        AppendMenuW(analysis, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(analysis), ToWide(kAnalysisMenuCaption).c_str());
     return bar;
 }
 
@@ -129,6 +137,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         auto items = MenuItems();
         if (index >= 0 && index < static_cast<int>(items.size())) {
             Dispatch(items[index], UiEvent::Click, Hwnd());
+        }
+        int analysisIndex = id - kFirstAnalysisMenuId;
+        auto analysisItems = AnalysisMenuItems();
+        if (analysisIndex >= 0 && analysisIndex < static_cast<int>(analysisItems.size())) {
+            Dispatch(analysisItems[analysisIndex], UiEvent::Click, Hwnd());
         }
         return;
     }
@@ -208,6 +221,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_DPICHANGED:
         Dispatch("MainWindow", UiEvent::DpiChanged, Hwnd());
+        return 0;
+    case WM_CONTEXTMENU:
+        // Controls on the tab pages pass it up through their page.
+        if (const ControlSet::Entry* entry = controls_.FindByHwnd(reinterpret_cast<HWND>(wp))) {
+            Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+        }
         return 0;
     case WM_DESTROY:
         // Closing does nothing but end the program.

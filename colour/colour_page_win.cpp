@@ -27,7 +27,6 @@ constexpr char kNewButton[] = "按钮_添加";
 constexpr char kRangeButton[] = "按钮_选取范围";
 constexpr char kPointsButton[] = "按钮_开始抓点";
 constexpr char kDialectBox[] = "组合框";
-constexpr char kSimilarityEdit[] = "编辑框_相似度";
 constexpr char kDirectionEdit[] = "编辑框_方向";
 constexpr char kSerialLabel[] = "标签_序号";
 constexpr char kResultBox[] = "编辑框_显示";

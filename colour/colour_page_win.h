@@ -12,6 +12,9 @@
 #include "app/events_win.h"
 #include "colour/colour_table.h"
 
+// The page's similarity, read by the live test, the code and the auto-scheme.
+inline constexpr char kSimilarityEdit[] = "编辑框_相似度";
+
 // Handlers of the multi-point colour page.
 EventTable ColourEvents();
 

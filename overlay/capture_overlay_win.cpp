@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/main_window_win.h"
+#include "autoscheme/auto_scheme_win.h"
 #include "binding/binding.h"
 #include "colour/colour_page_win.h"
 #include "platform/dpi_win.h"
@@ -508,8 +509,18 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
     if (actions.capture) {
         HandScreenshotBack(*actions.capture);
     }
+    // The auto-scheme works on the picture the author saw, after the overlay
+    // is gone and MainWindow is back.
+    PixelBuffer frozenPixels;
+    const WindowBounds origin = overlayState.captureOrigin;
+    if (actions.autoScheme) {
+        ReadSurfacePixels(frozen_.Dc(), frozen_.Width(), frozen_.Height(), frozenPixels);
+    }
     if (actions.close) {
         DestroyWindow(Hwnd());  // deletes this
+    }
+    if (actions.autoScheme) {
+        AutoSchemeBoxConfirmed(frozenPixels, actions.autoSchemeBox, origin);
     }
 }
 

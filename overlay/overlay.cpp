@@ -94,6 +94,7 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, int32_t screen
 
 OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopLayout& desktop,
                            const WindowBounds& captureOrigin, PointerSample pointer) {
+    mode = SelectionMode(mode);
     state = OverlayState{};
     state.desktop = desktop;
     state.screenWidth = desktop.bounds.width;
@@ -119,7 +120,12 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopL
     return actions;
 }
 
+CaptureMode SelectionMode(CaptureMode mode) {
+    return mode == CaptureMode::AutoScheme ? CaptureMode::Range : mode;
+}
+
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     const ScreenPoint p = pointer.at;
     // Corners and handles follow the pointer only as far as the monitors go.
@@ -151,11 +157,14 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
                 actions.band = BandDrawing::Band;
             }
             break;
+        case CaptureMode::AutoScheme:  // drawn as Range above
+            break;
     }
     return actions;
 }
 
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     if (mode == CaptureMode::Points) return actions;  // points are picked on release
     if (!OnFrozenPixel(state.desktop, at)) return actions;  // beyond the frozen copy: nothing to select
@@ -182,6 +191,7 @@ OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoin
 }
 
 OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSample pointer) {
+    mode = SelectionMode(mode);
     OverlayActions actions;
     if (mode == CaptureMode::Points) {
         // Only a real frozen pixel is picked, never a guess beyond the monitors.
@@ -258,7 +268,10 @@ OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t ke
                 Pick(state, pointer.at, actions);
             break;
         case kKeyEnter:
-            if (mode == CaptureMode::Range)
+            if (mode == CaptureMode::AutoScheme) {
+                actions.autoScheme = true;
+                actions.autoSchemeBox = SelectedRange(state);
+            } else if (mode == CaptureMode::Range)
                 actions.commitRange = SelectedRange(state);
             else if (mode == CaptureMode::Screenshot)
                 actions.capture = ScreenshotRect(state);

@@ -31,7 +31,9 @@ int64_t DistanceSquared(const PixelRect& r, ScreenPoint p) {
 // 96 DPI), Points the magnifier with the colour panel beside it (360 x 210);
 // none in Screenshot mode.
 std::optional<std::pair<int32_t, int32_t>> JumpBlock(CaptureMode mode, const MagnifierMetrics& m) {
-    if (mode == CaptureMode::Range) return std::make_pair(m.size, m.size + m.rangePanelHeight);
+    if (mode == CaptureMode::Range || mode == CaptureMode::AutoScheme) {
+        return std::make_pair(m.size, m.size + m.rangePanelHeight);
+    }
     if (mode == CaptureMode::Points) return std::make_pair(m.size + m.colourPanelWidth, m.size);
     return std::nullopt;
 }
@@ -111,6 +113,7 @@ MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, const Monito
     const int32_t r = Right(monitor.bounds);
     switch (mode) {
         case CaptureMode::Range:
+        case CaptureMode::AutoScheme:
             if (left) return {l, {l, t + m.size}, t};
             return {r - m.size, {r - m.size, t + m.size}, t};
         case CaptureMode::Points:

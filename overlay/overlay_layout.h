@@ -17,6 +17,7 @@ enum class CaptureMode : int32_t {
     Range = 0,       // select a search rectangle
     Points = 1,      // pick colour points
     Screenshot = 3,  // cut a picture out of the screen
+    AutoScheme = 4,  // box a target for the automatic choice of points; drawn as Range
 };
 
 // A position in screen pixels.

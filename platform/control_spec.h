@@ -20,6 +20,7 @@ enum class ControlKind {
     Grid,        // report-style list view
     Tab,         // tab control; its pages are Page rows naming it as parent
     Page,        // one page of a tab control; caption is the tab text
+    Slider,      // horizontal track bar
 };
 
 // Extra style bits, independent of the Win32 constants.

@@ -48,6 +48,8 @@ Creation CreationFor(const ControlSpec& spec) {
         return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
     case ControlKind::Page:
         break;
+    case ControlKind::Slider:
+        return {TRACKBAR_CLASSW, flags | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM, 0};
     }
     return {nullptr, 0, 0};
 }
@@ -95,6 +97,9 @@ LRESULT CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND:
     case WM_NOTIFY:
+    // As it comes, naming the control: passed up by the default handling it
+    // would name the page instead.
+    case WM_CONTEXTMENU:
     case WM_DRAWITEM:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/match_analysis.h"
 #include "platform/text_convert.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
@@ -57,6 +58,8 @@ enum MethodId : DISPID {
     kFindPicE,
     kMoveTo,
     kLeftClick,
+    kFindMultiColorEx,
+    kFindPicEx,
 };
 
 struct MethodEntry {
@@ -78,6 +81,8 @@ constexpr MethodEntry kMethods[] = {
     {L"FindPicE", kFindPicE, 8},
     {L"MoveTo", kMoveTo, 2},
     {L"LeftClick", kLeftClick, 0},
+    {L"FindMultiColorEx", kFindMultiColorEx, 8},
+    {L"FindPicEx", kFindPicEx, 8},
 };
 
 wchar_t FoldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -474,6 +479,10 @@ private:
                 return MoveTo(args, answer);
             case kLeftClick:
                 return LeftClick(args, answer);
+            case kFindMultiColorEx:
+                return FindMultiColorEx(args, answer);
+            case kFindPicEx:
+                return FindPicEx(args, answer);
             default:
                 return DISP_E_MEMBERNOTFOUND;
         }
@@ -611,6 +620,51 @@ private:
         args.SetInt(8, found.x);
         args.SetInt(9, found.y);
         return Answer(args, answer, found.index);
+    }
+
+    // Every match, as FindMultiColor would find them one after another:
+    // "x,y|x,y…", "" when none.
+    HRESULT FindMultiColorEx(Arguments& args, ScopedVariant& answer) {
+        SearchRect rect = RectArgs(args);
+        std::string first = args.Text(4);
+        std::string offsets = args.Text(5);
+        double similarity = args.Double(6);
+        int direction = args.Int(7);
+        if (FAILED(args.Status())) {
+            return args.Status();
+        }
+        std::vector<Match> matches;
+        std::optional<MultiColourScheme> scheme = ParseMultiColour(first, offsets, similarity);
+        Snapshot snapshot;
+        if (scheme && ReadView(CurrentBinding(), rect, snapshot)) {
+            matches = EnumerateSchemeMatches(snapshot.view, snapshot.Whole(), *scheme, direction);
+        }
+        answer = ScopedVariant::Text(MatchPointsText(matches, snapshot.originX, snapshot.originY));
+        return S_OK;
+    }
+
+    // Every match of every picture of the list: "index,x,y|…", "" when none.
+    HRESULT FindPicEx(Arguments& args, ScopedVariant& answer) {
+        SearchRect rect = RectArgs(args);
+        std::string names = args.Text(4);
+        std::string delta = args.Text(5);
+        double similarity = args.Double(6);
+        int direction = args.Int(7);
+        if (FAILED(args.Status())) {
+            return args.Status();
+        }
+        std::vector<Match> matches;
+        std::optional<ColourAllowance> allowance = ParseAllowance(delta);
+        Snapshot snapshot;
+        if (allowance && ReadView(CurrentBinding(), rect, snapshot)) {
+            std::string folder = CurrentPath();
+            std::lock_guard lock(cacheMutex_);
+            const PictureList list = LoadPictureFiles(cache_, folder, names);
+            matches = EnumeratePictureMatches(snapshot.view, snapshot.Whole(), list.pictures, *allowance,
+                                              similarity, direction);
+        }
+        answer = ScopedVariant::Text(MatchPicturesText(matches, snapshot.originX, snapshot.originY));
+        return S_OK;
     }
 
     HRESULT MoveTo(Arguments& args, ScopedVariant& answer) {

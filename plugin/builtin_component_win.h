@@ -14,6 +14,8 @@
 //   FindPic(x1, y1, x2, y2, names, delta, sim, dir, intX, intY) → index, −1 none
 //   FindPicE(x1, y1, x2, y2, names, delta, sim, dir) → "index|x|y"
 //   MoveTo(x, y) → 1 / 0               LeftClick() → 1 / 0
+//   FindMultiColorEx(x1, y1, x2, y2, first, offsets, sim, dir) → "x,y|x,y…", "" none
+//   FindPicEx(x1, y1, x2, y2, names, delta, sim, dir) → "index,x,y|index,x,y…", "" none
 //
 // Unbound, coordinates are screen pixels. Bound, they are relative to the
 // top-left corner of the bound window's outer rectangle. The object is

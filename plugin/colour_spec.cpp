@@ -94,14 +94,19 @@ std::optional<OffsetColour> ParseOffsetItem(std::string_view item, int widen) {
 
 } // namespace
 
-std::optional<MultiColourScheme> ParseMultiColour(std::string_view first, std::string_view offsets,
-                                                  double similarity) {
-    if (std::isnan(similarity)) return std::nullopt;
+int SimilarityWidening(double similarity) {
+    if (std::isnan(similarity)) return 0;
     double s = std::clamp(similarity, 0.0, 1.0);
     // Halves round up. Similarities usually arrive as single-precision
     // numbers (0.3f is 0.30000001…), so a product within a hair of a half
     // counts as the half it stands for.
-    int widen = static_cast<int>(std::floor(255.0 * (1.0 - s) + 0.5 + 1e-4));
+    return static_cast<int>(std::floor(255.0 * (1.0 - s) + 0.5 + 1e-4));
+}
+
+std::optional<MultiColourScheme> ParseMultiColour(std::string_view first, std::string_view offsets,
+                                                  double similarity) {
+    if (std::isnan(similarity)) return std::nullopt;
+    int widen = SimilarityWidening(similarity);
 
     MultiColourScheme scheme;
     if (!ParseTerms(first, widen, scheme.first)) return std::nullopt;

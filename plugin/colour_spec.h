@@ -54,6 +54,10 @@ inline constexpr int kMaxColourOffset = 1 << 20;
 std::optional<MultiColourScheme> ParseMultiColour(std::string_view first, std::string_view offsets,
                                                   double similarity);
 
+// How far a similarity widens every allowance of a multi-point scheme:
+// round(255 × (1 − similarity)) with the similarity clamped to 0…1 (NaN: 0).
+int SimilarityWidening(double similarity);
+
 // Picture search allowance "DRDGDB" (six hexadecimal digits). An empty text
 // means an exact match.
 std::optional<ColourAllowance> ParseAllowance(std::string_view deltaText);

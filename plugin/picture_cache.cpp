@@ -91,17 +91,21 @@ std::vector<std::string> SplitPictureNames(std::string_view names) {
     return parts;
 }
 
+PictureList LoadPictureFiles(PictureCache& cache, std::string_view folder, std::string_view names) {
+    PictureList list;
+    for (const std::string& name : SplitPictureNames(names)) {
+        // An empty name keeps its place; it would resolve to the folder itself.
+        list.loaded.push_back(name.empty() ? nullptr : cache.Load(ResolvePicturePath(folder, name)));
+        list.pictures.push_back(list.loaded.back().get());
+    }
+    return list;
+}
+
 FoundPicture FindPictureFiles(PictureCache& cache, std::string_view folder, const PixelView& view,
                               SearchRect rect, std::string_view names, std::string_view deltaText,
                               double similarity, int direction) {
     const auto allowance = ParseAllowance(deltaText);
     if (!allowance) return {};
-    std::vector<std::shared_ptr<const Picture>> loaded;
-    std::vector<const Picture*> pictures;
-    for (const std::string& name : SplitPictureNames(names)) {
-        // An empty name would resolve to the folder itself.
-        loaded.push_back(name.empty() ? nullptr : cache.Load(ResolvePicturePath(folder, name)));
-        pictures.push_back(loaded.back().get());
-    }
-    return FindAnyPicture(view, rect, pictures, *allowance, similarity, direction);
+    const PictureList list = LoadPictureFiles(cache, folder, names);
+    return FindAnyPicture(view, rect, list.pictures, *allowance, similarity, direction);
 }

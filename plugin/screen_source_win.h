@@ -30,6 +30,10 @@ RECT VirtualScreenRect();
 // empty or the screen cannot be read.
 bool ReadScreenPixels(const RECT& screenRect, PixelBuffer& out);
 
+// The top-left width × height pixels of a drawing surface (a memory DC
+// holding a frozen picture, say). False when the size is empty or too large.
+bool ReadSurfacePixels(HDC source, int width, int height, PixelBuffer& out);
+
 // The whole window (its outer rectangle, GetWindowRect) drawn by the window
 // itself through PrintWindow with full content, so covered and off-screen
 // parts are seen too. The window's thread must be processing messages, or

@@ -38,8 +38,9 @@ struct Reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
-    const CaptureMode modes[] = {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot};
-    const CaptureMode mode = modes[in.Byte() % 3];
+    const CaptureMode modes[] = {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
+                                 CaptureMode::AutoScheme};
+    const CaptureMode mode = modes[in.Byte() % 4];
     const WindowBounds origin{in.Coordinate(kW), in.Coordinate(kH), 300, 200};
     OverlayState st;
     OverlayOpen(st, mode, kW, kH, origin, {});
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (st.rangeDone && !st.buttonHeld) {
             Check(st.rangeStart.x <= st.rangeEnd.x && st.rangeStart.y <= st.rangeEnd.y);
             Check(st.rangeStart != st.rangeEnd);
-            if (mode == CaptureMode::Range) {
+            if (SelectionMode(mode) == CaptureMode::Range) {
                 OverlayState fresh = st;
                 ComputeHandles(fresh);
                 Check(fresh.handles == st.handles);
@@ -83,6 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(a.commitRange->left <= a.commitRange->right && a.commitRange->top <= a.commitRange->bottom);
             Check(a.commitRange->left != a.commitRange->right || a.commitRange->top != a.commitRange->bottom);
         }
+        if (a.autoSchemeBox) {
+            Check(a.autoSchemeBox->left <= a.autoSchemeBox->right && a.autoSchemeBox->top <= a.autoSchemeBox->bottom);
+            Check(a.autoSchemeBox->left != a.autoSchemeBox->right || a.autoSchemeBox->top != a.autoSchemeBox->bottom);
+        }
+        Check(!a.autoScheme || mode == CaptureMode::AutoScheme);
         if (a.capture) Check(a.capture->left < a.capture->right && a.capture->top < a.capture->bottom);
         if (a.movePointer)
             Check(a.movePointer->x >= 0 && a.movePointer->x < kW && a.movePointer->y >= 0 &&

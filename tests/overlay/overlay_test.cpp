@@ -632,3 +632,37 @@ TEST_F(Overlay, BandStrokesDrawMarksThenOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// The auto-scheme box is drawn exactly as a range is; Enter hands it to the
+// auto-scheme instead of the row's range, and closes.
+TEST_F(Overlay, AutoSchemeBoxIsDrawnAsARangeAndHandedBackOnEnter) {
+    const OverlayActions open = Open(CaptureMode::AutoScheme, {20, 10, 800, 600});
+    EXPECT_EQ(open.showPanel, OverlayPanel::Range);
+    Move(300, 300);
+    Down(300, 300);
+    EXPECT_EQ(Move(200, 250).band, BandDrawing::BandWithHandles);
+    Up(200, 250);
+    EXPECT_EQ(Move(200, 250).cursor, CursorForHandle(7)); // handle 8 of the ordered box
+    const OverlayActions enter = Key(kKeyEnter);
+    EXPECT_FALSE(enter.commitRange);
+    EXPECT_TRUE(enter.autoScheme);
+    EXPECT_EQ(enter.autoSchemeBox, (RelativeRect{180, 240, 280, 290}));
+    EXPECT_TRUE(enter.close);
+}
+
+TEST_F(Overlay, AutoSchemeEnterWithoutABoxHandsBackNone) {
+    Open(CaptureMode::AutoScheme);
+    Move(300, 300);
+    Down(300, 300);
+    Up(300, 300); // a click: no box with an area
+    const OverlayActions enter = Key(kKeyEnter);
+    EXPECT_TRUE(enter.autoScheme);
+    EXPECT_FALSE(enter.autoSchemeBox);
+    EXPECT_TRUE(Open(CaptureMode::AutoScheme).autoScheme == false);
+    EXPECT_TRUE(OverlayRightDown().close);
+    EXPECT_FALSE(OverlayRightDown().autoScheme);
+}
+
+} // namespace

@@ -408,6 +408,44 @@ TEST_F(BuiltinComponent, FindPicFindsTheCapturedPicture) {
     }
 }
 
+// The calls that return every match, in the scan order of the direction.
+TEST_F(BuiltinComponent, ExCallsListEveryMatch) {
+    ASSERT_EQ(plugin_.BindWindowEx(window_.Handle(), "gdi", "normal", "normal", "", 0), 1);
+    ASSERT_EQ(plugin_.Capture(20, 10, 29, 17, "pic.bmp"), 1);
+    IDispatch* object = component_.Get();
+    auto call = [&](const char* name, int x1, int y1, int x2, int y2, const std::string& what,
+                    const std::string& delta, double sim, int direction) {
+        auto a = ScopedVariant::Int(x1), b = ScopedVariant::Int(y1), c = ScopedVariant::Int(x2),
+             d = ScopedVariant::Int(y2);
+        auto e = ScopedVariant::Text(what), f = ScopedVariant::Text(delta);
+        auto g = ScopedVariant::Double(sim), h = ScopedVariant::Int(direction);
+        DispatchResult result = DispatchCall(object, name, a, b, c, d, e, f, g, h);
+        EXPECT_EQ(result.hr, S_OK) << name;
+        return result.value.ToText();
+    };
+    // Red rises by 4 and blue by 7 a column: within 0C and 15 of (33, 21)
+    // lie the columns 30…36 of row 21.
+    const std::string first = ColourText(PatternPixel(33, 21)) + "-0C0015";
+    auto row = [](int from, int to, int step) {
+        std::string text;
+        for (int x = from; x != to + step; x += step) text += (text.empty() ? "" : "|") + std::to_string(x) + ",21";
+        return text;
+    };
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, first, "", 1.0, 0), row(30, 36, 1));
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, first, "", 1.0, 2), row(36, 30, -1));
+    // An offset point must lie inside the rectangle, as for FindMultiColor.
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, 37, kHeight - 1, first, "2|0|" + ColourText(PatternPixel(35, 21)) + "-0C0015", 1.0, 0),
+              row(30, 35, 1));
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, "010101", "", 1.0, 0), "");
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, "GG0000", "", 1.0, 0), "");
+
+    EXPECT_EQ(call("FindPicEx", 0, 0, kWidth - 1, kHeight - 1, "missing.bmp|pic.bmp|pic.bmp", "", 1.0, 0),
+              "1,20,10|2,20,10");
+    EXPECT_EQ(call("FindPicEx", 5, 5, kWidth - 1, kHeight - 1, "pic.bmp", "000000", 1.0, 0), "0,20,10");
+    EXPECT_EQ(call("FindPicEx", 0, 0, 28, kHeight - 1, "pic.bmp", "", 1.0, 0), "");
+    EXPECT_EQ(call("FindPicEx", 0, 0, kWidth - 1, kHeight - 1, "pic.bmp", "XYZ", 1.0, 0), "");
+}
+
 TEST_F(BuiltinComponent, FindMultiColorWritesTheCallersPosition) {
     std::string first = ColourText(PatternPixel(33, 21));
     std::string offsets =

@@ -30,6 +30,9 @@
 #include "platform/file_io.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
+#include "plugin/colour_spec.h"
+#include "plugin/screen_source_win.h"
+#include "plugin/search_reference.h"
 #include "settings/code_settings_layout.h"
 #include "settings/settings.h"
 #include "tests/support/gui_win.h"
@@ -71,6 +74,7 @@ public:
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
+            {"智能取点 around the green button, test what it chose", &Tour::AutoScheme},
             {"close Tessel", &Tour::Close},
         };
         for (const Step& step : steps) {
@@ -410,6 +414,75 @@ private:
         }
     }
 
+    // ---- 智能取点 ------------------------------------------------------------
+
+    // A box around the green button (the red and blue ones have its shape):
+    // the points chosen fill row 1, "调试" finds them at the green button,
+    // and the frame they were chosen on holds them there and nowhere else.
+    void AutoScheme() {
+        // The frame the overlay will freeze: the demo window as it shows now.
+        PixelBuffer frame;
+        Expect(ReadScreenPixels({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, frame),
+               "could not read the screen");
+        OpenAutoSchemeItem();
+        HWND overlay = WaitForOverlay();
+        const demo::Button& green = demo::kButtons[1];
+        const POINT boxStart = OnDemo(green.left - 3, green.top - 3);
+        const POINT boxEnd = OnDemo(green.left + green.width + 2, green.top + green.height + 2);
+        DragPointer(boxStart, boxEnd);
+        Sleep(150);
+        Shot("auto-scheme-box");
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return FindProcessWindow(tesselProcess_.dwProcessId, L"#32770", "提示") != nullptr; },
+                         10000),
+               "智能取点 showed no result box");
+        Shot("auto-scheme");
+        const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId);
+        std::printf("  %s\n", message.c_str());
+        Expect(message.rfind("已智能选取", 0) == 0 && message.find("唯一区间：0.") != std::string::npos,
+               "智能取点 said " + Quoted(message));
+
+        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        Expect(!cell.empty() && cell != colourList_, "row 1's colours did not change: " + Quoted(cell));
+        std::printf("  colours %s\n", cell.c_str());
+        const size_t comma = cell.find(',');
+        const std::optional<MultiColourScheme> scheme =
+            ParseMultiColour(cell.substr(0, comma), comma == std::string::npos ? "" : cell.substr(comma + 1), 0.9);
+        Expect(scheme.has_value(), "row 1's colours do not parse: " + Quoted(cell));
+        const SearchRect range{range_.left + demoOuter_.left, range_.top + demoOuter_.top,
+                               range_.right + demoOuter_.left, range_.bottom + demoOuter_.top};
+        const FoundPoint first = reference::FindMultiColour(frame.View(), range, *scheme, 0);
+        const FoundPoint last = reference::FindMultiColour(frame.View(), range, *scheme, 3);
+        Expect(first.found && first.x == last.x && first.y == last.y,
+               "the scheme does not match exactly once in the range");
+        Expect(first.x >= boxStart.x && first.x <= boxEnd.x && first.y >= boxStart.y && first.y <= boxEnd.y,
+               "the scheme matches outside the green button");
+
+        SetWindowTextW(Control("编辑框_显示"), L"");
+        ClickControl(RowButton("调试"));
+        HWND result = Control("编辑框_显示");
+        const std::string found =
+            "识别坐标：" + Decimal(first.x - demoOuter_.left) + "," + Decimal(first.y - demoOuter_.top);
+        Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
+               "\"调试\" showed no result: " + Quoted(WindowText(result)));
+        Expect(WindowText(result).rfind(found + "\r\n", 0) == 0,
+               "\"调试\" reported " + Quoted(WindowText(result)) + ", expected " + Quoted(found));
+        Shot("auto-scheme-test");
+    }
+
+    // Opens the menu "分析" with the keyboard from "菜单" (the menu after it)
+    // and walks down to its second item, "智能取点".
+    void OpenAutoSchemeItem() {
+        OpenFirstMenu();
+        PressKey(VK_RIGHT); // 分析 opens with its first item chosen
+        Sleep(200);
+        PressKey(VK_DOWN);
+        Sleep(200);
+        Shot("auto-scheme-menu");
+        PressKey(VK_RETURN);
+    }
+
     std::string PicturePath() const { return desktopFolder_ + kPictureName + ".bmp"; }
 
     std::string ShotPath(const std::string& name) const {
@@ -500,6 +573,16 @@ private:
         return line;
     }
 
+    // Clicks "菜单", the menu bar's first menu, open.
+    void OpenFirstMenu() {
+        RECT outer;
+        GetWindowRect(main_, &outer);
+        POINT client{0, 0};
+        ClientToScreen(main_, &client);
+        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+        Sleep(300);
+    }
+
     // Clicks the menu bar's "菜单" and walks down to the item.
     void OpenMenuItem(std::string_view caption) {
         int index = -1;
@@ -509,12 +592,7 @@ private:
             }
         }
         Expect(index >= 0, "the menu has no item " + std::string(caption));
-        RECT outer;
-        GetWindowRect(main_, &outer);
-        POINT client{0, 0};
-        ClientToScreen(main_, &client);
-        ClickAt({outer.left + 24, client.y - GetSystemMetrics(SM_CYMENU) / 2});
-        Sleep(300);
+        OpenFirstMenu();
         for (int k = 0; k <= index; ++k) {
             PressKey(VK_DOWN);
         }

@@ -1,0 +1,193 @@
+#include "analysis/analysis_menu_win.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "analysis/match_explorer_win.h"
+#include "app/globals.h"
+#include "autoscheme/auto_scheme_text.h"
+#include "autoscheme/auto_scheme_win.h"
+#include "app/main_layout.h"
+#include "app/main_window_win.h"
+#include "colour/code_gen.h"
+#include "colour/colour_page_win.h"
+#include "imagesearch/image_search.h"
+#include "platform/picture_box_win.h"
+#include "platform/text_convert.h"
+#include "platform/text_win.h"
+#include "plugin/bitmap_file.h"
+#include "plugin/dm_plugin.h"
+
+namespace {
+
+constexpr char kSchemeGrid[] = "高级表格";
+constexpr char kPictureBox[] = "图片框_图片";
+constexpr char kSchemeSimilarityEdit[] = "编辑框_相似度";
+constexpr char kSchemeDirectionEdit[] = "编辑框_方向";
+constexpr char kPictureSimilarityEdit[] = "编辑框_找图相似度";
+constexpr char kPictureDirectionEdit[] = "编辑框_找图方向";
+constexpr char kPictureDeltaEdit[] = "编辑框_偏色";
+constexpr const char* kPictureRangeEdits[] = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr int kImagePageIndex = 1;
+
+constexpr char kNoRowMessage[] = "请先在表格中选中一行方案，再做匹配分析。";
+constexpr char kNoPluginMessage[] = "插件还没有就绪，无法截取画面。";
+constexpr char kCaptureFailedMessage[] = "无法截取范围内的画面，请检查范围和绑定的窗口。";
+constexpr char kBadPictureMessage[] = "截图无法读取，请重新截图后再分析。";
+constexpr char kCaptureFileName[] = "tessel_analysis.bmp";
+
+enum class Subject { ShownPage, SchemeRow, Picture };
+
+// The range of the target in one frame, captured by the plug-in as scripts
+// see it (from the bound window, or the screen when nothing is bound).
+std::optional<Picture> CaptureRange(HWND owner, const SearchRect& range) {
+    if (!plugin.IsCreated()) {
+        ShowMessage(owner, kNoPluginMessage);
+        return std::nullopt;
+    }
+    const std::string path = folders.workFolder + kCaptureFileName;
+    std::optional<Picture> frame;
+    if (plugin.Capture(range.left, range.top, range.right, range.bottom, path) == 1) frame = ReadImageFile(path);
+    if (!frame) ShowMessage(owner, kCaptureFailedMessage);
+    return frame;
+}
+
+std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
+    if (scheme == nullptr) {
+        ShowMessage(owner, kNoRowMessage);
+        return std::nullopt;
+    }
+    ExplorerTarget target;
+    target.title = "方案 " + std::to_string(currentRow);
+    const auto args = ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSchemeSimilarityEdit),
+                                        MainControlText(kSchemeDirectionEdit));
+    if (args) {
+        target.range = {args->x1, args->y1, args->x2, args->y2};
+        target.firstColour = args->firstColour;
+        target.offsetColours = args->offsetColours;
+        target.direction = args->direction;
+    } else {
+        target.range = {0, 0, -1, -1};
+        // Without points the row has no first colour; TargetProblem names it.
+        if (!scheme->rangeText.empty()) target.range = {0, 0, 0, 0};
+    }
+    target.step = StepOfText(MainControlText(kSchemeSimilarityEdit));
+    if (const std::string problem = TargetProblem(target); !problem.empty()) {
+        ShowMessage(owner, problem);
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::optional<ExplorerTarget> PictureTarget(HWND owner) {
+    ExplorerTarget target;
+    target.isPicture = true;
+    target.title = "找图图片";
+    const ImageSearchArgs args = ComposeImageSearch(
+        {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
+         MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
+        MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit), MainControlText(kPictureDirectionEdit));
+    target.range = {args.x1, args.y1, args.x2, args.y2};
+    target.direction = args.direction;
+    target.step = StepOfText(MainControlText(kPictureSimilarityEdit));
+    target.allowance = ParseAllowance(args.delta).value_or(ColourAllowance{});
+    const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
+    if (!bytes.empty()) {
+        const auto picture = ReadBitmap(bytes);
+        if (!picture) {
+            ShowMessage(owner, kBadPictureMessage);
+            return std::nullopt;
+        }
+        target.picture = *picture;
+    }
+    if (const std::string problem = TargetProblem(target); !problem.empty()) {
+        ShowMessage(owner, problem);
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool PicturePageShown() {
+    return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
+}
+
+void OpenExplorer(HWND owner, Subject subject) {
+    const bool picture = subject == Subject::Picture || (subject == Subject::ShownPage && PicturePageShown());
+    const std::optional<ExplorerTarget> target = picture ? PictureTarget(owner) : SchemeTarget(owner);
+    if (!target) return;
+    std::optional<Picture> frame = CaptureRange(owner, target->range);
+    if (!frame) return;
+    OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit);
+}
+
+// 智能取点 works on the current scheme row whatever the menu was opened on.
+void RunAutoScheme(HWND owner, Subject) { OnAutoSchemeItem(owner); }
+
+// The analysis actions; "分析" and both context menus list them in this order
+// (the picture box's menu only those that work on a picture).
+struct AnalysisAction {
+    std::string_view caption;
+    void (*run)(HWND owner, Subject subject);
+    bool forPicture;
+};
+
+constexpr AnalysisAction kActions[] = {
+    {"匹配分析", OpenExplorer, true},
+    {kAutoSchemeItem, RunAutoScheme, false},
+};
+
+constexpr std::string_view kMenuItems[] = {kActions[0].caption, kActions[1].caption};
+
+void RunAction(std::string_view caption, HWND owner, Subject subject) {
+    for (const AnalysisAction& action : kActions) {
+        if (action.caption == caption) action.run(owner, subject);
+    }
+}
+
+// The context menu at the pointer, or under the control when opened from
+// the keyboard; the chosen action runs on `subject`.
+void ShowContextMenu(HWND control, Subject subject) {
+    POINT at;
+    const DWORD pos = GetMessagePos();
+    at = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    RECT rect;
+    GetWindowRect(control, &rect);
+    if (!PtInRect(&rect, at)) at = {rect.left + 8, rect.top + 8};
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 0; i < std::size(kActions); ++i) {
+        if (subject == Subject::Picture && !kActions[i].forPicture) continue;
+        AppendMenuW(menu, MF_STRING, i + 1, ToWide(kActions[i].caption).c_str());
+    }
+    const int chosen =
+        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, MainHwnd(), nullptr));
+    DestroyMenu(menu);
+    if (chosen >= 1 && chosen <= static_cast<int>(std::size(kActions))) kActions[chosen - 1].run(MainHwnd(), subject);
+}
+
+void OnMatchAnalysisItem(HWND source) { RunAction(kActions[0].caption, source, Subject::ShownPage); }
+
+void OnAutoSchemeMenuItem(HWND source) { RunAction(kActions[1].caption, source, Subject::ShownPage); }
+
+void OnGridContextMenu(HWND grid) {
+    // A right-click on a row makes it the current row first (the grid
+    // selects it); the header and the empty area below the rows offer nothing.
+    if (SchemeAt(schemeTable, currentRow) == nullptr) return;
+    ShowContextMenu(grid, Subject::SchemeRow);
+}
+
+void OnPictureContextMenu(HWND box) { ShowContextMenu(box, Subject::Picture); }
+
+constexpr EventBinding kEvents[] = {
+    {kActions[0].caption, UiEvent::Click, OnMatchAnalysisItem},
+    {kActions[1].caption, UiEvent::Click, OnAutoSchemeMenuItem},
+    {kSchemeGrid, UiEvent::ContextMenu, OnGridContextMenu},
+    {kPictureBox, UiEvent::ContextMenu, OnPictureContextMenu},
+};
+
+} // namespace
+
+std::span<const std::string_view> AnalysisMenuItems() { return kMenuItems; }
+
+EventTable AnalysisEvents() { return kEvents; }

@@ -1,0 +1,28 @@
+#include "analysis/explorer_layout.h"
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {kExplorerTitleLabel, ControlKind::Label, "", 10, 8, 740, 16},
+    {kExplorerImage, ControlKind::PictureBox, "", 10, 30, 480, 300},
+    {"标签_缩放", ControlKind::Label, "缩放:", 10, 341, 34, 16},
+    {kExplorerZoom, ControlKind::ComboBox, "", 46, 337, 70, 24},
+    {"标签_缩放提示", ControlKind::Label, "放大时以列表中选中的匹配为中心", 124, 341, 300, 16},
+    {kExplorerCountLabel, ControlKind::Label, "匹配数：0", 500, 30, 250, 16},
+    {kExplorerUniqueLabel, ControlKind::Label, "唯一区间：无", 500, 50, 250, 16},
+    {kExplorerVerdictLabel, ControlKind::Label, "", 500, 70, 250, 16},
+    {kExplorerTimingLabel, ControlKind::Label, "耗时：", 500, 90, 250, 16},
+    {kExplorerMatchGrid, ControlKind::Grid, "", 500, 112, 250, 218},
+    {"标签_分析相似度", ControlKind::Label, "相似度:", 10, 377, 44, 16},
+    {kExplorerSlider, ControlKind::Slider, "", 56, 370, 330, 30},
+    {kExplorerSimilarityEdit, ControlKind::Edit, "0.90", 392, 373, 44, 24},
+    {kExplorerApplyButton, ControlKind::Button, "应用到相似度", 444, 372, 96, 26},
+    {kExplorerAddButton, ControlKind::Button, "添加截图", 10, 410, 80, 26},
+    {kExplorerClearButton, ControlKind::Button, "清空截图", 96, 410, 80, 26},
+    {"标签_测试图提示", ControlKind::Label, "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一", 184, 415, 560, 16},
+    {kExplorerImageGrid, ControlKind::Grid, "", 10, 442, 740, 130},
+};
+
+} // namespace
+
+ControlTable ExplorerControls() { return kControls; }

@@ -1,0 +1,36 @@
+// The controls of the match explorer window, as data.
+#pragma once
+
+#include "platform/control_spec.h"
+
+inline constexpr char kExplorerCaption[] = "匹配分析";
+inline constexpr int kExplorerWidth = 780;
+inline constexpr int kExplorerHeight = 620;
+
+inline constexpr char kExplorerTitleLabel[] = "标签_分析对象";
+inline constexpr char kExplorerImage[] = "图片框_分析画面";
+inline constexpr char kExplorerZoom[] = "组合框_缩放";
+inline constexpr char kExplorerCountLabel[] = "标签_匹配数";
+inline constexpr char kExplorerUniqueLabel[] = "标签_唯一区间";
+inline constexpr char kExplorerVerdictLabel[] = "标签_结论";
+inline constexpr char kExplorerTimingLabel[] = "标签_耗时";
+inline constexpr char kExplorerMatchGrid[] = "表格_匹配";
+inline constexpr char kExplorerSlider[] = "滑块_相似度";
+inline constexpr char kExplorerSimilarityEdit[] = "编辑框_分析相似度";
+inline constexpr char kExplorerApplyButton[] = "按钮_应用相似度";
+inline constexpr char kExplorerAddButton[] = "按钮_添加截图";
+inline constexpr char kExplorerClearButton[] = "按钮_清空截图";
+inline constexpr char kExplorerImageGrid[] = "表格_测试图";
+
+// The zoom choices of 组合框_缩放; the first fits the whole range.
+inline constexpr const char* kExplorerZooms[] = {"适合", "2倍", "4倍", "8倍"};
+inline constexpr int kExplorerZoomFactors[] = {1, 2, 4, 8};
+
+ControlTable ExplorerControls();
+
+struct ExplorerColumn {
+    const char* header;
+    int width;
+};
+inline constexpr ExplorerColumn kMatchColumns[] = {{"序号", 40}, {"坐标", 80}, {"得分", 120}};
+inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 400}, {"匹配数", 70}, {"首个位置", 100}, {"最佳得分", 130}};

@@ -1,0 +1,28 @@
+// The match explorer: a window beside the main window (one at a time) that
+// shows every match of a scheme row or of the picture page's picture on a
+// captured frame, the unique interval of similarity, the time of one search,
+// and the results on a set of test images.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/match_explorer.h"
+
+// Opens the explorer for `target` on `frame` (the range captured now, its
+// pixel (0, 0) at the range's corner); an open explorer takes the new target.
+// "应用到相似度" writes into the main window's edit `similarityEdit`.
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit);
+
+// The open explorer, or nullptr.
+HWND FindMatchExplorer();
+
+// A BMP or PNG file as a picture; nullopt when it is missing or cannot be read.
+std::optional<Picture> ReadImageFile(const std::string& utf8Path);
+
+// The test images, kept while the program runs so that closing and opening
+// the explorer again finds them. Written only by the explorer.
+extern std::vector<TestImage> explorerTestImages;

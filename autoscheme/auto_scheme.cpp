@@ -1,0 +1,469 @@
+#include "autoscheme/auto_scheme.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "overlay/overlay_layout.h"
+#include "plugin/colour_spec.h"
+
+namespace {
+
+// Point quality, best first.
+enum Tier : int { kFlat = 0, kCrispEdge = 1, kAnyPixel = 2 };
+
+struct Candidate {
+    int x = 0;
+    int y = 0;
+    uint32_t colour = 0;
+    int tier = kAnyPixel;
+};
+
+struct Position {
+    int x = 0;
+    int y = 0;
+};
+
+// A colour list of this many candidates is enough to pin any target: the
+// sample keeps every crisp-edge pixel it can and spreads the rest.
+constexpr size_t kMaxCandidates = 600;
+// Above this many positions still matching, points are ranked on a sample.
+constexpr size_t kJudgedPositions = 2048;
+// Counting pixels within an allowance of every candidate colour against every
+// distinct colour of the range costs their product; beyond this the rarity of
+// a colour is judged by its exact count alone.
+constexpr int64_t kMaxRarityWork = 40'000'000;
+// How many of the rarest first points are tried in full.
+constexpr int kFirstPointTries = 3;
+// The margin search looks this far above the row's allowance (a colour
+// difference beyond it is margin enough) and gives up a threshold at which the
+// first colour alone matches more than this many positions.
+constexpr int kMarginSearchSpan = 96;
+constexpr size_t kMarginSearchAlive = 50'000;
+
+int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
+
+// The largest channel difference of two colours.
+[[gnu::always_inline]] inline int Difference(uint32_t a, uint32_t b) {
+    const int red = std::abs(Channel(a, 16) - Channel(b, 16));
+    const int green = std::abs(Channel(a, 8) - Channel(b, 8));
+    const int blue = std::abs(Channel(a, 0) - Channel(b, 0));
+    return std::max(red, std::max(green, blue));
+}
+
+SearchRect Ordered(SearchRect r) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
+}
+
+SearchRect Intersect(SearchRect a, SearchRect b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(SearchRect r) { return r.right < r.left || r.bottom < r.top; }
+
+bool Inside(SearchRect r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+class Chooser {
+public:
+    Chooser(const AutoSchemeInput& input, SearchRect range, SearchRect target)
+        : frame_(input.frame), range_(range), target_(target), allowance_(AllowanceOfSimilarity(input.similarity)) {}
+
+    AutoSchemeResult Run();
+
+private:
+    uint32_t Pixel(int x, int y) const { return frame_.pixels[static_cast<size_t>(y) * frame_.stride + x]; }
+
+    int TierOf(int x, int y) const;
+    void CollectCandidates();
+    void CountRangeColours();
+    int64_t Rarity(uint32_t colour, int threshold) const;
+    std::vector<size_t> FirstPointOrder() const;
+
+    // Greedy from the given first point at `threshold`; stops at `maxPoints`.
+    // Returns the chosen candidates and the other positions left matching.
+    struct Attempt {
+        std::vector<size_t> points;
+        size_t survivors = 0;
+        size_t firstMatches = 0; // other positions the first point alone matches
+    };
+    // More than `maxAlive` other positions of the first point gives up at once
+    // (the margin search only asks for thresholds that stay cheap).
+    Attempt Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive = SIZE_MAX);
+    // The first point's colour difference at every pixel of the range, kept
+    // for the point last asked: the margin search asks the same one again.
+    const std::vector<uint8_t>& FirstDifferences(size_t first);
+
+    // Exact figures of a scheme over the whole range.
+    void Score(const std::vector<size_t>& points, AutoSchemeResult& result) const;
+    std::string ColourListOf(const std::vector<size_t>& points) const;
+
+    PixelView frame_;
+    SearchRect range_;
+    SearchRect target_;
+    int allowance_;
+    std::vector<Candidate> candidates_;
+    std::unordered_map<uint32_t, int64_t> rangeColours_;
+    std::vector<uint8_t> firstDifferences_;
+    size_t firstDifferencesOf_ = SIZE_MAX;
+};
+
+// Flat: all nine pixels within the allowance of the centre. Crisp edge: every
+// neighbour is within the allowance of the centre or of one other colour, and
+// the centre's colour covers at least three of the nine (a one-pixel line
+// still qualifies, a lone speck or a blend does not). Neighbours outside the
+// frame are not looked at.
+int Chooser::TierOf(int x, int y) const {
+    const uint32_t centre = Pixel(x, y);
+    std::optional<uint32_t> other;
+    int same = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= frame_.width || ny >= frame_.height) {
+                ++same;
+                continue;
+            }
+            const uint32_t p = Pixel(nx, ny);
+            if (Difference(p, centre) <= allowance_) {
+                ++same;
+            } else if (!other) {
+                other = p;
+            } else if (Difference(p, *other) > allowance_) {
+                return kAnyPixel;
+            }
+        }
+    }
+    if (!other) return kFlat;
+    return same >= 3 ? kCrispEdge : kAnyPixel;
+}
+
+void Chooser::CollectCandidates() {
+    std::vector<Candidate> byTier[3];
+    for (int y = target_.top; y <= target_.bottom; ++y) {
+        for (int x = target_.left; x <= target_.right; ++x) {
+            const int tier = TierOf(x, y);
+            byTier[tier].push_back({x, y, Pixel(x, y) & 0xFFFFFF, tier});
+        }
+    }
+    // Any pixel only when the target has no good one.
+    const bool haveGood = !byTier[kFlat].empty() || !byTier[kCrispEdge].empty();
+    size_t budget = kMaxCandidates;
+    for (int tier : {kCrispEdge, kFlat, kAnyPixel}) {
+        if (tier == kAnyPixel && haveGood) break;
+        std::vector<Candidate>& list = byTier[tier];
+        // Keep one pixel of every colour, then spread evenly over the rest.
+        const size_t keep = std::min(list.size(), budget);
+        if (keep == 0) continue;
+        std::vector<bool> taken(list.size(), false);
+        std::vector<uint32_t> seen;
+        size_t added = 0;
+        for (size_t i = 0; i < list.size() && added < keep / 2; ++i) {
+            if (std::find(seen.begin(), seen.end(), list[i].colour) != seen.end()) continue;
+            seen.push_back(list[i].colour);
+            taken[i] = true;
+            candidates_.push_back(list[i]);
+            ++added;
+        }
+        const size_t left = keep - added;
+        if (left > 0) {
+            const double step = static_cast<double>(list.size()) / static_cast<double>(left);
+            for (size_t k = 0; k < left; ++k) {
+                const size_t i = std::min(list.size() - 1, static_cast<size_t>(step * static_cast<double>(k)));
+                if (taken[i]) continue;
+                taken[i] = true;
+                candidates_.push_back(list[i]);
+                ++added;
+            }
+        }
+        budget -= added;
+    }
+}
+
+void Chooser::CountRangeColours() {
+    rangeColours_.reserve(4096);
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+        int x = range_.left;
+        while (x <= range_.right) {
+            const uint32_t colour = row[x] & 0xFFFFFF;
+            int run = 1;
+            while (x + run <= range_.right && (row[x + run] & 0xFFFFFF) == colour) ++run;
+            rangeColours_[colour] += run;
+            x += run;
+        }
+    }
+}
+
+int64_t Chooser::Rarity(uint32_t colour, int threshold) const {
+    colour &= 0xFFFFFF;
+    if (threshold == 0 || static_cast<int64_t>(rangeColours_.size()) * static_cast<int64_t>(candidates_.size()) >
+                              kMaxRarityWork) {
+        const auto it = rangeColours_.find(colour);
+        return it == rangeColours_.end() ? 0 : it->second;
+    }
+    int64_t count = 0;
+    for (const auto& [c, n] : rangeColours_) {
+        if (Difference(c, colour) <= threshold) count += n;
+    }
+    return count;
+}
+
+// First points by quality, then by how rare their colour is in the range (a
+// rare first colour keeps the search fast), one per colour.
+std::vector<size_t> Chooser::FirstPointOrder() const {
+    std::unordered_map<uint32_t, int64_t> rarity;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        const uint32_t colour = candidates_[i].colour & 0xFFFFFF;
+        if (rarity.count(colour)) continue;
+        rarity[colour] = Rarity(colour, allowance_);
+        order.push_back(i);
+    }
+    const int cx = target_.left + (target_.right - target_.left) / 2;
+    const int cy = target_.top + (target_.bottom - target_.top) / 2;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Candidate& ca = candidates_[a];
+        const Candidate& cb = candidates_[b];
+        // Flat first: the point the search tests first should not be on an edge.
+        const bool flatA = ca.tier == kFlat;
+        const bool flatB = cb.tier == kFlat;
+        if (flatA != flatB) return flatA;
+        const int64_t ra = rarity.at(ca.colour & 0xFFFFFF);
+        const int64_t rb = rarity.at(cb.colour & 0xFFFFFF);
+        if (ra != rb) return ra < rb;
+        return std::abs(ca.x - cx) + std::abs(ca.y - cy) < std::abs(cb.x - cx) + std::abs(cb.y - cy);
+    });
+    return order;
+}
+
+const std::vector<uint8_t>& Chooser::FirstDifferences(size_t first) {
+    if (firstDifferencesOf_ == first) return firstDifferences_;
+    const uint32_t colour = candidates_[first].colour;
+    firstDifferences_.clear();
+    firstDifferences_.reserve(static_cast<size_t>(range_.right - range_.left + 1) * (range_.bottom - range_.top + 1));
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+        for (int x = range_.left; x <= range_.right; ++x) {
+            firstDifferences_.push_back(static_cast<uint8_t>(Difference(row[x], colour)));
+        }
+    }
+    firstDifferencesOf_ = first;
+    return firstDifferences_;
+}
+
+Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, size_t maxAlive) {
+    Attempt attempt;
+    attempt.points.push_back(first);
+    const Candidate& anchor = candidates_[first];
+    // Other positions of the first point that still match every point so far.
+    std::vector<Position> alive;
+    const std::vector<uint8_t>& differences = FirstDifferences(first);
+    const size_t matching = static_cast<size_t>(
+        std::count_if(differences.begin(), differences.end(), [&](uint8_t d) { return d <= threshold; }));
+    attempt.firstMatches = matching - 1; // the target's own first point is among them
+    if (attempt.firstMatches > maxAlive) {
+        attempt.survivors = attempt.firstMatches;
+        return attempt;
+    }
+    alive.reserve(matching);
+    const uint8_t* difference = differences.data();
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        for (int x = range_.left; x <= range_.right; ++x, ++difference) {
+            if (*difference <= threshold && (x != anchor.x || y != anchor.y)) alive.push_back({x, y});
+        }
+    }
+    std::vector<bool> used(candidates_.size(), false);
+    used[first] = true;
+    std::vector<uint32_t> colours{anchor.colour};
+
+    std::vector<Position> sample;
+    while (!alive.empty() && static_cast<int>(attempt.points.size()) < maxPoints) {
+        // With many positions left, a spread sample ranks the points as well.
+        const std::vector<Position>* judged = &alive;
+        if (alive.size() > kJudgedPositions) {
+            sample.clear();
+            const size_t step = alive.size() / kJudgedPositions;
+            for (size_t i = 0; i < alive.size(); i += step) sample.push_back(alive[i]);
+            judged = &sample;
+        }
+        size_t best = candidates_.size();
+        size_t bestCount = judged->size();
+        int bestTier = kAnyPixel + 1;
+        bool bestNewColour = false;
+        int64_t bestSpread = -1;
+        for (size_t i = 0; i < candidates_.size(); ++i) {
+            if (used[i]) continue;
+            const Candidate& c = candidates_[i];
+            const int dx = c.x - anchor.x;
+            const int dy = c.y - anchor.y;
+            size_t count = 0;
+            for (const Position& q : *judged) {
+                const int px = q.x + dx;
+                const int py = q.y + dy;
+                if (!Inside(range_, px, py)) continue;
+                if (Difference(Pixel(px, py), c.colour) <= threshold && ++count > bestCount) break;
+            }
+            if (count > bestCount) continue;
+            const bool newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
+                return Difference(k, c.colour) <= allowance_;
+            });
+            int64_t spread = INT64_MAX;
+            for (size_t p : attempt.points) {
+                const int64_t ddx = c.x - candidates_[p].x;
+                const int64_t ddy = c.y - candidates_[p].y;
+                spread = std::min(spread, ddx * ddx + ddy * ddy);
+            }
+            const bool better =
+                count < bestCount ||
+                (count == bestCount &&
+                 (c.tier < bestTier ||
+                  (c.tier == bestTier &&
+                   (newColour > bestNewColour || (newColour == bestNewColour && spread > bestSpread)))));
+            if (!better) continue;
+            best = i;
+            bestCount = count;
+            bestTier = c.tier;
+            bestNewColour = newColour;
+            bestSpread = spread;
+        }
+        if (best == candidates_.size()) break;
+        const Candidate& c = candidates_[best];
+        const int dx = c.x - anchor.x;
+        const int dy = c.y - anchor.y;
+        const size_t before = alive.size();
+        std::erase_if(alive, [&](const Position& q) {
+            const int px = q.x + dx;
+            const int py = q.y + dy;
+            return !Inside(range_, px, py) || Difference(Pixel(px, py), c.colour) > threshold;
+        });
+        if (alive.size() == before) break; // no point helps any more
+        used[best] = true;
+        colours.push_back(c.colour);
+        attempt.points.push_back(best);
+    }
+    attempt.survivors = alive.size();
+    return attempt;
+}
+
+void Chooser::Score(const std::vector<size_t>& points, AutoSchemeResult& result) const {
+    const Candidate& anchor = candidates_[points.front()];
+    int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
+    struct Offset {
+        int dx, dy;
+        uint32_t colour;
+    };
+    std::vector<Offset> offsets;
+    for (size_t p : points) {
+        const Candidate& c = candidates_[p];
+        offsets.push_back({c.x - anchor.x, c.y - anchor.y, c.colour});
+        minDx = std::min(minDx, c.x - anchor.x);
+        maxDx = std::max(maxDx, c.x - anchor.x);
+        minDy = std::min(minDy, c.y - anchor.y);
+        maxDy = std::max(maxDy, c.y - anchor.y);
+    }
+    // Positions whose points all lie in the range: the only ones a search tries.
+    int nearest = 256;
+    int others = 0;
+    for (int y = range_.top - minDy; y <= range_.bottom - maxDy; ++y) {
+        for (int x = range_.left - minDx; x <= range_.right - maxDx; ++x) {
+            if (x == anchor.x && y == anchor.y) continue;
+            const int limit = std::max(nearest, allowance_ + 1);
+            int worst = 0;
+            for (const Offset& o : offsets) {
+                worst = std::max(worst, Difference(Pixel(x + o.dx, y + o.dy), o.colour));
+                if (worst >= limit) break;
+            }
+            if (worst <= allowance_) ++others;
+            nearest = std::min(nearest, worst);
+        }
+    }
+    result.otherMatches = others;
+    result.nearestOtherDifference = nearest;
+}
+
+std::string Chooser::ColourListOf(const std::vector<size_t>& points) const {
+    // RRGGBB: the last six of the eight digits.
+    auto hex = [](uint32_t colour) { return HexText(colour & 0xFFFFFF).substr(2); };
+    const Candidate& anchor = candidates_[points.front()];
+    std::string list = hex(anchor.colour);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Candidate& c = candidates_[points[i]];
+        list += "," + std::to_string(c.x - anchor.x) + "|" + std::to_string(c.y - anchor.y) + "|" + hex(c.colour);
+    }
+    return list;
+}
+
+AutoSchemeResult Chooser::Run() {
+    AutoSchemeResult result;
+    CollectCandidates();
+    if (candidates_.empty()) return result;
+    CountRangeColours();
+    const std::vector<size_t> firsts = FirstPointOrder();
+    const int tries = std::min<int>(kFirstPointTries, static_cast<int>(firsts.size()));
+
+    // Fewest points at the row's own allowance, over a few first points.
+    std::optional<Attempt> best;
+    size_t bestFirst = 0;
+    for (int t = 0; t < tries; ++t) {
+        Attempt attempt = Greedy(firsts[t], allowance_, kMaxAutoSchemePoints);
+        const bool better = !best || (attempt.survivors == 0 && best->survivors != 0) ||
+                            (attempt.survivors == 0 && attempt.points.size() < best->points.size()) ||
+                            (best->survivors != 0 && attempt.survivors < best->survivors);
+        if (better) {
+            best = attempt;
+            bestFirst = firsts[t];
+        }
+    }
+
+    // Then widen the margin: the largest threshold at which the same number of
+    // points still leaves no other position within it.
+    if (best->survivors == 0) {
+        const int fewest = static_cast<int>(best->points.size());
+        const size_t maxAlive = std::max<size_t>(kMarginSearchAlive, 4 * best->firstMatches);
+        int low = allowance_;
+        int high = std::min(256, allowance_ + kMarginSearchSpan);
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            Attempt attempt = Greedy(bestFirst, mid, fewest, maxAlive);
+            if (attempt.survivors == 0 && static_cast<int>(attempt.points.size()) <= fewest) {
+                low = mid;
+                best = attempt;
+            } else {
+                high = mid;
+            }
+        }
+    }
+
+    result.colourList = ColourListOf(best->points);
+    for (size_t p : best->points) {
+        const Candidate& c = candidates_[p];
+        result.points.push_back({c.x, c.y, c.colour & 0xFFFFFF});
+    }
+    Score(best->points, result);
+    result.outcome = result.otherMatches == 0 ? AutoSchemeOutcome::Unique : AutoSchemeOutcome::NotUnique;
+    return result;
+}
+
+} // namespace
+
+int AllowanceOfSimilarity(double similarity) {
+    const std::optional<MultiColourScheme> probe = ParseMultiColour("000000", "", similarity);
+    return probe ? probe->first.alternatives.front().allowance.red : 0;
+}
+
+AutoSchemeResult ChooseAutoScheme(const AutoSchemeInput& input) {
+    if (input.frame.pixels == nullptr) return {};
+    const SearchRect range = ClipToView(input.frame, Ordered(input.range));
+    if (IsEmpty(range)) return {};
+    const SearchRect target = Intersect(Ordered(input.box), range);
+    if (IsEmpty(target)) return {};
+    Chooser chooser(input, range, target);
+    return chooser.Run();
+}

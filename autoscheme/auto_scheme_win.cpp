@@ -1,0 +1,117 @@
+#include "autoscheme/auto_scheme_win.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "analysis/match_analysis.h"
+#include "app/main_window_win.h"
+#include "autoscheme/auto_scheme.h"
+#include "autoscheme/auto_scheme_text.h"
+#include "colour/colour_page_win.h"
+#include "overlay/capture_overlay_win.h"
+#include "platform/text_convert.h"
+#include "platform/text_win.h"
+#include "plugin/colour_spec.h"
+
+namespace {
+
+struct Choice {
+    AutoSchemeResult result;
+    SimilarityInterval unique;
+};
+
+Choice Choose(const AutoSchemeInput& input) {
+    Choice choice;
+    choice.result = ChooseAutoScheme(input);
+    if (choice.result.outcome != AutoSchemeOutcome::Unique) return choice;
+    const std::string& list = choice.result.colourList;
+    const size_t comma = list.find(',');
+    const std::optional<MultiColourScheme> base =
+        ParseMultiColour(list.substr(0, comma), comma == std::string::npos ? "" : list.substr(comma + 1), 1.0);
+    if (base) choice.unique = SchemeUniqueInterval(input.frame, input.range, *base).unique;
+    return choice;
+}
+
+// Runs the choice on a worker thread while this thread keeps handling its
+// windows' messages, so they paint; the main window takes no input meanwhile.
+Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
+    HWND main = MainHwnd();
+    const bool wasEnabled = main && IsWindowEnabled(main);
+    if (wasEnabled) EnableWindow(main, FALSE);
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    Choice choice;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        choice = Choose(input);
+        done = true;
+    });
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam)); // for the main loop, after the choice
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    worker.join();
+    SetCursor(previous);
+    if (wasEnabled) EnableWindow(main, TRUE);
+    return choice;
+}
+
+// The row's colour list becomes the chosen points, added one by one as the
+// overlay adds picked ones, so the first becomes the row's origin.
+void FillCurrentRow(const AutoSchemeResult& result, WindowBounds origin) {
+    schemeTable.rows[currentRow - 1].colourList.clear();
+    for (const AutoSchemePoint& p : result.points) {
+        // The overlay's text of the pixel: BBGGRR of its Windows colour value.
+        const uint32_t colorref = ((p.colour & 0xFF) << 16) | (p.colour & 0xFF00) | ((p.colour >> 16) & 0xFF);
+        std::string bgr = PixelColourText(colorref);
+        AddPointToCurrentRow(ColourPoint{p.x - origin.left, p.y - origin.top}, bgr);
+    }
+}
+
+} // namespace
+
+void OnAutoSchemeItem(HWND source) {
+    const ColourScheme* row = SchemeAt(schemeTable, currentRow);
+    if (row == nullptr) {
+        ShowMessage(source, kAutoSchemeNoRowMessage);
+        return;
+    }
+    if (!SplitRangeText(row->rangeText)) {
+        ShowMessage(source, kAutoSchemeNoRangeMessage);
+        return;
+    }
+    OpenCaptureOverlay(CaptureMode::AutoScheme);
+}
+
+void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box, WindowBounds origin) {
+    HWND main = MainHwnd();
+    const ColourScheme* row = SchemeAt(schemeTable, currentRow);
+    if (row == nullptr) {
+        ShowMessage(main, kAutoSchemeNoRowMessage);
+        return;
+    }
+    const std::optional<SearchRect> range = RowRangeOnScreen(row->rangeText, origin.left, origin.top);
+    if (!range) {
+        ShowMessage(main, kAutoSchemeNoRangeMessage);
+        return;
+    }
+    if (!box) {
+        ShowMessage(main, kAutoSchemeNoBoxMessage);
+        return;
+    }
+    const AutoSchemeInput input{frozen.View(), *range,
+                                SearchRect{box->left + origin.left, box->top + origin.top, box->right + origin.left,
+                                           box->bottom + origin.top},
+                                static_cast<double>(TextToFloat(MainControlText(kSimilarityEdit)))};
+    const Choice choice = ChooseKeepingWindowsAlive(input);
+    if (choice.result.outcome == AutoSchemeOutcome::Unique) FillCurrentRow(choice.result, origin);
+    ShowMessage(main, AutoSchemeMessage(choice.result, choice.unique));
+}

@@ -1,0 +1,160 @@
+// Speed of the match analysis on a 1920 × 1080 frame drawn like a desktop
+// application, as multiples of the single searches it stands beside, timed in
+// the same run: enumerating every match of an 8-point scheme against one
+// FindMultiColor that finds nothing, and the unique interval of a scheme and
+// of a 50 × 50 picture against one search at that similarity. Every result is
+// first checked against the engine. TESSEL_BENCH_RUNS sets the runs per median.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/match_analysis.h"
+#include "plugin/search_engine.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+int Runs() {
+    const char* text = std::getenv("TESSEL_BENCH_RUNS");
+    return std::max(text != nullptr ? std::atoi(text) : 21, 1);
+}
+
+double MedianMs(const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < Runs(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Canvas {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight, 0xF0F0F0);
+    void Fill(int x0, int y0, int w, int h, uint32_t c) {
+        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y) {
+            std::fill_n(pixels.begin() + ptrdiff_t(y) * kWidth + std::max(0, x0), std::min(kWidth, x0 + w) - std::max(0, x0), c);
+        }
+    }
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * kWidth + x]; }
+    PixelView View() const { return {pixels.data(), kWidth, kHeight, kWidth}; }
+};
+
+// A toolbar, a grid of panels with coloured badges, lines of speckled
+// "text" and a blue button in each panel: a few common colours and many
+// rare ones, as on a real screen.
+Canvas MakeScreen() {
+    Canvas c;
+    std::mt19937 rng(2026);
+    c.Fill(0, 0, kWidth, 40, 0x3A3F44);
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            const int x0 = 20 + col * 315, y0 = 60 + row * 168;
+            c.Fill(x0, y0, 300, 156, 0xD0D0D0);
+            c.Fill(x0 + 1, y0 + 1, 298, 154, 0xFFFFFF);
+            c.Fill(x0 + 10, y0 + 10, 28, 28, 0x202020 + (rng() & 0xBFBFBF));
+            if (row == 5 && col == 5) { // the badge the unique scheme is taken from
+                c.Fill(x0 + 10, y0 + 10, 28, 28, 0x30E06A);
+                c.Fill(x0 + 10, y0 + 10, 14, 14, 0xE0306A);
+            }
+            for (int line = 0; line < 5; ++line) {
+                for (int x = 0; x < 240; ++x) {
+                    for (int y = 0; y < 9; ++y) {
+                        if (rng() % 3 == 0) c.pixels[size_t(y0 + 48 + line * 16 + y) * kWidth + x0 + 10 + x] = 0x404040 + (rng() % 64) * 0x010101;
+                    }
+                }
+            }
+            c.Fill(x0 + 200, y0 + 124, 88, 24, 0x0A64C8);
+        }
+    }
+    return c;
+}
+
+// An 8-point scheme taken around (x, y) of the screen.
+std::pair<std::string, std::string> SchemeAt(const Canvas& c, int x, int y) {
+    auto hex = [](uint32_t v) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%06X", unsigned(v & 0xFFFFFF));
+        return std::string(t);
+    };
+    const int points[7][2] = {{3, 2}, {12, 6}, {-8, 14}, {30, 30}, {60, -5}, {2, 50}, {100, 40}};
+    std::string offsets;
+    for (auto [dx, dy] : points) {
+        offsets += (offsets.empty() ? "" : ",") + std::to_string(dx) + "|" + std::to_string(dy) + "|" + hex(c.At(x + dx, y + dy));
+    }
+    return {hex(c.At(x, y)), offsets};
+}
+
+void Fail(const char* what) {
+    std::printf("MISMATCH: %s\n", what);
+    std::exit(1);
+}
+
+void Report(const char* name, double ms, double againstMs, const char* against, double limit) {
+    std::printf("  %-44s %8.3f ms  %6.2f x %s (at most %.0f x)\n", name, ms, ms / againstMs, against, limit);
+}
+
+} // namespace
+
+int main() {
+    const Canvas screen = MakeScreen();
+    const PixelView view = screen.View();
+    const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
+    std::printf("analysis bench: %dx%d frame, medians of %d runs\n", kWidth, kHeight, Runs());
+
+    // Every panel's button corner: the scheme matches 36 times.
+    const int bx = 20 + 5 * 315 + 200 - 40, by = 60 + 5 * 168 + 124 - 20;
+    auto [first, offsets] = SchemeAt(screen, bx + 40, by + 20);
+    auto many = ParseMultiColour(first, offsets, 1.0);
+    auto none = ParseMultiColour(first, offsets + ",1|1|123456", 1.0);
+    const auto matches = EnumerateSchemeMatches(view, all, *many, 0);
+    const FoundPoint firstFind = FindMultiColour(view, all, *many, 0);
+    if (matches.empty() || !firstFind.found || matches[0].x != firstFind.x || matches[0].y != firstFind.y) Fail("enumeration");
+    if (FindMultiColour(view, all, *none, 0).found) Fail("absent scheme");
+    const double searchNone = MedianMs([&] { FindMultiColour(view, all, *none, 0); });
+    const double enumerate = MedianMs([&] { EnumerateSchemeMatches(view, all, *many, 0); });
+    std::printf("scheme of 8 points, %zu matches\n", matches.size());
+    std::printf("  %-44s %8.3f ms\n", "FindMultiColor finding nothing", searchNone);
+    Report("every match listed", enumerate, searchNone, "the search finding nothing", 2);
+
+    // A scheme unique on the screen: a panel's badge and its speckles.
+    const std::string uFirst = "E0306A";
+    const std::string uOffsets = "-1|0|FFFFFF,0|-1|FFFFFF,13|13|E0306A,14|14|30E06A,27|27|30E06A,28|27|FFFFFF,27|28|FFFFFF";
+    auto unique90 = ParseMultiColour(uFirst, uOffsets, 0.9);
+    auto unique100 = ParseMultiColour(uFirst, uOffsets, 1.0);
+    if (EnumerateSchemeMatches(view, all, *unique90, 0).size() != 1) Fail("unique scheme");
+    const UniqueAnalysis schemeInterval = SchemeUniqueInterval(view, all, *unique100);
+    const double schemeSearch = MedianMs([&] { FindMultiColour(view, all, *unique90, 0); });
+    const double schemeUnique = MedianMs([&] { SchemeUniqueInterval(view, all, *unique100); });
+    std::printf("scheme unique near the bottom, interval %d-%d\n", schemeInterval.unique.low, schemeInterval.unique.high);
+    std::printf("  %-44s %8.3f ms\n", "FindMultiColor at 0.9", schemeSearch);
+    Report("unique interval", schemeUnique, schemeSearch, "the search", 10);
+
+    // A 50 × 50 picture of the last panel's corner.
+    Picture picture{50, 50, {}};
+    const int px = 20 + 5 * 315 + 2, py = 60 + 5 * 168 + 2;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 50; ++x) picture.pixels.push_back(screen.At(px + x, py + y));
+    }
+    const Picture* list[] = {&picture};
+    const ColourAllowance offset{0x10, 0x10, 0x10};
+    const FoundPoint pictureFind = FindPicture(view, all, picture, offset, 0.9, 0);
+    const auto pictureMatches = EnumeratePictureMatches(view, all, list, offset, 0.9, 0);
+    if (!pictureFind.found || pictureMatches.empty() || pictureMatches[0].x != pictureFind.x) Fail("picture");
+    const UniqueAnalysis pictureInterval = PictureUniqueInterval(view, all, list, offset);
+    const double pictureSearch = MedianMs([&] { FindPicture(view, all, picture, offset, 0.9, 0); });
+    const double pictureUnique = MedianMs([&] { PictureUniqueInterval(view, all, list, offset); });
+    std::printf("picture 50 x 50 near the bottom, offset 101010, interval %d-%d\n", pictureInterval.unique.low,
+                pictureInterval.unique.high);
+    std::printf("  %-44s %8.3f ms\n", "FindPic at 0.9", pictureSearch);
+    Report("unique interval", pictureUnique, pictureSearch, "the search", 10);
+    return 0;
+}
