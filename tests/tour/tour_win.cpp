@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/explorer_layout.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
 #include "colour/code_gen.h"
@@ -71,6 +72,7 @@ public:
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
+            {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
             {"close Tessel", &Tour::Close},
         };
         for (const Step& step : steps) {
@@ -363,6 +365,96 @@ private:
                "the new names are not in " + Quoted(line));
         std::printf("  %s\n", line.c_str());
         Shot("renamed");
+    }
+
+    // Right-clicks a scheme row, chooses "匹配分析" with Enter and reads the
+    // explorer; then a second row picks the four corners of a button's white
+    // badge, which all three buttons show.
+    void ExploreMatches() {
+        HWND explorer = AnalyseRow(1);
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：1\"");
+        const std::string unique = ExplorerText(explorer, kExplorerUniqueLabel);
+        Expect(unique.rfind("唯一区间：", 0) == 0 && unique != "唯一区间：无",
+               "the explorer shows no unique interval: " + Quoted(unique));
+        std::printf("  %s, %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(), unique.c_str());
+        Shot("explorer");
+
+        ClickControl(Control("按钮_添加"));
+        HWND grid = Control("高级表格");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }), "\"新建\" did not add row 2");
+        ClickControl(Control("按钮_选取范围"));
+        HWND overlay = WaitForOverlay();
+        DragPointer({demoOuter_.left + range_.left, demoOuter_.top + range_.top},
+                    {demoOuter_.left + range_.right, demoOuter_.top + range_.bottom});
+        Sleep(150);
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+        ClickControl(Control("按钮_开始抓点"));
+        overlay = WaitForOverlay();
+        const demo::Button& green = demo::kButtons[1];
+        const int badgeLeft = green.left + green.width - demo::kBadgeRight - demo::kBadgeSize;
+        const int badgeTop = green.top + demo::kBadgeTop;
+        const int last = demo::kBadgeSize - 1;
+        for (POINT corner : {POINT{0, 0}, POINT{last, 0}, POINT{0, last}, POINT{last, last}}) {
+            const POINT at = OnDemo(badgeLeft + corner.x, badgeTop + corner.y);
+            MovePointer({at.x + 6, at.y + 4});
+            MovePointer(at);
+            Sleep(100);
+            PressLeft(at);
+            ReleaseLeft(at);
+            Sleep(100);
+        }
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+
+        explorer = AnalyseRow(2);
+        // At full similarity only the white badges match; below it the
+        // light background comes near enough to white.
+        HWND edit = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
+                                                        kExplorerSimilarityEdit));
+        ClickControl(edit);
+        PressKeyWith(VK_CONTROL, 'A');
+        TypeChars("1.00");
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：3"; }, 10000),
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：3\"");
+        std::printf("  %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str());
+        Shot("explorer-three");
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
+    }
+
+    // Right-clicks grid row `row` and chooses the context menu's first item.
+    HWND AnalyseRow(int row) {
+        HWND grid = Control("高级表格");
+        POINT at{60, kGridRowHeight * row + kGridRowHeight / 2};
+        ClientToScreen(grid, &at);
+        MovePointer(at);
+        Sleep(100);
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, clicks, sizeof(INPUT));
+        HWND menu = nullptr;
+        Expect(WaitUntil([&] { return (menu = FindProcessWindow(tesselProcess_.dwProcessId, L"#32768")) != nullptr; }),
+               "no context menu opened on row " + Decimal(row) + MessageBoxNote());
+        Sleep(200);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        HWND explorer = nullptr;
+        Expect(WaitUntil([&] {
+                   explorer = FindProcessWindow(tesselProcess_.dwProcessId, L"TesselMatchExplorer", kExplorerCaption);
+                   return explorer != nullptr;
+               }, 10000),
+               "\"匹配分析\" did not open the explorer" + MessageBoxNote());
+        return explorer;
+    }
+
+    static std::string ExplorerText(HWND explorer, std::string_view name) {
+        return WindowText(FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name)));
     }
 
     void Close() {
