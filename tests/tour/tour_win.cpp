@@ -371,13 +371,22 @@ private:
     // explorer; then a second row picks the four corners of a button's white
     // badge, which all three buttons show.
     void ExploreMatches() {
+        // The tour's scheme is not unique: its border is two pixels thick and
+        // the badge six wide, so it also matches a few pixels to the right
+        // and below, and at 0.9 the badge point takes the light background
+        // (19 from white) too. The explorer shows it; its first match is the
+        // one "调试" found.
         HWND explorer = AnalyseRow(1);
-        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
-               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：1\"");
-        const std::string unique = ExplorerText(explorer, kExplorerUniqueLabel);
-        Expect(unique.rfind("唯一区间：", 0) == 0 && unique != "唯一区间：无",
-               "the explorer shows no unique interval: " + Quoted(unique));
-        std::printf("  %s, %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(), unique.c_str());
+        const std::string firstFound = Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0" &&
+                                      ExplorerText(explorer, kExplorerTimingLabel) != "耗时："; }, 10000),
+               "the explorer counted nothing");
+        HWND matches = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
+                                                           kExplorerMatchGrid));
+        const std::string firstListed = ListViewCell(tesselProcess_.hProcess, matches, 0, 1);
+        Expect(firstListed == firstFound, "the first match listed is " + Quoted(firstListed) + ", not " + Quoted(firstFound));
+        std::printf("  row 1: %s, %s, first %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(),
+                    ExplorerText(explorer, kExplorerUniqueLabel).c_str(), firstListed.c_str());
         Shot("explorer");
 
         ClickControl(Control("按钮_添加"));
@@ -413,11 +422,7 @@ private:
         explorer = AnalyseRow(2);
         // At full similarity only the white badges match; below it the
         // light background comes near enough to white.
-        HWND edit = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
-                                                        kExplorerSimilarityEdit));
-        ClickControl(edit);
-        PressKeyWith(VK_CONTROL, 'A');
-        TypeChars("1.00");
+        TypeSimilarity(explorer, "1.00");
         Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：3"; }, 10000),
                "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：3\"");
         std::printf("  %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str());
@@ -451,6 +456,14 @@ private:
                }, 10000),
                "\"匹配分析\" did not open the explorer" + MessageBoxNote());
         return explorer;
+    }
+
+    static void TypeSimilarity(HWND explorer, std::string_view text) {
+        HWND edit = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
+                                                        kExplorerSimilarityEdit));
+        ClickControl(edit);
+        PressKeyWith(VK_CONTROL, 'A');
+        TypeChars(text);
     }
 
     static std::string ExplorerText(HWND explorer, std::string_view name) {
