@@ -195,6 +195,8 @@ void MainWindow::OnNotify(const NMHDR& header) {
     if (header.code == TCN_SELCHANGE && entry->kind == ControlKind::Tab) {
         controls_.ShowSelectedPage(entry->name);
         Dispatch(entry->name, UiEvent::PageChanged, header.hwndFrom);
+    } else if (header.code == NM_RCLICK && entry->kind == ControlKind::Grid) {
+        Dispatch(entry->name, UiEvent::ContextMenu, header.hwndFrom);
     } else if (header.code == LVN_ITEMCHANGED && entry->kind == ControlKind::Grid) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_FOCUSED) &&
@@ -223,9 +225,13 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         Dispatch("MainWindow", UiEvent::DpiChanged, Hwnd());
         return 0;
     case WM_CONTEXTMENU:
-        // Controls on the tab pages pass it up through their page.
+        // Controls on the tab pages pass it up through their page. A grid
+        // reports a right-click as NM_RCLICK (not every list view follows
+        // it with this message), so from a grid only the keyboard's counts.
         if (const ControlSet::Entry* entry = controls_.FindByHwnd(reinterpret_cast<HWND>(wp))) {
-            Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+            if (entry->kind != ControlKind::Grid || lp == -1) {
+                Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+            }
         }
         return 0;
     case WM_DESTROY:

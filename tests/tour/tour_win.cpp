@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/explorer_layout.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
 #include "colour/code_gen.h"
@@ -74,6 +75,7 @@ public:
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
+            {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
             {"智能取点 around the green button, test what it chose", &Tour::AutoScheme},
             {"close Tessel", &Tour::Close},
         };
@@ -374,6 +376,109 @@ private:
                "the new names are not in " + Quoted(line));
         std::printf("  %s\n", line.c_str());
         Shot("renamed");
+    }
+
+    // Right-clicks a scheme row, chooses "匹配分析" with Enter and reads the
+    // explorer; then a second row picks the four corners of a button's white
+    // badge, which all three buttons show.
+    void ExploreMatches() {
+        // The tour's scheme is not unique: its border is two pixels thick and
+        // the badge six wide, so it also matches a few pixels to the right
+        // and below, and at 0.9 the badge point takes the light background
+        // (19 from white) too. The explorer shows it; its first match is the
+        // one "调试" found.
+        HWND explorer = AnalyseRow(1);
+        const std::string firstFound = Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0" &&
+                                      ExplorerText(explorer, kExplorerTimingLabel) != "耗时："; }, 10000),
+               "the explorer counted nothing");
+        HWND matches = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
+                                                           kExplorerMatchGrid));
+        const std::string firstListed = ListViewCell(tesselProcess_.hProcess, matches, 0, 1);
+        Expect(firstListed == firstFound, "the first match listed is " + Quoted(firstListed) + ", not " + Quoted(firstFound));
+        std::printf("  row 1: %s, %s, first %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(),
+                    ExplorerText(explorer, kExplorerUniqueLabel).c_str(), firstListed.c_str());
+        Shot("explorer");
+
+        ClickControl(Control("按钮_添加"));
+        HWND grid = Control("高级表格");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }), "\"新建\" did not add row 2");
+        ClickControl(Control("按钮_选取范围"));
+        HWND overlay = WaitForOverlay();
+        DragPointer({demoOuter_.left + range_.left, demoOuter_.top + range_.top},
+                    {demoOuter_.left + range_.right, demoOuter_.top + range_.bottom});
+        Sleep(150);
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+        ClickControl(Control("按钮_开始抓点"));
+        overlay = WaitForOverlay();
+        const demo::Button& green = demo::kButtons[1];
+        const int badgeLeft = green.left + green.width - demo::kBadgeRight - demo::kBadgeSize;
+        const int badgeTop = green.top + demo::kBadgeTop;
+        const int last = demo::kBadgeSize - 1;
+        for (POINT corner : {POINT{0, 0}, POINT{last, 0}, POINT{0, last}, POINT{last, last}}) {
+            const POINT at = OnDemo(badgeLeft + corner.x, badgeTop + corner.y);
+            MovePointer({at.x + 6, at.y + 4});
+            MovePointer(at);
+            Sleep(100);
+            PressLeft(at);
+            ReleaseLeft(at);
+            Sleep(100);
+        }
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
+
+        explorer = AnalyseRow(2);
+        // At full similarity only the white badges match; below it the
+        // light background comes near enough to white.
+        TypeSimilarity(explorer, "1.00");
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：3"; }, 10000),
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：3\"");
+        std::printf("  %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str());
+        Shot("explorer-three");
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
+    }
+
+    // Right-clicks grid row `row` and chooses the context menu's first item.
+    HWND AnalyseRow(int row) {
+        HWND grid = Control("高级表格");
+        POINT at{60, kGridRowHeight * row + kGridRowHeight / 2};
+        ClientToScreen(grid, &at);
+        MovePointer(at);
+        Sleep(100);
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, clicks, sizeof(INPUT));
+        HWND menu = nullptr;
+        Expect(WaitUntil([&] { return (menu = FindProcessWindow(tesselProcess_.dwProcessId, L"#32768")) != nullptr; }),
+               "no context menu opened on row " + Decimal(row) + MessageBoxNote());
+        Sleep(200);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        HWND explorer = nullptr;
+        Expect(WaitUntil([&] {
+                   explorer = FindProcessWindow(tesselProcess_.dwProcessId, L"TesselMatchExplorer", kExplorerCaption);
+                   return explorer != nullptr;
+               }, 10000),
+               "\"匹配分析\" did not open the explorer" + MessageBoxNote());
+        return explorer;
+    }
+
+    static void TypeSimilarity(HWND explorer, std::string_view text) {
+        HWND edit = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
+                                                        kExplorerSimilarityEdit));
+        ClickControl(edit);
+        PressKeyWith(VK_CONTROL, 'A');
+        TypeChars(text);
+    }
+
+    static std::string ExplorerText(HWND explorer, std::string_view name) {
+        return WindowText(FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name)));
     }
 
     void Close() {

@@ -1,0 +1,117 @@
+#include "analysis/match_explorer_win.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "analysis/explorer_layout.h"
+#include "platform/file_io.h"
+#include "platform/text_win.h"
+#include "tests/support/gui_win.h"
+
+namespace {
+
+HWND ExplorerControl(HWND explorer, std::string_view name) {
+    return GetDlgItem(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name));
+}
+
+std::string GridCell(HWND grid, int row, int column) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(grid, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return ToUtf8(text);
+}
+
+// Red-green pairs at (2, 1) and (7, 1) exactly and at (2, 4) with the green
+// 31 off, in a grey frame standing for the range 100,200,111,205.
+Picture PairsFrame() {
+    Picture frame{12, 6, std::vector<uint32_t>(72, 0x808080)};
+    for (auto [x, y] : {std::pair{2, 1}, {7, 1}, {2, 4}}) {
+        frame.pixels[y * 12 + x] = 0xFF0000;
+        frame.pixels[y * 12 + x + 1] = 0x00FF00;
+    }
+    frame.pixels[4 * 12 + 3] = 0x00E000;
+    return frame;
+}
+
+ExplorerTarget PairScheme(int step) {
+    ExplorerTarget target;
+    target.title = "方案 1";
+    target.range = {100, 200, 111, 205};
+    target.firstColour = "FF0000";
+    target.offsetColours = "1|0|00FF00";
+    target.step = step;
+    return target;
+}
+
+TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
+    explorerTestImages.clear();
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(TextOf(explorer), kExplorerCaption);
+    HWND count = ExplorerControl(explorer, kExplorerCountLabel);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
+    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerUniqueLabel)), "唯一区间：无");
+    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerVerdictLabel)), "结论：不唯一，共 2 处");
+    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerTimingLabel)).rfind("耗时：", 0), 0u);
+    HWND grid = ExplorerControl(explorer, kExplorerMatchGrid);
+    EXPECT_EQ(GridCell(grid, 0, 1), "102,201");
+    EXPECT_EQ(GridCell(grid, 1, 1), "107,201");
+    EXPECT_EQ(GridCell(grid, 1, 2), "100%，色差 0");
+
+    // Typing a similarity moves the slider and recounts.
+    HWND edit = ExplorerControl(explorer, kExplorerSimilarityEdit);
+    SetWindowTextUtf8(edit, "0.8");
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：3"; })) << TextOf(count);
+    EXPECT_EQ(SendMessageW(ExplorerControl(explorer, kExplorerSlider), TBM_GETPOS, 0, 0), 80);
+    EXPECT_EQ(GridCell(grid, 2, 2), "100%，色差 31");
+    // The slider writes the edit.
+    SendMessageW(ExplorerControl(explorer, kExplorerSlider), TBM_SETPOS, TRUE, 95);
+    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(ExplorerControl(explorer, kExplorerSlider)));
+    EXPECT_EQ(TextOf(edit), "0.95");
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
+
+    // The set of test images outlives the window; a file that is gone shows
+    // as unreadable and is left where it was.
+    TempFolder folder;
+    explorerTestImages.push_back({"当前画面 1", PairsFrame(), FramePlace{100, 200}});
+    explorerTestImages.push_back({folder.Path() + "gone.bmp", std::nullopt, FramePlace{}});
+    DestroyWindow(explorer);
+    explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    HWND images = ExplorerControl(explorer, kExplorerImageGrid);
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2; }));
+    EXPECT_EQ(GridCell(images, 0, 1), "2");
+    EXPECT_EQ(GridCell(images, 0, 2), "102,201");
+    EXPECT_EQ(GridCell(images, 1, 1), kUnreadableImage);
+    // One explorer at a time: opening again takes the new target.
+    EXPECT_EQ(OpenMatchExplorer(nullptr, PairScheme(80), PairsFrame(), ""), explorer);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：3"; }));
+    DestroyWindow(explorer);
+    explorerTestImages.clear();
+}
+
+TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
+    TempFolder folder;
+    // A 1 × 1 PNG of pure red.
+    const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                                 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                                 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+                                 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
+                                 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "red.png", std::string(reinterpret_cast<const char*>(png), sizeof png)));
+    const auto red = ReadImageFile(folder.Path() + "red.png");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->width, 1);
+    EXPECT_EQ(red->pixels.at(0), 0xFF0000u);
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "bad.png", "not a picture"));
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "bad.bmp", "BM not a picture"));
+    EXPECT_FALSE(ReadImageFile(folder.Path() + "bad.png"));
+    EXPECT_FALSE(ReadImageFile(folder.Path() + "bad.bmp"));
+    EXPECT_FALSE(ReadImageFile(folder.Path() + "missing.bmp"));
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "bad.png"), "not a picture");
+}
+
+} // namespace
