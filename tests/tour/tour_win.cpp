@@ -399,6 +399,10 @@ private:
         std::printf("  row 1: %s, %s, first %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(),
                     ExplorerText(explorer, kExplorerUniqueLabel).c_str(), firstListed.c_str());
         Shot("explorer");
+        // It stands beside MainWindow, over the practice window: closed, so
+        // that the next overlay freezes the buttons and not its picture.
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
 
         ClickControl(Control("按钮_添加"));
         HWND grid = Control("高级表格");
@@ -417,7 +421,13 @@ private:
         const int badgeLeft = green.left + green.width - demo::kBadgeRight - demo::kBadgeSize;
         const int badgeTop = green.top + demo::kBadgeTop;
         const int last = demo::kBadgeSize - 1;
-        for (POINT corner : {POINT{0, 0}, POINT{last, 0}, POINT{0, last}, POINT{last, last}}) {
+        // The badge's four corners, and the background just right of the
+        // button and just above it: white corners alone also fit inside the
+        // white strokes of the captions.
+        const int rightOfButton = green.left + green.width + 2 - badgeLeft;
+        const int aboveButton = green.top - 3 - badgeTop;
+        for (POINT corner : {POINT{0, 0}, POINT{last, 0}, POINT{0, last}, POINT{last, last},
+                             POINT{rightOfButton, 0}, POINT{0, aboveButton}}) {
             const POINT at = OnDemo(badgeLeft + corner.x, badgeTop + corner.y);
             MovePointer({at.x + 6, at.y + 4});
             MovePointer(at);
@@ -525,6 +535,13 @@ private:
     // the points chosen fill row 1, "调试" finds them at the green button,
     // and the frame they were chosen on holds them there and nowhere else.
     void AutoScheme() {
+        // Row 1 becomes the current row again (the match analysis left row 2
+        // current).
+        HWND grid = Control("高级表格");
+        POINT rowOne{60, kGridRowHeight + kGridRowHeight / 2};
+        ClientToScreen(grid, &rowOne);
+        ClickAt(rowOne);
+        Sleep(300);
         // The frame the overlay will freeze: the demo window as it shows now.
         PixelBuffer frame;
         Expect(ReadScreenPixels({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, frame),
@@ -609,9 +626,25 @@ private:
         return control;
     }
 
+    // Row 1's button of that caption: the topmost of those over the grid
+    // (the range's own "复制" stands above it).
     HWND RowButton(std::string_view caption) const {
-        const std::vector<HWND> found = FindChildrenByCaption(main_, L"Button", caption);
-        return found.empty() ? nullptr : found.front();
+        RECT grid{};
+        GetWindowRect(Control("高级表格"), &grid);
+        HWND topmost = nullptr;
+        LONG top = 0;
+        for (HWND button : FindChildrenByCaption(main_, L"Button", caption)) {
+            RECT r{};
+            GetWindowRect(button, &r);
+            if (r.top < grid.top) {
+                continue;
+            }
+            if (topmost == nullptr || r.top < top) {
+                topmost = button;
+                top = r.top;
+            }
+        }
+        return topmost;
     }
 
     HWND WaitForOverlay() const {
