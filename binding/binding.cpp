@@ -1,6 +1,6 @@
 #include "binding/binding.h"
 
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 
 std::int32_t isBound = 0;
 std::vector<std::uint8_t> pickerPicture;

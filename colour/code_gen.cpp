@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "colour/colour_table.h"
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 
 ActiveCodeSettings activeCodeSettings;
 

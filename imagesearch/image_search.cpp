@@ -1,6 +1,6 @@
 #include "imagesearch/image_search.h"
 
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 
 namespace {
 

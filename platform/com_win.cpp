@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 #include "platform/text_win.h"
 
 namespace {

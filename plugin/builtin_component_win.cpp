@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
 #include "plugin/picture_cache.h"

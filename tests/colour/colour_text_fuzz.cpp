@@ -8,7 +8,7 @@
 
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 #include "imagesearch/image_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

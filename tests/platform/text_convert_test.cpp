@@ -1,4 +1,4 @@
-#include "colour/text_convert.h"
+#include "platform/text_convert.h"
 
 #include <gtest/gtest.h>
 
