@@ -2,9 +2,53 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace {
+
+bool StartThread(std::thread& thread, std::function<void()> work) {
+    try {
+        thread = std::thread(std::move(work));
+        return true;
+    } catch (const std::exception&) { // std::system_error when out of threads, or out of memory
+        return false;
+    }
+}
+
+std::atomic<ThreadStarter> threadStarter{&StartThread};
+
+// Starts helper threads running `work` until `count` run or one cannot
+// start; returns those that run.
+std::vector<std::thread> StartHelpers(int count, const std::function<void(int)>& work, int firstIndex) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(std::max(count, 0)));
+    const ThreadStarter start = threadStarter.load();
+    for (int i = 0; i < count; ++i) {
+        std::thread thread;
+        const int index = firstIndex + i;
+        if (!start(thread, [&work, index] { work(index); })) break;
+        helpers.push_back(std::move(thread));
+    }
+    return helpers;
+}
+
+} // namespace
+
+ThreadStarter SetSearchThreadStarter(ThreadStarter starter) {
+    return threadStarter.exchange(starter != nullptr ? starter : &StartThread);
+}
+
+void RunParts(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    std::vector<std::thread> helpers = StartHelpers(count - 1, work, 1);
+    work(0);
+    // Parts whose thread did not start.
+    for (int i = 1 + static_cast<int>(helpers.size()); i < count; ++i) work(i);
+    for (std::thread& helper : helpers) helper.join();
+}
 
 int SearchThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -58,9 +102,10 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
             }
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    // Every thread takes slices until none is left, so a helper that cannot
+    // start only leaves more for the others.
+    const std::function<void(int)> helperWork = [&](int) { work(); };
+    std::vector<std::thread> helpers = StartHelpers(threads - 1, helperWork, 1);
     work();
     for (std::thread& helper : helpers) helper.join();
     return best;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include "plugin/search_engine.h"
 
@@ -18,6 +19,21 @@ inline constexpr double kSplitAboveNanoseconds = 5e6;
 // Worker threads to use, the calling one included: the machine's cores, at
 // most 8, at least 1.
 int SearchThreadCount();
+
+// Starts `work` on a new thread stored in `thread`; false, with `thread`
+// left empty, when the system cannot start one. It must not throw: a search
+// that gets fewer helpers than it asked for finishes on the threads it has.
+using ThreadStarter = bool (*)(std::thread& thread, std::function<void()> work);
+
+// Replaces how searches start their helper threads (tests stand in for a
+// system that is out of threads); nullptr restores the default, which
+// catches the failure of std::thread. Returns the starter in use before.
+ThreadStarter SetSearchThreadStarter(ThreadStarter starter);
+
+// Runs `work(0)` … `work(count − 1)` each on its own thread, the first on
+// the calling one; a part whose thread cannot start runs on the calling
+// thread after the others have started.
+void RunParts(int count, const std::function<void(int)>& work);
 
 // Runs `scanSlice` over slices of `region` (non-empty) that follow the scan
 // order of `direction` (0…3 or 5…8; direction 4 is not split) on `threads`
