@@ -415,8 +415,12 @@ FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int directio
     if (direction < 0 || direction >= kDirectionCount) direction = 0;
     const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? maxThreads : 1;
     if (threads <= 1) return Scan(region, cx, cy, direction, find);
-    return ScanInSlices(region, direction, threads,
-                        [&](const SearchRect& slice) { return Scan(slice, cx, cy, direction, find); });
+    return ScanInSlices(region, direction, threads, [&](const SearchRect& slice, const GivenUp& givenUp) {
+        // A slice after one that found stops at its next row.
+        return Scan(slice, cx, cy, direction, [&](int y, int x0, int x1, bool forward) {
+            return givenUp() ? kNone : find(y, x0, x1, forward);
+        });
+    });
 }
 
 // Sample positions spread evenly over a rectangle, for estimating how common
@@ -777,12 +781,61 @@ Block LargestOpaqueBlock(const std::vector<uint8_t>& opaque, int w, int h) {
 // The hash covers the picture's largest opaque block: with v the pixel's
 // colour and (i, j) a pixel's place in the block,
 //   hash(x, y) = Σ v(x + i, y + j) · B^(x + i) · C^(height − 1 − j)   (mod 2³²).
-// B^x is the same for a whole column of positions, so each frame row needs
-// one running sum of v · B^column (prefix sums; differences give every
-// window of the block's width), and the rows combine as a running polynomial
-// in C, one row in and one out per step. A position whose hash equals the
-// picture's (B^x times the picture's own sum) is compared point by point,
-// so collisions cost a comparison and never a wrong find.
+// Going down the frame, each column keeps the sum over the block's height
+// (one row in, one row out: V = V·C + v(new) − v(old)·C^height); across a
+// row, prefix sums of V · B^column give every window of the block's width
+// as a difference. B^x is common to a column of positions, so the picture's
+// own sum times B^x is the hash to look for. A position whose hash equals it
+// is compared point by point, so a collision costs a comparison and never a
+// wrong find.
+constexpr uint32_t kRowBase = 0x9E3779B1u;
+constexpr uint32_t kColumnBase = 0x85EBCA77u;
+
+// vertical[i] = vertical[i]·C + v(in[i]) − v(out[i])·cOut, out may be null.
+void RollColumnsPlain(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n, uint32_t cOut, int i) {
+    for (; i < n; ++i) {
+        const uint32_t gone = out != nullptr ? (out[i] & 0xFFFFFF) * cOut : 0;
+        vertical[i] = vertical[i] * kColumnBase + (in[i] & 0xFFFFFF) - gone;
+    }
+}
+
+#if TESSEL_SEARCH_AVX2
+TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n,
+                                       uint32_t cOut) {
+    const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(kColumnBase));
+    const __m256i co = _mm256_set1_epi32(static_cast<int>(cOut));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(vertical + i);
+        __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(at), c),
+                                     _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), colour));
+        if (out != nullptr) {
+            const __m256i gone = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), colour);
+            v = _mm256_sub_epi32(v, _mm256_mullo_epi32(gone, co));
+        }
+        _mm256_storeu_si256(at, v);
+    }
+    return i;
+}
+
+// The first x in [from, n) with windows[x] == targets[x], or n.
+TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) {
+    int x = from;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i window = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
+        const __m256i equal = _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x)));
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
+        if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
+    }
+    for (; x < n; ++x) {
+        if (a[x] - b[x] == targets[x]) return x;
+    }
+    return n;
+}
+#endif
+
 class HashSearch {
 public:
     HashSearch(const PixelView& view, const Picture& picture, const Block& block,
@@ -804,11 +857,12 @@ public:
         columnOut = columnPower; // C^height
     }
 
-    // The first matching position of `region` in the order of `direction`.
-    FoundPoint Find(const SearchRect& region, int direction, int cx, int cy) const {
+    // The first matching position of `region` in the order of `direction`;
+    // stops early, finding nothing, once `givenUp` says so.
+    FoundPoint Find(const SearchRect& region, int direction, int cx, int cy, const GivenUp& givenUp) const {
         const int columns = region.right - region.left + 1;
-        const int x0 = region.left + block.x;            // first frame column read
-        const int length = columns + block.width - 1;    // frame columns read per row
+        const int x0 = region.left + block.x;         // first frame column read
+        const int length = columns + block.width - 1; // frame columns read per row
         std::vector<uint32_t> powers(static_cast<size_t>(length));
         uint32_t power = 1;
         for (int k = 0; k < x0; ++k) power *= kRowBase; // B^x0, so that sums carry B^column
@@ -818,31 +872,32 @@ public:
         }
         std::vector<uint32_t> targets(static_cast<size_t>(columns));
         for (int x = 0; x < columns; ++x) targets[static_cast<size_t>(x)] = pictureSum * powers[static_cast<size_t>(x)];
+        std::vector<uint32_t> vertical(static_cast<size_t>(length), 0);
         std::vector<uint32_t> prefix(static_cast<size_t>(length) + 1, 0);
-        std::vector<uint32_t> ring(static_cast<size_t>(columns) * block.height, 0); // the block's last rows of window sums
-        std::vector<uint32_t> hash(static_cast<size_t>(columns), 0);
         const bool rowsDown = direction == 0 || direction == 2; // the first row with a match decides
         FoundPoint best;
         std::array<int, 3> bestKey{};
         const int rows = region.bottom - region.top + block.height;
+        const uint32_t* first = view.pixels + static_cast<ptrdiff_t>(region.top + block.y) * view.stride + x0;
         for (int k = 0; k < rows; ++k) {
-            const uint32_t* row = view.pixels + static_cast<ptrdiff_t>(region.top + block.y + k) * view.stride + x0;
-            uint32_t sum = 0;
-            for (int i = 0; i < length; ++i) {
-                sum += (row[i] & 0xFFFFFF) * powers[static_cast<size_t>(i)];
-                prefix[static_cast<size_t>(i) + 1] = sum;
-            }
-            uint32_t* out = ring.data() + static_cast<size_t>(k % block.height) * columns;
-            const uint32_t* windowEnd = prefix.data() + block.width;
-            for (int x = 0; x < columns; ++x) {
-                const uint32_t window = windowEnd[x] - prefix[static_cast<size_t>(x)];
-                hash[static_cast<size_t>(x)] = hash[static_cast<size_t>(x)] * kColumnBase + window - out[x] * columnOut;
-                out[x] = window;
-            }
+            const uint32_t* in = first + static_cast<ptrdiff_t>(k) * view.stride;
+            const uint32_t* out = k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
+            int i = 0;
+#if TESSEL_SEARCH_AVX2
+            if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, columnOut);
+#endif
+            RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
             if (k < block.height - 1) continue;
+            if (givenUp()) return {};
+            uint32_t sum = 0;
+            for (int c = 0; c < length; ++c) {
+                sum += vertical[static_cast<size_t>(c)] * powers[static_cast<size_t>(c)];
+                prefix[static_cast<size_t>(c) + 1] = sum;
+            }
             const int y = region.top + k - (block.height - 1);
-            for (int x = 0; x < columns; ++x) {
-                if (hash[static_cast<size_t>(x)] != targets[static_cast<size_t>(x)]) continue;
+            for (int x = 0;; ++x) {
+                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), x, columns);
+                if (x >= columns) break;
                 const int px = region.left + x;
                 if (!Matches(px, y)) continue;
                 const std::array<int, 3> key = OrderKey(px, y, direction, cx, cy);
@@ -856,8 +911,15 @@ public:
     }
 
 private:
-    static constexpr uint32_t kRowBase = 0x9E3779B1u;
-    static constexpr uint32_t kColumnBase = 0x85EBCA77u;
+    int FirstEqual(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) const {
+#if TESSEL_SEARCH_AVX2
+        if (vectors.avx2) return FirstEqualAvx2(a, b, targets, from, n);
+#endif
+        for (int x = from; x < n; ++x) {
+            if (a[x] - b[x] == targets[x]) return x;
+        }
+        return n;
+    }
 
     bool Matches(int x, int y) const {
         const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
@@ -872,6 +934,7 @@ private:
     const std::vector<PicturePoint>& points;
     uint32_t pictureSum = 0;
     uint32_t columnOut = 1;
+    VectorUse vectors = CurrentVectorUse();
 };
 
 // Row finder for pictures below full similarity: mismatches counted for a
@@ -1135,16 +1198,25 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
         const int bandCount = hashExpected > kSplitAboveNanoseconds
                                   ? std::min(maxThreads, (candidates.bottom - candidates.top + 1) / 16)
                                   : 1;
-        if (bandCount <= 1) return search.Find(candidates, dir, cx, cy);
+        if (bandCount <= 1) return search.Find(candidates, dir, cx, cy, [] { return false; });
         // Bands of rows on their own threads; the best find of all in the
-        // direction's order wins.
+        // direction's order wins. Going down the rows, a band stops once a
+        // band above it has found.
         std::vector<FoundPoint> finds(static_cast<size_t>(bandCount));
+        std::atomic<int> firstFound{bandCount};
         const int lines = candidates.bottom - candidates.top + 1;
+        const bool rowsDown = dir == 0 || dir == 2;
         RunParts(bandCount, [&](int band) {
             SearchRect part = candidates;
             part.top = candidates.top + lines * band / bandCount;
             part.bottom = candidates.top + lines * (band + 1) / bandCount - 1;
-            finds[static_cast<size_t>(band)] = search.Find(part, dir, cx, cy);
+            const FoundPoint f =
+                search.Find(part, dir, cx, cy, [&] { return rowsDown && firstFound.load(std::memory_order_relaxed) < band; });
+            finds[static_cast<size_t>(band)] = f;
+            if (!f.found) return;
+            int seen = firstFound.load();
+            while (band < seen && !firstFound.compare_exchange_weak(seen, band)) {
+            }
         });
         FoundPoint best;
         for (const FoundPoint& f : finds) {

@@ -57,10 +57,18 @@ int SearchThreadCount() {
 
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                         const std::function<FoundPoint(const SearchRect&)>& scanSlice) {
+    return ScanInSlices(region, direction, threads,
+                        [&](const SearchRect& slice, const GivenUp&) { return scanSlice(slice); });
+}
+
+FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
+                        const std::function<FoundPoint(const SearchRect&, const GivenUp&)>& scanSlice) {
     const bool rowMajor = direction >= 0 && direction <= 3;
     const bool columnMajor = direction >= 5 && direction <= 8;
     const int lines = rowMajor ? region.bottom - region.top + 1 : region.right - region.left + 1;
-    if (threads <= 1 || (!rowMajor && !columnMajor) || lines < 2 * threads) return scanSlice(region);
+    if (threads <= 1 || (!rowMajor && !columnMajor) || lines < 2 * threads) {
+        return scanSlice(region, [] { return false; });
+    }
 
     // Guided slicing: each take is a share of the lines still left, so the
     // first slices are large (few calls, a helper that starts late simply
@@ -93,7 +101,8 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                 if (first >= lines || first > foundFrom.load()) return;
                 count = std::max(minLines, (lines - first) / (2 * threads));
             } while (!nextLine.compare_exchange_weak(first, first + count));
-            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1));
+            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1),
+                                               [&foundFrom, first] { return foundFrom.load(std::memory_order_relaxed) < first; });
             if (!found.found) continue;
             const std::lock_guard<std::mutex> hold(bestLock);
             if (first < foundFrom.load()) {

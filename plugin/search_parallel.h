@@ -42,6 +42,13 @@ void RunParts(int count, const std::function<void(int)>& work);
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                         const std::function<FoundPoint(const SearchRect&)>& scanSlice);
 
+// The same, for slices that can stop early: `given up()` turns true once a
+// slice before this one has found, after which this slice's find no longer
+// counts and it may return at once.
+using GivenUp = std::function<bool()>;
+FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
+                        const std::function<FoundPoint(const SearchRect&, const GivenUp&)>& scanSlice);
+
 // The searches of search_engine.h with a ceiling on the threads they may use
 // (those use SearchThreadCount()); benchmarks compare one thread with two.
 FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
