@@ -408,13 +408,60 @@ FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& 
     return best;
 }
 
+// The order of positions in a scan direction as a key: smaller comes first.
+std::array<int, 3> OrderKey(int x, int y, int direction, int cx, int cy) {
+    switch (direction) {
+    case 1: return {-y, x, 0};
+    case 2: return {y, -x, 0};
+    case 3: return {-y, -x, 0};
+    case 4: return {std::max(std::abs(x - cx), std::abs(y - cy)), y, x};
+    case 5: return {x, y, 0};
+    case 6: return {x, -y, 0};
+    case 7: return {-x, y, 0};
+    case 8: return {-x, -y, 0};
+    default: return {y, x, 0};
+    }
+}
+
 // Scan, cut across threads when the search is expected to be long.
 template <typename Find>
 FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
                           int maxThreads, const Find& find) {
     if (direction < 0 || direction >= kDirectionCount) direction = 0;
-    const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? maxThreads : 1;
+    const int threads = expectedNanoseconds > kSplitAboveNanoseconds ? maxThreads : 1;
     if (threads <= 1) return Scan(region, cx, cy, direction, find);
+    if (direction == 4) {
+        // Outward from the centre: each thread walks the rings over its own
+        // band of rows, and skips a row segment whose nearest ring lies
+        // beyond the nearest find of any thread. The nearest find of all,
+        // first in ring order, wins.
+        const int lines = region.bottom - region.top + 1;
+        const int parts = std::min(threads, lines);
+        std::atomic<int> nearestRing{INT_MAX};
+        std::vector<FoundPoint> finds(static_cast<size_t>(parts));
+        RunParts(parts, [&](int part) {
+            SearchRect band = region;
+            band.top = region.top + lines * part / parts;
+            band.bottom = region.top + lines * (part + 1) / parts - 1;
+            const FoundPoint f = Scan(band, cx, cy, 4, [&](int y, int x0, int x1, bool forward) {
+                const int dx = x0 > cx ? x0 - cx : (x1 < cx ? cx - x1 : 0);
+                if (std::max(dx, std::abs(y - cy)) > nearestRing.load(std::memory_order_relaxed)) return kNone;
+                const int x = find(y, x0, x1, forward);
+                if (x == kNone) return kNone;
+                const int ring = std::max(std::abs(x - cx), std::abs(y - cy));
+                int seen = nearestRing.load();
+                while (ring < seen && !nearestRing.compare_exchange_weak(seen, ring)) {
+                }
+                return x;
+            });
+            finds[static_cast<size_t>(part)] = f;
+        });
+        FoundPoint best;
+        for (const FoundPoint& f : finds) {
+            if (f.found && (!best.found || OrderKey(f.x, f.y, 4, cx, cy) < OrderKey(best.x, best.y, 4, cx, cy))) best = f;
+        }
+        return best;
+    }
     return ScanInSlices(region, direction, threads, [&](const SearchRect& slice, const GivenUp& givenUp) {
         // A slice after one that found stops at its next row.
         return Scan(slice, cx, cy, direction, [&](int y, int x0, int x1, bool forward) {
@@ -507,6 +554,35 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const Point& a, const Point& b) { return a.share < b.share; });
+    // The rest go in the order they fail where the anchor matches, measured
+    // at sample positions: points near the anchor often share its colour
+    // and match wherever it does, however rare each is alone.
+    if (points.size() > 2) {
+        constexpr int kGridRows = 48;
+        constexpr int kGridColumns = 96;
+        constexpr int kEnough = 256; // positions where the anchor matched
+        const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
+        const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
+        std::vector<int> hits(points.size(), 0);
+        int anchored = 0;
+        for (int i = 0; i < rows && anchored < kEnough; ++i) {
+            const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
+            for (int j = 0; j < cols && anchored < kEnough; ++j) {
+                const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+                auto pixel = [&](const Point& p) {
+                    return view.pixels[static_cast<ptrdiff_t>(y + p.dy) * view.stride + x + p.dx];
+                };
+                if (!points[0].tester.Matches(pixel(points[0]))) continue;
+                ++anchored;
+                for (size_t k = 1; k < points.size(); ++k) hits[k] += points[k].tester.Matches(pixel(points[k]));
+            }
+        }
+        if (anchored > 0) {
+            for (size_t k = 1; k < points.size(); ++k) points[k].share = hits[k] + points[k].share;
+            std::stable_sort(points.begin() + 1, points.end(),
+                             [](const Point& a, const Point& b) { return a.share < b.share; });
+        }
+    }
 
     const Point& anchorPoint = points.front();
     const AnchorTester anchor(anchorPoint.tester);
@@ -721,24 +797,25 @@ void Scatter(std::vector<PicturePoint>& points, size_t from) {
     const size_t n = points.size() - from;
     size_t step = static_cast<size_t>(static_cast<double>(n) * 0.6180339887) | 1;
     while (std::gcd(step, n) != 1) step += 2;
-    std::vector<PicturePoint> spread;
-    spread.reserve(n);
-    for (size_t i = 0, j = 0; i < n; ++i, j = (j + step) % n) spread.push_back(points[from + j]);
-    std::copy(spread.begin(), spread.end(), points.begin() + static_cast<ptrdiff_t>(from));
-}
-
-// The order of positions in a scan direction as a key: smaller comes first.
-std::array<int, 3> OrderKey(int x, int y, int direction, int cx, int cy) {
-    switch (direction) {
-    case 1: return {-y, x, 0};
-    case 2: return {y, -x, 0};
-    case 3: return {-y, -x, 0};
-    case 4: return {std::max(std::abs(x - cx), std::abs(y - cy)), y, x};
-    case 5: return {x, y, 0};
-    case 6: return {x, -y, 0};
-    case 7: return {-x, y, 0};
-    case 8: return {-x, -y, 0};
-    default: return {y, x, 0};
+    // In place, cycle by cycle (a copy of a large picture's points would
+    // cost fresh memory, slower here than the search it serves):
+    // point i takes the one at i · step mod n.
+    PicturePoint* at = points.data() + from;
+    std::vector<bool> placed(n, false);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        const PicturePoint first = at[start];
+        size_t i = start;
+        while (true) {
+            placed[i] = true;
+            const size_t source = static_cast<size_t>((static_cast<uint64_t>(i) * step) % n);
+            if (source == start) {
+                at[i] = first;
+                break;
+            }
+            at[i] = at[source];
+            i = source;
+        }
     }
 }
 
@@ -1104,9 +1181,10 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     if (required > compared) return {};
     const int64_t allowedMisses = compared - required;
 
-    // Points equally rare are taken spread over the picture, not row by row.
-    if (allowedMisses > 0) Scatter(points, 0);
     OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
+    // Exact: after the rarest, points spread over the picture, not row by
+    // row. (Counting below 1.0 keeps picture order among equally rare
+    // points: neighbouring points read neighbouring memory.)
     if (allowedMisses == 0) Scatter(points, std::min(points.size(), kRarestHead));
     const int cx = CentreOf(candidates.left, candidates.right);
     const int cy = CentreOf(candidates.top, candidates.bottom);

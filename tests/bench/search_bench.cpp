@@ -344,9 +344,10 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     cv::cvtColor(pictureBgra, picture, cv::COLOR_BGRA2BGR);
     // Masked exactly where the engine skips pixels: four equal corners make
     // their colour transparent, unless every pixel has it.
-    auto at = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF; };
-    const uint32_t corner = at(0, 0);
-    bool keyed = corner == at(p.width - 1, 0) && corner == at(0, p.height - 1) && corner == at(p.width - 1, p.height - 1);
+    auto colour = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF; };
+    const uint32_t corner = colour(0, 0);
+    bool keyed = corner == colour(p.width - 1, 0) && corner == colour(0, p.height - 1) &&
+                 corner == colour(p.width - 1, p.height - 1);
     if (keyed && std::all_of(p.pixels.begin(), p.pixels.end(), [&](uint32_t c) { return (c & 0xFFFFFF) == corner; })) {
         keyed = false;
     }
@@ -354,7 +355,7 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     if (keyed) {
         for (int y = 0; y < p.height; ++y) {
             for (int x = 0; x < p.width; ++x) {
-                if (at(x, y) == corner) mask.at<uint8_t>(y, x) = 0;
+                if (colour(x, y) == corner) mask.at<uint8_t>(y, x) = 0;
             }
         }
     }
