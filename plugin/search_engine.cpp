@@ -423,6 +423,16 @@ std::array<int, 3> OrderKey(int x, int y, int direction, int cx, int cy) {
     }
 }
 
+// The find that comes first in the direction's order.
+FoundPoint EarliestOf(const std::vector<FoundPoint>& finds, int direction, int cx, int cy) {
+    FoundPoint best;
+    for (const FoundPoint& f : finds) {
+        if (!f.found) continue;
+        if (!best.found || OrderKey(f.x, f.y, direction, cx, cy) < OrderKey(best.x, best.y, direction, cx, cy)) best = f;
+    }
+    return best;
+}
+
 // Scan, cut across threads when the search is expected to be long.
 template <typename Find>
 FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
@@ -456,11 +466,7 @@ FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int directio
             });
             finds[static_cast<size_t>(part)] = f;
         });
-        FoundPoint best;
-        for (const FoundPoint& f : finds) {
-            if (f.found && (!best.found || OrderKey(f.x, f.y, 4, cx, cy) < OrderKey(best.x, best.y, 4, cx, cy))) best = f;
-        }
-        return best;
+        return EarliestOf(finds, 4, cx, cy);
     }
     return ScanInSlices(region, direction, threads, [&](const SearchRect& slice, const GivenUp& givenUp) {
         // A slice after one that found stops at its next row.
@@ -1296,11 +1302,7 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
             while (band < seen && !firstFound.compare_exchange_weak(seen, band)) {
             }
         });
-        FoundPoint best;
-        for (const FoundPoint& f : finds) {
-            if (f.found && (!best.found || OrderKey(f.x, f.y, dir, cx, cy) < OrderKey(best.x, best.y, dir, cx, cy))) best = f;
-        }
-        return best;
+        return EarliestOf(finds, dir, cx, cy);
     }
     return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
 }
