@@ -227,6 +227,53 @@ public:
         return any;
     }
 
+    // Whether the vector loops serve this tester.
+    bool Vectorised() const { return fallback == nullptr && vector; }
+
+    // Index of the first i of [0, length) where run[i] matches and
+    // other.Matches(otherRun[i]), or −1: two points filtered in one loop.
+    // Both testers must be Vectorised() to use the vectors.
+    int FirstOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const {
+        int i = 0;
+#if TESSEL_SEARCH_SSE2
+        if (Vectorised() && other.Vectorised()) {
+            for (; i + 8 <= length; i += 8) {
+                const __m128i m0 = _mm_and_si128(Mask(Load(run + i)), other.Mask(Load(otherRun + i)));
+                const __m128i m1 = _mm_and_si128(Mask(Load(run + i + 4)), other.Mask(Load(otherRun + i + 4)));
+                if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4;
+                return i + std::countr_zero(static_cast<unsigned>(bits));
+            }
+        }
+#endif
+        for (; i < length; ++i) {
+            if (Matches(run[i]) && other.Matches(otherRun[i])) return i;
+        }
+        return -1;
+    }
+
+    // Index of the last such i, or −1.
+    int LastOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const {
+        int end = length;
+#if TESSEL_SEARCH_SSE2
+        if (Vectorised() && other.Vectorised()) {
+            for (; end >= 8; end -= 8) {
+                const int at = end - 8;
+                const __m128i m0 = _mm_and_si128(Mask(Load(run + at)), other.Mask(Load(otherRun + at)));
+                const __m128i m1 = _mm_and_si128(Mask(Load(run + at + 4)), other.Mask(Load(otherRun + at + 4)));
+                if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4;
+                return at + std::bit_width(static_cast<unsigned>(bits)) - 1;
+            }
+        }
+#endif
+        while (end > 0) {
+            --end;
+            if (Matches(run[end]) && other.Matches(otherRun[end])) return end;
+        }
+        return -1;
+    }
+
     // Index of the first matching pixel of run[0…length), or −1.
     int First(const uint32_t* run, int length) const {
         int i = 0;
@@ -563,6 +610,7 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     // The rest go in the order they fail where the anchor matches, measured
     // at sample positions: points near the anchor often share its colour
     // and match wherever it does, however rare each is alone.
+    double secondGivenAnchor = 1.0; // share of anchor matches where the next point matches too
     if (points.size() > 2) {
         constexpr int kGridRows = 48;
         constexpr int kGridColumns = 96;
@@ -587,6 +635,7 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
             for (size_t k = 1; k < points.size(); ++k) points[k].share = hits[k] + points[k].share;
             std::stable_sort(points.begin() + 1, points.end(),
                              [](const Point& a, const Point& b) { return a.share < b.share; });
+            secondGivenAnchor = std::min(1.0, points[1].share / anchored);
         }
     }
 
@@ -610,9 +659,34 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         }
         return true;
     };
+    // Where the anchor matches often, the point that most often fails there
+    // is filtered in the same vector loop.
+    const bool pair = points.size() > 1 && anchorPoint.share > 0.02;
+    const AnchorTester second(points[points.size() > 1 ? 1 : 0].tester);
+    const int bx = points.size() > 1 ? points[1].dx : 0;
+    const int by = points.size() > 1 ? points[1].dy : 0;
     auto find = [&](int y, int x0, int x1, bool forward) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
         const uint32_t* anchorRow = pixels + static_cast<ptrdiff_t>(y + ay) * stride + ax;
+        const uint32_t* secondRow = pixels + static_cast<ptrdiff_t>(y + by) * stride + bx;
+        if (pair) {
+            if (forward) {
+                for (int x = x0; x <= x1; ++x) {
+                    const int i = anchor.FirstOfBoth(anchorRow + x, second, secondRow + x, x1 - x + 1);
+                    if (i < 0) return kNone;
+                    x += i;
+                    if (others(row + x)) return x;
+                }
+            } else {
+                for (int x = x1; x >= x0; --x) {
+                    const int i = anchor.LastOfBoth(anchorRow + x0, second, secondRow + x0, x - x0 + 1);
+                    if (i < 0) return kNone;
+                    x = x0 + i;
+                    if (others(row + x)) return x;
+                }
+            }
+            return kNone;
+        }
         if (forward) {
             for (int x = x0; x <= x1; ++x) {
                 const int i = anchor.First(anchorRow + x, x1 - x + 1);
@@ -633,7 +707,8 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     // About half a nanosecond a position for the anchor loop, a few for
     // each anchor hit.
     const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
-    const double expected = positions * (0.5 + 4.0 * anchorPoint.share * static_cast<double>(points.size()));
+    const double candidateShare = anchorPoint.share * (pair ? secondGivenAnchor : 1.0);
+    const double expected = positions * (0.5 + 4.0 * candidateShare * static_cast<double>(points.size()));
     return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, expected,
                           maxThreads, find);
 }
