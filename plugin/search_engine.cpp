@@ -2,22 +2,79 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 #include "plugin/search_parallel.h"
 
-#if defined(__SSE2__)
+// SSE2 where the compiler targets it: always for x86-64, and for 32-bit x86
+// when asked to (-msse2 for GCC and Clang, /arch:SSE2, the default of Visual
+// Studio, which reports it in _M_IX86_FP).
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define TESSEL_SEARCH_SSE2 1
-// Where the compiler can target AVX2 for single functions, the counting loop
-// of pictures below full similarity has a version for processors that have
-// it, picked at run time.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#endif
+// AVX2 on any x86 build, whatever the base target: the functions that use
+// it are compiled for it alone and picked at run time when the processor
+// has it.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define TESSEL_SEARCH_AVX2 1
+#define TESSEL_TARGET_AVX2 __attribute__((target("avx2")))
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_AMD64) || defined(_M_IX86))
+#include <immintrin.h>
+#include <intrin.h>
+#define TESSEL_SEARCH_AVX2 1
+#define TESSEL_TARGET_AVX2
 #endif
+
+namespace {
+
+std::atomic<bool> vectorsEnabled{true};
+
+#if TESSEL_SEARCH_AVX2
+bool ProcessorHasAvx2() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    int regs[4];
+    __cpuid(regs, 0);
+    if (regs[0] < 7) return false;
+    __cpuid(regs, 1);
+    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 6) == 6;
+    __cpuidex(regs, 7, 0);
+    return osSavesYmm && (regs[1] & (1 << 5)) != 0;
+#else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #endif
+}
+#endif
+
+// What this search may use, fixed when it starts.
+struct VectorUse {
+    bool sse2 = false;
+    bool avx2 = false;
+};
+
+VectorUse CurrentVectorUse() {
+    VectorUse use;
+    if (!vectorsEnabled.load(std::memory_order_relaxed)) return use;
+#if TESSEL_SEARCH_SSE2
+    use.sse2 = true;
+#endif
+#if TESSEL_SEARCH_AVX2
+    static const bool avx2 = ProcessorHasAvx2();
+    use.avx2 = avx2;
+#endif
+    return use;
+}
+
+} // namespace
+
+void SetSearchVectorsEnabled(bool enabled) { vectorsEnabled = enabled; }
+bool SearchVectorsEnabled() { return vectorsEnabled; }
 
 // How the searches stay fast without changing what they find:
 // - Every search is a walk over rows of candidate positions. A "row finder"
@@ -170,11 +227,58 @@ public:
         return any;
     }
 
+    // Whether the vector loops serve this tester.
+    bool Vectorised() const { return fallback == nullptr && vector; }
+
+    // Index of the first i of [0, length) where run[i] matches and
+    // other.Matches(otherRun[i]), or −1: two points filtered in one loop.
+    // Both testers must be Vectorised() to use the vectors.
+    int FirstOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const {
+        int i = 0;
+#if TESSEL_SEARCH_SSE2
+        if (Vectorised() && other.Vectorised()) {
+            for (; i + 8 <= length; i += 8) {
+                const __m128i m0 = _mm_and_si128(Mask(Load(run + i)), other.Mask(Load(otherRun + i)));
+                const __m128i m1 = _mm_and_si128(Mask(Load(run + i + 4)), other.Mask(Load(otherRun + i + 4)));
+                if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4;
+                return i + std::countr_zero(static_cast<unsigned>(bits));
+            }
+        }
+#endif
+        for (; i < length; ++i) {
+            if (Matches(run[i]) && other.Matches(otherRun[i])) return i;
+        }
+        return -1;
+    }
+
+    // Index of the last such i, or −1.
+    int LastOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const {
+        int end = length;
+#if TESSEL_SEARCH_SSE2
+        if (Vectorised() && other.Vectorised()) {
+            for (; end >= 8; end -= 8) {
+                const int at = end - 8;
+                const __m128i m0 = _mm_and_si128(Mask(Load(run + at)), other.Mask(Load(otherRun + at)));
+                const __m128i m1 = _mm_and_si128(Mask(Load(run + at + 4)), other.Mask(Load(otherRun + at + 4)));
+                if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) == 0) continue;
+                const int bits = Bits(m0) | Bits(m1) << 4;
+                return at + std::bit_width(static_cast<unsigned>(bits)) - 1;
+            }
+        }
+#endif
+        while (end > 0) {
+            --end;
+            if (Matches(run[end]) && other.Matches(otherRun[end])) return end;
+        }
+        return -1;
+    }
+
     // Index of the first matching pixel of run[0…length), or −1.
     int First(const uint32_t* run, int length) const {
         int i = 0;
 #if TESSEL_SEARCH_SSE2
-        if (fallback == nullptr) {
+        if (fallback == nullptr && vector) {
             for (; i + 16 <= length; i += 16) {
                 const __m128i m0 = Mask(Load(run + i));
                 const __m128i m1 = Mask(Load(run + i + 4));
@@ -183,11 +287,11 @@ public:
                 const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
                 if (_mm_movemask_epi8(any) == 0) continue;
                 const int bits = Bits(m0) | Bits(m1) << 4 | Bits(m2) << 8 | Bits(m3) << 12;
-                return i + __builtin_ctz(static_cast<unsigned>(bits));
+                return i + std::countr_zero(static_cast<unsigned>(bits));
             }
             for (; i + 4 <= length; i += 4) {
                 const int bits = Bits(Mask(Load(run + i)));
-                if (bits != 0) return i + __builtin_ctz(static_cast<unsigned>(bits));
+                if (bits != 0) return i + std::countr_zero(static_cast<unsigned>(bits));
             }
         }
 #endif
@@ -201,7 +305,7 @@ public:
     int Last(const uint32_t* run, int length) const {
         int end = length; // run[end…length) holds no match
 #if TESSEL_SEARCH_SSE2
-        if (fallback == nullptr) {
+        if (fallback == nullptr && vector) {
             for (; end >= 16; end -= 16) {
                 const uint32_t* block = run + end - 16;
                 const __m128i m0 = Mask(Load(block));
@@ -211,11 +315,11 @@ public:
                 const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
                 if (_mm_movemask_epi8(any) == 0) continue;
                 const int bits = Bits(m0) | Bits(m1) << 4 | Bits(m2) << 8 | Bits(m3) << 12;
-                return end - 16 + 31 - __builtin_clz(static_cast<unsigned>(bits));
+                return end - 16 + std::bit_width(static_cast<unsigned>(bits)) - 1;
             }
             for (; end >= 4; end -= 4) {
                 const int bits = Bits(Mask(Load(run + end - 4)));
-                if (bits != 0) return end - 4 + 31 - __builtin_clz(static_cast<unsigned>(bits));
+                if (bits != 0) return end - 4 + std::bit_width(static_cast<unsigned>(bits)) - 1;
             }
         }
 #endif
@@ -255,6 +359,7 @@ private:
     PackedBounds packed[kMaxVectorAlternatives]{};
     int count = 0;
     const ChoiceTester* fallback = nullptr;
+    bool vector = CurrentVectorUse().sse2;
 };
 
 bool IsEmpty(const SearchRect& r) { return r.right < r.left || r.bottom < r.top; }
@@ -350,15 +455,72 @@ FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& 
     return best;
 }
 
+// The order of positions in a scan direction as a key: smaller comes first.
+std::array<int, 3> OrderKey(int x, int y, int direction, int cx, int cy) {
+    switch (direction) {
+    case 1: return {-y, x, 0};
+    case 2: return {y, -x, 0};
+    case 3: return {-y, -x, 0};
+    case 4: return {std::max(std::abs(x - cx), std::abs(y - cy)), y, x};
+    case 5: return {x, y, 0};
+    case 6: return {x, -y, 0};
+    case 7: return {-x, y, 0};
+    case 8: return {-x, -y, 0};
+    default: return {y, x, 0};
+    }
+}
+
+// The find that comes first in the direction's order.
+FoundPoint EarliestOf(const std::vector<FoundPoint>& finds, int direction, int cx, int cy) {
+    FoundPoint best;
+    for (const FoundPoint& f : finds) {
+        if (!f.found) continue;
+        if (!best.found || OrderKey(f.x, f.y, direction, cx, cy) < OrderKey(best.x, best.y, direction, cx, cy)) best = f;
+    }
+    return best;
+}
+
 // Scan, cut across threads when the search is expected to be long.
 template <typename Find>
 FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
                           int maxThreads, const Find& find) {
     if (direction < 0 || direction >= kDirectionCount) direction = 0;
-    const int threads = expectedNanoseconds > kSplitAboveNanoseconds && direction != 4 ? maxThreads : 1;
+    const int threads = expectedNanoseconds > kSplitAboveNanoseconds ? maxThreads : 1;
     if (threads <= 1) return Scan(region, cx, cy, direction, find);
-    return ScanInSlices(region, direction, threads,
-                        [&](const SearchRect& slice) { return Scan(slice, cx, cy, direction, find); });
+    if (direction == 4) {
+        // Outward from the centre: each thread walks the rings over its own
+        // band of rows, and skips a row segment whose nearest ring lies
+        // beyond the nearest find of any thread. The nearest find of all,
+        // first in ring order, wins.
+        const int lines = region.bottom - region.top + 1;
+        const int parts = std::min(threads, lines);
+        std::atomic<int> nearestRing{INT_MAX};
+        std::vector<FoundPoint> finds(static_cast<size_t>(parts));
+        RunParts(parts, [&](int part) {
+            SearchRect band = region;
+            band.top = region.top + lines * part / parts;
+            band.bottom = region.top + lines * (part + 1) / parts - 1;
+            const FoundPoint f = Scan(band, cx, cy, 4, [&](int y, int x0, int x1, bool forward) {
+                const int dx = x0 > cx ? x0 - cx : (x1 < cx ? cx - x1 : 0);
+                if (std::max(dx, std::abs(y - cy)) > nearestRing.load(std::memory_order_relaxed)) return kNone;
+                const int x = find(y, x0, x1, forward);
+                if (x == kNone) return kNone;
+                const int ring = std::max(std::abs(x - cx), std::abs(y - cy));
+                int seen = nearestRing.load();
+                while (ring < seen && !nearestRing.compare_exchange_weak(seen, ring)) {
+                }
+                return x;
+            });
+            finds[static_cast<size_t>(part)] = f;
+        });
+        return EarliestOf(finds, 4, cx, cy);
+    }
+    return ScanInSlices(region, direction, threads, [&](const SearchRect& slice, const GivenUp& givenUp) {
+        // A slice after one that found stops at its next row.
+        return Scan(slice, cx, cy, direction, [&](int y, int x0, int x1, bool forward) {
+            return givenUp() ? kNone : find(y, x0, x1, forward);
+        });
+    });
 }
 
 // Sample positions spread evenly over a rectangle, for estimating how common
@@ -445,6 +607,37 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const Point& a, const Point& b) { return a.share < b.share; });
+    // The rest go in the order they fail where the anchor matches, measured
+    // at sample positions: points near the anchor often share its colour
+    // and match wherever it does, however rare each is alone.
+    double secondGivenAnchor = 1.0; // share of anchor matches where the next point matches too
+    if (points.size() > 2) {
+        constexpr int kGridRows = 48;
+        constexpr int kGridColumns = 96;
+        constexpr int kEnough = 256; // positions where the anchor matched
+        const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
+        const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
+        std::vector<int> hits(points.size(), 0);
+        int anchored = 0;
+        for (int i = 0; i < rows && anchored < kEnough; ++i) {
+            const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
+            for (int j = 0; j < cols && anchored < kEnough; ++j) {
+                const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+                auto pixel = [&](const Point& p) {
+                    return view.pixels[static_cast<ptrdiff_t>(y + p.dy) * view.stride + x + p.dx];
+                };
+                if (!points[0].tester.Matches(pixel(points[0]))) continue;
+                ++anchored;
+                for (size_t k = 1; k < points.size(); ++k) hits[k] += points[k].tester.Matches(pixel(points[k]));
+            }
+        }
+        if (anchored > 0) {
+            for (size_t k = 1; k < points.size(); ++k) points[k].share = hits[k] + points[k].share;
+            std::stable_sort(points.begin() + 1, points.end(),
+                             [](const Point& a, const Point& b) { return a.share < b.share; });
+            secondGivenAnchor = std::min(1.0, points[1].share / anchored);
+        }
+    }
 
     const Point& anchorPoint = points.front();
     const AnchorTester anchor(anchorPoint.tester);
@@ -466,9 +659,34 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         }
         return true;
     };
+    // Where the anchor matches often, the point that most often fails there
+    // is filtered in the same vector loop.
+    const bool pair = points.size() > 1 && anchorPoint.share > 0.02;
+    const AnchorTester second(points[points.size() > 1 ? 1 : 0].tester);
+    const int bx = points.size() > 1 ? points[1].dx : 0;
+    const int by = points.size() > 1 ? points[1].dy : 0;
     auto find = [&](int y, int x0, int x1, bool forward) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
         const uint32_t* anchorRow = pixels + static_cast<ptrdiff_t>(y + ay) * stride + ax;
+        const uint32_t* secondRow = pixels + static_cast<ptrdiff_t>(y + by) * stride + bx;
+        if (pair) {
+            if (forward) {
+                for (int x = x0; x <= x1; ++x) {
+                    const int i = anchor.FirstOfBoth(anchorRow + x, second, secondRow + x, x1 - x + 1);
+                    if (i < 0) return kNone;
+                    x += i;
+                    if (others(row + x)) return x;
+                }
+            } else {
+                for (int x = x1; x >= x0; --x) {
+                    const int i = anchor.LastOfBoth(anchorRow + x0, second, secondRow + x0, x - x0 + 1);
+                    if (i < 0) return kNone;
+                    x = x0 + i;
+                    if (others(row + x)) return x;
+                }
+            }
+            return kNone;
+        }
         if (forward) {
             for (int x = x0; x <= x1; ++x) {
                 const int i = anchor.First(anchorRow + x, x1 - x + 1);
@@ -489,12 +707,16 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     // About half a nanosecond a position for the anchor loop, a few for
     // each anchor hit.
     const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
-    const double expected = positions * (0.5 + 4.0 * anchorPoint.share * static_cast<double>(points.size()));
+    const double candidateShare = anchorPoint.share * (pair ? secondGivenAnchor : 1.0);
+    const double expected = positions * (0.5 + 4.0 * candidateShare * static_cast<double>(points.size()));
     return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, expected,
                           maxThreads, find);
 }
 
 namespace {
+
+// How many of a picture's rarest points go first.
+constexpr size_t kRarestHead = 24;
 
 // One compared pixel of a picture: where it lies relative to the picture's
 // top-left corner on the screen, and the channels it accepts there.
@@ -546,7 +768,7 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
                cell(high[0], high[1], low[2]) + cell(low[0], low[1], high[2]) + cell(low[0], high[1], low[2]) +
                cell(high[0], low[1], low[2]) - cell(low[0], low[1], low[2]);
     };
-    constexpr size_t kHead = 24;
+    constexpr size_t kHead = kRarestHead;
     if (!wholeOrder) {
         // The kHead rarest runs of one colour, by their first point.
         std::array<std::pair<uint32_t, size_t>, kHead> best{}; // (rarity, index), rarest first
@@ -611,17 +833,19 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
 }
 
 #if TESSEL_SEARCH_AVX2
+// All ones in the lanes whose pixel at `at` lies within [low, high].
+TESSEL_TARGET_AVX2 inline __m256i InAvx2(const uint32_t* at, __m256i low, __m256i high) {
+    const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_subs_epu8(low, pixel), _mm256_subs_epu8(pixel, high)),
+                              _mm256_setzero_si256());
+}
+
 // CountingFinder::Count for processors with AVX2, eight positions a vector:
 // adds the matches of points [first, last) for positions origin[0…n) in
 // runs of 32 and returns n, the positions done.
-__attribute__((target("avx2"))) int CountAvx2(const PicturePoint* points, const uint32_t* origin, int length,
-                                              size_t first, size_t last, int32_t* matches) {
+TESSEL_TARGET_AVX2 int CountAvx2(const PicturePoint* points, const uint32_t* origin, int length, size_t first,
+                                 size_t last, int32_t* matches) {
     const __m256i zero = _mm256_setzero_si256();
-    auto in = [&](const uint32_t* at, __m256i low, __m256i high) __attribute__((target("avx2"))) {
-        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        return _mm256_cmpeq_epi32(_mm256_or_si256(_mm256_subs_epu8(low, pixel), _mm256_subs_epu8(pixel, high)),
-                                  zero);
-    };
     int i = 0;
     for (; i + 32 <= length; i += 32) {
         __m256i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
@@ -630,10 +854,10 @@ __attribute__((target("avx2"))) int CountAvx2(const PicturePoint* points, const 
             const __m256i low = _mm256_set1_epi32(static_cast<int>(point.packed.low));
             const __m256i high = _mm256_set1_epi32(static_cast<int>(point.packed.high));
             const uint32_t* at = origin + point.offset + i;
-            n0 = _mm256_add_epi32(n0, in(at, low, high));
-            n1 = _mm256_add_epi32(n1, in(at + 8, low, high));
-            n2 = _mm256_add_epi32(n2, in(at + 16, low, high));
-            n3 = _mm256_add_epi32(n3, in(at + 24, low, high));
+            n0 = _mm256_add_epi32(n0, InAvx2(at, low, high));
+            n1 = _mm256_add_epi32(n1, InAvx2(at + 8, low, high));
+            n2 = _mm256_add_epi32(n2, InAvx2(at + 16, low, high));
+            n3 = _mm256_add_epi32(n3, InAvx2(at + 24, low, high));
         }
         __m256i* lanes = reinterpret_cast<__m256i*>(matches + i);
         _mm256_storeu_si256(lanes, _mm256_sub_epi32(_mm256_loadu_si256(lanes), n0));
@@ -644,6 +868,232 @@ __attribute__((target("avx2"))) int CountAvx2(const PicturePoint* points, const 
     return i;
 }
 #endif
+
+// Reorders points[from…) so that consecutive ones lie far apart in the
+// picture (a stride of about 0.618 of their number through picture order):
+// a difference confined to one corner or one row of the picture is then met
+// after a few points, not after most of them.
+void Scatter(std::vector<PicturePoint>& points, size_t from) {
+    if (points.size() < from + 3) return;
+    const size_t n = points.size() - from;
+    size_t step = static_cast<size_t>(static_cast<double>(n) * 0.6180339887) | 1;
+    while (std::gcd(step, n) != 1) step += 2;
+    // In place, cycle by cycle (a copy of a large picture's points would
+    // cost fresh memory, slower here than the search it serves):
+    // point i takes the one at i · step mod n.
+    PicturePoint* at = points.data() + from;
+    std::vector<bool> placed(n, false);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        const PicturePoint first = at[start];
+        size_t i = start;
+        while (true) {
+            placed[i] = true;
+            const size_t source = static_cast<size_t>((static_cast<uint64_t>(i) * step) % n);
+            if (source == start) {
+                at[i] = first;
+                break;
+            }
+            at[i] = at[source];
+            i = source;
+        }
+    }
+}
+
+// The largest rectangle of a picture holding no transparent pixel.
+struct Block {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Block LargestOpaqueBlock(const std::vector<uint8_t>& opaque, int w, int h) {
+    Block best;
+    std::vector<int> run(static_cast<size_t>(w) + 1, 0); // opaque pixels ending at this row, per column
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) run[static_cast<size_t>(x)] = opaque[static_cast<size_t>(y) * w + x] ? run[static_cast<size_t>(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? run[static_cast<size_t>(x)] : 0;
+            while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= height) {
+                const int top = run[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (static_cast<int64_t>(top) * (x - left) > static_cast<int64_t>(best.width) * best.height) {
+                    best = {left, y - top + 1, x - left, top};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+// Exact search by rolling hashes, for pictures whose every compared pixel
+// must equal the screen's: its time depends on the frame's size alone, not
+// on how common the picture's colours are or how much of the picture a
+// near-miss shares (textures, repeated patterns).
+//
+// The hash covers the picture's largest opaque block: with v the pixel's
+// colour and (i, j) a pixel's place in the block,
+//   hash(x, y) = Σ v(x + i, y + j) · B^(x + i) · C^(height − 1 − j)   (mod 2³²).
+// Going down the frame, each column keeps the sum over the block's height
+// (one row in, one row out: V = V·C + v(new) − v(old)·C^height); across a
+// row, prefix sums of V · B^column give every window of the block's width
+// as a difference. B^x is common to a column of positions, so the picture's
+// own sum times B^x is the hash to look for. A position whose hash equals it
+// is compared point by point, so a collision costs a comparison and never a
+// wrong find.
+constexpr uint32_t kRowBase = 0x9E3779B1u;
+constexpr uint32_t kColumnBase = 0x85EBCA77u;
+
+// vertical[i] = vertical[i]·C + v(in[i]) − v(out[i])·cOut, out may be null.
+void RollColumnsPlain(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n, uint32_t cOut, int i) {
+    for (; i < n; ++i) {
+        const uint32_t gone = out != nullptr ? (out[i] & 0xFFFFFF) * cOut : 0;
+        vertical[i] = vertical[i] * kColumnBase + (in[i] & 0xFFFFFF) - gone;
+    }
+}
+
+#if TESSEL_SEARCH_AVX2
+TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n,
+                                       uint32_t cOut) {
+    const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(kColumnBase));
+    const __m256i co = _mm256_set1_epi32(static_cast<int>(cOut));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(vertical + i);
+        __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(at), c),
+                                     _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), colour));
+        if (out != nullptr) {
+            const __m256i gone = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), colour);
+            v = _mm256_sub_epi32(v, _mm256_mullo_epi32(gone, co));
+        }
+        _mm256_storeu_si256(at, v);
+    }
+    return i;
+}
+
+// The first x in [from, n) with windows[x] == targets[x], or n.
+TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) {
+    int x = from;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i window = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
+        const __m256i equal = _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x)));
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
+        if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
+    }
+    for (; x < n; ++x) {
+        if (a[x] - b[x] == targets[x]) return x;
+    }
+    return n;
+}
+#endif
+
+class HashSearch {
+public:
+    HashSearch(const PixelView& view, const Picture& picture, const Block& block,
+               const std::vector<PicturePoint>& points)
+        : view(view), block(block), points(points) {
+        uint32_t target = 0;
+        uint32_t columnPower = 1;
+        for (int j = block.height - 1; j >= 0; --j) {
+            uint32_t rowSum = 0;
+            uint32_t power = 1;
+            for (int i = 0; i < block.width; ++i) {
+                rowSum += (picture.pixels[static_cast<size_t>(block.y + j) * picture.width + block.x + i] & 0xFFFFFF) * power;
+                power *= kRowBase;
+            }
+            target += rowSum * columnPower;
+            columnPower *= kColumnBase;
+        }
+        pictureSum = target;
+        columnOut = columnPower; // C^height
+    }
+
+    // The first matching position of `region` in the order of `direction`;
+    // stops early, finding nothing, once `givenUp` says so.
+    FoundPoint Find(const SearchRect& region, int direction, int cx, int cy, const GivenUp& givenUp) const {
+        const int columns = region.right - region.left + 1;
+        const int x0 = region.left + block.x;         // first frame column read
+        const int length = columns + block.width - 1; // frame columns read per row
+        std::vector<uint32_t> powers(static_cast<size_t>(length));
+        uint32_t power = 1;
+        for (int k = 0; k < x0; ++k) power *= kRowBase; // B^x0, so that sums carry B^column
+        for (uint32_t& p : powers) {
+            p = power;
+            power *= kRowBase;
+        }
+        std::vector<uint32_t> targets(static_cast<size_t>(columns));
+        for (int x = 0; x < columns; ++x) targets[static_cast<size_t>(x)] = pictureSum * powers[static_cast<size_t>(x)];
+        std::vector<uint32_t> vertical(static_cast<size_t>(length), 0);
+        std::vector<uint32_t> prefix(static_cast<size_t>(length) + 1, 0);
+        const bool rowsDown = direction == 0 || direction == 2; // the first row with a match decides
+        FoundPoint best;
+        std::array<int, 3> bestKey{};
+        const int rows = region.bottom - region.top + block.height;
+        const uint32_t* first = view.pixels + static_cast<ptrdiff_t>(region.top + block.y) * view.stride + x0;
+        for (int k = 0; k < rows; ++k) {
+            const uint32_t* in = first + static_cast<ptrdiff_t>(k) * view.stride;
+            const uint32_t* out = k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
+            int i = 0;
+#if TESSEL_SEARCH_AVX2
+            if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, columnOut);
+#endif
+            RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
+            if (k < block.height - 1) continue;
+            if (givenUp()) return {};
+            uint32_t sum = 0;
+            for (int c = 0; c < length; ++c) {
+                sum += vertical[static_cast<size_t>(c)] * powers[static_cast<size_t>(c)];
+                prefix[static_cast<size_t>(c) + 1] = sum;
+            }
+            const int y = region.top + k - (block.height - 1);
+            for (int x = 0;; ++x) {
+                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), x, columns);
+                if (x >= columns) break;
+                const int px = region.left + x;
+                if (!Matches(px, y)) continue;
+                const std::array<int, 3> key = OrderKey(px, y, direction, cx, cy);
+                if (best.found && !(key < bestKey)) continue;
+                best = {true, px, y};
+                bestKey = key;
+            }
+            if (best.found && rowsDown) return best;
+        }
+        return best;
+    }
+
+private:
+    int FirstEqual(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) const {
+#if TESSEL_SEARCH_AVX2
+        if (vectors.avx2) return FirstEqualAvx2(a, b, targets, from, n);
+#endif
+        for (int x = from; x < n; ++x) {
+            if (a[x] - b[x] == targets[x]) return x;
+        }
+        return n;
+    }
+
+    bool Matches(int x, int y) const {
+        const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
+        for (const PicturePoint& p : points) {
+            if (!Within(origin[p.offset], p.bounds)) return false;
+        }
+        return true;
+    }
+
+    PixelView view;
+    Block block;
+    const std::vector<PicturePoint>& points;
+    uint32_t pictureSum = 0;
+    uint32_t columnOut = 1;
+    VectorUse vectors = CurrentVectorUse();
+};
 
 // Row finder for pictures below full similarity: mismatches counted for a
 // block of consecutive positions at once.
@@ -656,10 +1106,6 @@ public:
         // The first pass counts over enough points for a position to fail,
         // with some to spare; later passes go in smaller steps.
         firstPass = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(points.size()), allowedMisses + 1 + 8));
-#if TESSEL_SEARCH_AVX2
-        __builtin_cpu_init();
-        useAvx2 = __builtin_cpu_supports("avx2");
-#endif
     }
 
     int operator()(int y, int x0, int x1, bool forward) const {
@@ -687,15 +1133,16 @@ private:
     void Count(const uint32_t* origin, int length, size_t first, size_t last, int32_t* matches) const {
         int i = 0;
 #if TESSEL_SEARCH_AVX2
-        if (useAvx2) i = CountAvx2(points.data(), origin, length, first, last, matches);
+        if (vectors.avx2) i = CountAvx2(points.data(), origin, length, first, last, matches);
 #endif
 #if TESSEL_SEARCH_SSE2
+        const bool sse2 = vectors.sse2;
         const __m128i zero = _mm_setzero_si128();
         auto in = [&](const uint32_t* at, __m128i low, __m128i high) {
             const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             return _mm_cmpeq_epi32(_mm_or_si128(_mm_subs_epu8(low, pixel), _mm_subs_epu8(pixel, high)), zero);
         };
-        for (; i + 16 <= length; i += 16) {
+        for (; sse2 && i + 16 <= length; i += 16) {
             __m128i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
             for (size_t p = first; p < last; ++p) {
                 const PicturePoint& point = points[p];
@@ -713,7 +1160,7 @@ private:
             _mm_storeu_si128(lanes + 2, _mm_sub_epi32(_mm_loadu_si128(lanes + 2), n2));
             _mm_storeu_si128(lanes + 3, _mm_sub_epi32(_mm_loadu_si128(lanes + 3), n3));
         }
-        for (; i + 4 <= length; i += 4) {
+        for (; sse2 && i + 4 <= length; i += 4) {
             __m128i n0 = zero;
             for (size_t p = first; p < last; ++p) {
                 const PicturePoint& point = points[p];
@@ -771,9 +1218,7 @@ private:
     const std::vector<PicturePoint>& points;
     int64_t allowedMisses;
     size_t firstPass = 0;
-#if TESSEL_SEARCH_AVX2
-    bool useAvx2 = false;
-#endif
+    VectorUse vectors = CurrentVectorUse();
 };
 
 } // namespace
@@ -818,6 +1263,10 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     const int64_t allowedMisses = compared - required;
 
     OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
+    // Exact: after the rarest, points spread over the picture, not row by
+    // row. (Counting below 1.0 keeps picture order among equally rare
+    // points: neighbouring points read neighbouring memory.)
+    if (allowedMisses == 0) Scatter(points, std::min(points.size(), kRarestHead));
     const int cx = CentreOf(candidates.left, candidates.right);
     const int cy = CentreOf(candidates.top, candidates.bottom);
     const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
@@ -862,13 +1311,74 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
         }
         return kNone;
     };
-    size_t anchorHits = 0;
+    // The walk's cost at a grid of sample positions: points compared there
+    // (the anchor, and the rest up to a miss).
+    double meanChecks = 0;
     {
-        const std::vector<uint32_t> sample = SamplePixels(view, r, 8, 64);
-        for (uint32_t pixel : sample) anchorHits += Within(pixel, anchorPoint.bounds);
-        anchorHits = anchorHits * 1000 / std::max<size_t>(sample.size(), 1);
+        constexpr int kGridRows = 32;
+        constexpr int kGridColumns = 64;
+        const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
+        const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
+        int64_t checks = 0;
+        for (int i = 0; i < rows; ++i) {
+            const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
+            for (int j = 0; j < cols; ++j) {
+                const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+                const uint32_t* origin = pixels + static_cast<ptrdiff_t>(y) * stride + x;
+                ++checks;
+                if (!Within(origin[anchorPoint.offset], anchorPoint.bounds)) continue;
+                for (const PicturePoint* p = restBegin; p != restEnd && p - restBegin < 1024; ++p) {
+                    ++checks;
+                    if (!Within(origin[p->offset], p->bounds)) break;
+                }
+            }
+        }
+        meanChecks = static_cast<double>(checks) / (static_cast<double>(rows) * cols);
     }
-    const double expected = positions * (0.5 + 0.02 * static_cast<double>(anchorHits));
+    // About a nanosecond a point compared after the anchor loop's third.
+    const double expected = positions * (0.3 + 1.0 * (meanChecks - 1.0));
+
+    // Where the walk would compare many points a position and colours must
+    // be equal, rolling hashes cost the same on any content.
+    const bool exactColours = std::clamp(allowance.red, 0, 255) == 0 && std::clamp(allowance.green, 0, 255) == 0 &&
+                              std::clamp(allowance.blue, 0, 255) == 0;
+    constexpr double kHashNanosecondsPerPosition = 2.0;
+    const double hashExpected = (positions + (candidates.right - candidates.left + 1.0) * picture.height) *
+                                kHashNanosecondsPerPosition;
+    if (exactColours && hashExpected < expected) {
+        std::vector<uint8_t> opaque(static_cast<size_t>(w) * h, 1);
+        if (static_cast<int>(points.size()) < w * h) {
+            for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = (picture.pixels[i] & 0xFFFFFF) != corner;
+        }
+        const Block block = LargestOpaqueBlock(opaque, w, h);
+        if (block.width * block.height < 16) return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
+        const HashSearch search(view, picture, block, points);
+        int dir = direction >= 0 && direction < kDirectionCount ? direction : 0;
+        const int bandCount = hashExpected > kSplitAboveNanoseconds
+                                  ? std::min(maxThreads, (candidates.bottom - candidates.top + 1) / 16)
+                                  : 1;
+        if (bandCount <= 1) return search.Find(candidates, dir, cx, cy, [] { return false; });
+        // Bands of rows on their own threads; the best find of all in the
+        // direction's order wins. Going down the rows, a band stops once a
+        // band above it has found.
+        std::vector<FoundPoint> finds(static_cast<size_t>(bandCount));
+        std::atomic<int> firstFound{bandCount};
+        const int lines = candidates.bottom - candidates.top + 1;
+        const bool rowsDown = dir == 0 || dir == 2;
+        RunParts(bandCount, [&](int band) {
+            SearchRect part = candidates;
+            part.top = candidates.top + lines * band / bandCount;
+            part.bottom = candidates.top + lines * (band + 1) / bandCount - 1;
+            const FoundPoint f =
+                search.Find(part, dir, cx, cy, [&] { return rowsDown && firstFound.load(std::memory_order_relaxed) < band; });
+            finds[static_cast<size_t>(band)] = f;
+            if (!f.found) return;
+            int seen = firstFound.load();
+            while (band < seen && !firstFound.compare_exchange_weak(seen, band)) {
+            }
+        });
+        return EarliestOf(finds, dir, cx, cy);
+    }
     return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
 }
 

@@ -102,5 +102,13 @@ FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
 // nothing matches.
 int64_t RequiredMatches(double similarity, int64_t compared);
 
+// Whether the searches may use the processor's vector instructions (SSE2,
+// and AVX2 where the processor has it); on by default. Switched off, every
+// search takes its plain path, the one a build without vector instructions
+// runs, so tests can hold that path against the reference too. Affects
+// searches that start after the call.
+void SetSearchVectorsEnabled(bool enabled);
+bool SearchVectorsEnabled();
+
 // The text form of FindPicE: "index|x|y", "-1|-1|-1" when nothing was found.
 std::string FoundPictureText(const FoundPicture& found);

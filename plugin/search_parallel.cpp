@@ -2,9 +2,53 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace {
+
+bool StartThread(std::thread& thread, std::function<void()> work) {
+    try {
+        thread = std::thread(std::move(work));
+        return true;
+    } catch (const std::exception&) { // std::system_error when out of threads, or out of memory
+        return false;
+    }
+}
+
+std::atomic<ThreadStarter> threadStarter{&StartThread};
+
+// Starts helper threads running `work` until `count` run or one cannot
+// start; returns those that run.
+std::vector<std::thread> StartHelpers(int count, const std::function<void(int)>& work, int firstIndex) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(std::max(count, 0)));
+    const ThreadStarter start = threadStarter.load();
+    for (int i = 0; i < count; ++i) {
+        std::thread thread;
+        const int index = firstIndex + i;
+        if (!start(thread, [&work, index] { work(index); })) break;
+        helpers.push_back(std::move(thread));
+    }
+    return helpers;
+}
+
+} // namespace
+
+ThreadStarter SetSearchThreadStarter(ThreadStarter starter) {
+    return threadStarter.exchange(starter != nullptr ? starter : &StartThread);
+}
+
+void RunParts(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    std::vector<std::thread> helpers = StartHelpers(count - 1, work, 1);
+    work(0);
+    // Parts whose thread did not start.
+    for (int i = 1 + static_cast<int>(helpers.size()); i < count; ++i) work(i);
+    for (std::thread& helper : helpers) helper.join();
+}
 
 int SearchThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -13,10 +57,18 @@ int SearchThreadCount() {
 
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                         const std::function<FoundPoint(const SearchRect&)>& scanSlice) {
+    return ScanInSlices(region, direction, threads,
+                        [&](const SearchRect& slice, const GivenUp&) { return scanSlice(slice); });
+}
+
+FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
+                        const std::function<FoundPoint(const SearchRect&, const GivenUp&)>& scanSlice) {
     const bool rowMajor = direction >= 0 && direction <= 3;
     const bool columnMajor = direction >= 5 && direction <= 8;
     const int lines = rowMajor ? region.bottom - region.top + 1 : region.right - region.left + 1;
-    if (threads <= 1 || (!rowMajor && !columnMajor) || lines < 2 * threads) return scanSlice(region);
+    if (threads <= 1 || (!rowMajor && !columnMajor) || lines < 2 * threads) {
+        return scanSlice(region, [] { return false; });
+    }
 
     // Guided slicing: each take is a share of the lines still left, so the
     // first slices are large (few calls, a helper that starts late simply
@@ -49,7 +101,8 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                 if (first >= lines || first > foundFrom.load()) return;
                 count = std::max(minLines, (lines - first) / (2 * threads));
             } while (!nextLine.compare_exchange_weak(first, first + count));
-            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1));
+            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1),
+                                               [&foundFrom, first] { return foundFrom.load(std::memory_order_relaxed) < first; });
             if (!found.found) continue;
             const std::lock_guard<std::mutex> hold(bestLock);
             if (first < foundFrom.load()) {
@@ -58,9 +111,10 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
             }
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    // Every thread takes slices until none is left, so a helper that cannot
+    // start only leaves more for the others.
+    const std::function<void(int)> helperWork = [&](int) { work(); };
+    std::vector<std::thread> helpers = StartHelpers(threads - 1, helperWork, 1);
     work();
     for (std::thread& helper : helpers) helper.join();
     return best;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include "plugin/search_engine.h"
 
@@ -19,12 +20,34 @@ inline constexpr double kSplitAboveNanoseconds = 5e6;
 // most 8, at least 1.
 int SearchThreadCount();
 
+// Starts `work` on a new thread stored in `thread`; false, with `thread`
+// left empty, when the system cannot start one. It must not throw: a search
+// that gets fewer helpers than it asked for finishes on the threads it has.
+using ThreadStarter = bool (*)(std::thread& thread, std::function<void()> work);
+
+// Replaces how searches start their helper threads (tests stand in for a
+// system that is out of threads); nullptr restores the default, which
+// catches the failure of std::thread. Returns the starter in use before.
+ThreadStarter SetSearchThreadStarter(ThreadStarter starter);
+
+// Runs `work(0)` … `work(count − 1)` each on its own thread, the first on
+// the calling one; a part whose thread cannot start runs on the calling
+// thread after the others have started.
+void RunParts(int count, const std::function<void(int)>& work);
+
 // Runs `scanSlice` over slices of `region` (non-empty) that follow the scan
 // order of `direction` (0…3 or 5…8; direction 4 is not split) on `threads`
 // threads, and returns the find of the earliest slice that found. With one
 // thread, or a region too small to cut, it is one call on the whole region.
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                         const std::function<FoundPoint(const SearchRect&)>& scanSlice);
+
+// The same, for slices that can stop early: `given up()` turns true once a
+// slice before this one has found, after which this slice's find no longer
+// counts and it may return at once.
+using GivenUp = std::function<bool()>;
+FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
+                        const std::function<FoundPoint(const SearchRect&, const GivenUp&)>& scanSlice);
 
 // The searches of search_engine.h with a ceiling on the threads they may use
 // (those use SearchThreadCount()); benchmarks compare one thread with two.

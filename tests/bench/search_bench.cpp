@@ -1,8 +1,11 @@
 // Speed of the colour and picture searches on a 1920 × 1080 frame drawn like
-// a desktop application, as multiples of P: one read pass over the whole
-// frame from cold memory, measured in the same run. Built by scripts/bench;
-// with TESSEL_BENCH_OPENCV defined it also times OpenCV's matchTemplate on
-// the same frame and pictures (OpenCV is never part of Tessel itself).
+// a desktop application, and on frames built to hurt them (textures, noise,
+// a dominant colour), as multiples of P: the fastest read of the whole frame
+// from cold memory (vector loads into several accumulators), measured in the
+// same run before and after the cases. Built by scripts/bench; with
+// TESSEL_BENCH_OPENCV defined it also times OpenCV's matchTemplate on the
+// same frame and pictures, on one thread and masked exactly where the engine
+// skips pixels (OpenCV is never part of Tessel itself).
 //
 // Every search is first checked against the plain reference searches; a
 // mismatch stops the bench with a non-zero exit.
@@ -20,6 +23,10 @@
 #include "plugin/search_engine.h"
 #include "plugin/search_parallel.h"
 #include "plugin/search_reference.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #ifdef TESSEL_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -63,16 +70,80 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Median milliseconds of `run` over `runs` calls, each from cold caches.
+// Median milliseconds of `run` over `runs` calls, each from cold caches;
+// searches longer than 50 ms take fewer runs (at least 5), so that the
+// slow cases end in a few seconds each.
 double TimeMs(int runs, const std::function<void()>& run) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (i == 1 && times[0] > 50) runs = std::min(runs, std::max(5, static_cast<int>(1500 / times[0]) | 1));
         FlushCaches();
         const auto start = std::chrono::steady_clock::now();
         run();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return Median(times);
+}
+
+// One read of n pixels, the fastest way this processor has: vector loads
+// into four accumulators (AVX2 where present, else SSE2), no work per pixel.
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) uint32_t ReadAvx2(const uint32_t* p, size_t n) {
+    __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a0 = _mm256_add_epi32(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+        a1 = _mm256_add_epi32(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 8)));
+        a2 = _mm256_add_epi32(a2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)));
+        a3 = _mm256_add_epi32(a3, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 24)));
+    }
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(a0, a1), _mm256_add_epi32(a2, a3));
+    uint32_t total = static_cast<uint32_t>(_mm256_extract_epi32(sum, 0) + _mm256_extract_epi32(sum, 7));
+    for (; i < n; ++i) total += p[i];
+    return total;
+}
+
+uint32_t ReadSse2(const uint32_t* p, size_t n) {
+    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        a0 = _mm_add_epi32(a0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        a1 = _mm_add_epi32(a1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4)));
+        a2 = _mm_add_epi32(a2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
+        a3 = _mm_add_epi32(a3, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12)));
+    }
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(a0, a1), _mm_add_epi32(a2, a3));
+    uint32_t total = static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+    for (; i < n; ++i) total += p[i];
+    return total;
+}
+#endif
+
+uint32_t ReadPlain(const uint32_t* p, size_t n) {
+    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += p[i];
+        s1 += p[i + 1];
+        s2 += p[i + 2];
+        s3 += p[i + 3];
+    }
+    for (; i < n; ++i) s0 += p[i];
+    return s0 + s1 + s2 + s3;
+}
+
+// P: the median cold-cache time of the fastest of these reads.
+double MeasurePass(const std::vector<uint32_t>& pixels) {
+    const uint32_t* p = pixels.data();
+    const size_t n = pixels.size();
+    const int runs = std::max(Runs(), 21);
+    double best = TimeMs(runs, [&] { sink = ReadPlain(p, n); });
+#if defined(__SSE2__)
+    best = std::min(best, TimeMs(runs, [&] { sink = ReadSse2(p, n); }));
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) best = std::min(best, TimeMs(runs, [&] { sink = ReadAvx2(p, n); }));
+#endif
+    return best;
 }
 
 struct Frame {
@@ -241,9 +312,10 @@ void Check(const std::string& name, FoundPoint engine, FoundPoint reference, con
     failed = true;
 }
 
-void BenchMultiColour(const std::string& name, const Frame& f, const std::string& first, const std::string& offsets) {
+void BenchMultiColour(const std::string& name, const Frame& f, const std::string& first, const std::string& offsets,
+                      double similarity = 1.0) {
     if (!Selected(name)) return;
-    const auto scheme = ParseMultiColour(first, offsets, 1.0);
+    const auto scheme = ParseMultiColour(first, offsets, similarity);
     if (!scheme) {
         std::printf("bad scheme %s\n", name.c_str());
         std::exit(2);
@@ -270,12 +342,20 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     cv::Mat pictureBgra(p.height, p.width, CV_8UC4, const_cast<uint32_t*>(p.pixels.data()));
     cv::Mat picture;
     cv::cvtColor(pictureBgra, picture, cv::COLOR_BGRA2BGR);
-    const bool keyed = (p.pixels.front() & 0xFFFFFF) == kKey && (p.pixels.back() & 0xFFFFFF) == kKey;
+    // Masked exactly where the engine skips pixels: four equal corners make
+    // their colour transparent, unless every pixel has it.
+    auto colour = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF; };
+    const uint32_t corner = colour(0, 0);
+    bool keyed = corner == colour(p.width - 1, 0) && corner == colour(0, p.height - 1) &&
+                 corner == colour(p.width - 1, p.height - 1);
+    if (keyed && std::all_of(p.pixels.begin(), p.pixels.end(), [&](uint32_t c) { return (c & 0xFFFFFF) == corner; })) {
+        keyed = false;
+    }
     cv::Mat mask(p.height, p.width, CV_8UC1, cv::Scalar(255));
     if (keyed) {
         for (int y = 0; y < p.height; ++y) {
             for (int x = 0; x < p.width; ++x) {
-                if ((p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF) == kKey) mask.at<uint8_t>(y, x) = 0;
+                if (colour(x, y) == corner) mask.at<uint8_t>(y, x) = 0;
             }
         }
     }
@@ -307,19 +387,180 @@ void CheckPicture(const std::string& name, const Frame& f, const Picture& p, Col
           "whole frame");
 }
 
+// With `expected` given (the reference's find, known to hold for this
+// direction), the engine is checked against it instead of a new reference
+// run: a picture found nowhere is found nowhere in every direction.
 void BenchPicture(const std::string& name, const Frame& f, const Picture& p, ColourAllowance allowance,
-                  double similarity, double openCv) {
+                  double similarity, double openCv, int direction = 0, const FoundPoint* expected = nullptr) {
     if (!Selected(name)) return;
     const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
     const PixelView view = f.View();
-    const FoundPoint engine = FindPictureOnThreads(view, all, p, allowance, similarity, 0, 1);
-    CheckPicture(name, f, p, allowance, similarity, engine);
-    Check(name + " 2T", FindPictureOnThreads(view, all, p, allowance, similarity, 0, 2), engine, "one thread");
+    const FoundPoint engine = FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1);
+    if (expected != nullptr) Check(name, engine, *expected, "reference, any direction");
+    else if (direction == 0) CheckPicture(name, f, p, allowance, similarity, engine);
+    else Check(name, engine, reference::FindPicture(view, all, p, allowance, similarity, direction), "whole frame");
+    Check(name + " 2T", FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2), engine, "one thread");
     Result r{name};
-    r.oneThread = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, 0, 1); });
-    r.twoThreads = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, 0, 2); });
+    r.oneThread = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1); });
+    r.twoThreads = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2); });
     r.openCv = openCv;
     Report(r);
+}
+
+
+// Frames and pictures built to hurt the searches.
+
+// A frame of one repetitive texture: 0 checkerboard, 1 stripes 5 pixels
+// wide, 2 a dithered mix of two colours, 3 a grey gradient repeating every
+// 256 columns.
+Frame MakeTexture(int kind) {
+    Frame f;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t c = 0;
+            switch (kind) {
+            case 0: c = (x + y) % 2 ? 0xF0F0F0 : 0x303030; break;
+            case 1: c = (x / 5) % 2 ? 0x2060A0 : 0xE0E0E0; break;
+            case 2: c = (x * 5 + y * 3) % 7 < 3 ? 0x405060 : 0xA0B0C0; break;
+            default: c = static_cast<uint32_t>(x % 256) * 0x010101; break;
+            }
+            f.At(x, y) = c;
+        }
+    }
+    return f;
+}
+
+Picture Cut(const Frame& f, int x0, int y0, int w, int h) {
+    Picture p{w, h, {}};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) p.pixels.push_back(f.pixels[static_cast<size_t>(y0 + y) * kWidth + x0 + x]);
+    }
+    return p;
+}
+
+bool CornersEqual(const Picture& p) {
+    const uint32_t c = p.pixels.front();
+    return c == p.pixels[static_cast<size_t>(p.width - 1)] && c == p.pixels[static_cast<size_t>(p.height - 1) * p.width] &&
+           c == p.pixels.back();
+}
+
+double OpenCvFor(const Frame& f, const Picture& p, FoundPoint expected, const std::string& label) {
+#ifdef TESSEL_BENCH_OPENCV
+    return OpenCvMs(f, p, expected, "opencv " + label);
+#else
+    (void)f, (void)p, (void)expected, (void)label;
+    return -1;
+#endif
+}
+
+void Adversarial(const Frame& ui) {
+    const ColourAllowance none{};
+    const ColourAllowance offset{0x10, 0x10, 0x10};
+
+    std::printf("\nTextures: a 50x50 picture cut from the texture whose last row is the\n"
+                "texture's row shifted by a pixel (its own colours), found only at the last position\n");
+    const char* textureNames[] = {"checkerboard", "stripes", "dither", "gradient"};
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::string label = std::string("T ") + textureNames[kind];
+        if (!Selected(label)) continue;
+        Frame f = MakeTexture(kind);
+        int x0 = 600;
+        Picture p = Cut(f, x0, 400, 50, 50);
+        while (CornersEqual(p)) p = Cut(f, ++x0, 400, 50, 50); // four equal corners would be transparent
+        for (int x = 0; x < 50; ++x) p.pixels[49 * 50 + x] = f.At(x0 + x + 1, 449);
+        Plant(f, p, kWidth - 50, kHeight - 50);
+        const double openCv = OpenCvFor(f, p, {true, kWidth - 50, kHeight - 50}, label);
+        BenchPicture(label + " 50x50 s1.0", f, p, none, 1.0, openCv);
+        BenchPicture(label + " 50x50 s0.9", f, p, none, 0.9, openCv);
+    }
+
+    std::printf("\nEvery direction, the picture nowhere on the UI frame (similarity 0.9, offset 101010)\n");
+    for (int size : {50, 200}) {
+        const std::string label = "D " + std::to_string(size) + "x" + std::to_string(size);
+        if (!Selected(label)) continue;
+        const Picture p = MakeWidget(size, false, 900 + static_cast<uint32_t>(size));
+        const FoundPoint expected =
+            reference::FindPicture(ui.View(), {0, 0, kWidth - 1, kHeight - 1}, p, offset, 0.9, 0);
+        std::printf("  %-28s reference finds %s\n", label.c_str(), Describe(expected).c_str());
+        const double openCv = OpenCvFor(ui, p, {}, label);
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            BenchPicture(label + " s0.9 dir " + std::to_string(direction), ui, p, offset, 0.9, openCv, direction,
+                         expected.found ? nullptr : &expected);
+        }
+    }
+
+    std::printf("\nMore than half of the picture transparent (an opaque disc on the key colour), last position\n");
+    if (Selected("E ")) {
+        constexpr int kSize = 60;
+        Picture p = MakeWidget(kSize, false, 77);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int dx = x - kSize / 2;
+                const int dy = y - kSize / 2;
+                if (dx * dx + dy * dy > 20 * 20) p.pixels[static_cast<size_t>(y) * kSize + x] = kKey;
+            }
+        }
+        Frame f = ui;
+        Plant(f, p, kWidth - kSize, kHeight - kSize);
+        const double openCv = OpenCvFor(f, p, {true, kWidth - kSize, kHeight - kSize}, "E disc");
+        BenchPicture("E disc 60x60 s1.0", f, p, none, 1.0, openCv);
+        BenchPicture("E disc 60x60 s0.9", f, p, offset, 0.9, openCv);
+    }
+
+    std::printf("\nFindMultiColor: 20 points, the first colour on 2/3 of the frame; and at 0.8 with offsets\n");
+    {
+        // Rows in threes, two of one colour and one of another, a little noise.
+        Frame f;
+        std::mt19937 rng(3);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t c = y % 3 == 2 ? 0x4080C0 : 0xD0D0D0;
+                if (rng() % 50 == 0) c = 0x101010 * (rng() % 16);
+                f.At(x, y) = c;
+            }
+        }
+        std::string offsets;
+        for (int i = 1; i <= 18; ++i) {
+            offsets += std::to_string(i % 6) + "|" + std::to_string(3 * (i / 6)) + "|D0D0D0,";
+        }
+        offsets += "0|1|4080C0"; // the row below the first point is of the first colour: never there
+        BenchMultiColour("C1 20 points, first on 2/3", f, "D0D0D0", offsets);
+    }
+    {
+        // The typical scheme of A2 again with every colour widened by 101010.
+        const int x0 = 264 + 3 * 408 + 8;
+        const int y0 = 52 + 4 * 202 + 8;
+        std::string offsets;
+        const int points[7][2] = {{4, 4}, {12, 6}, {20, 14}, {30, 30}, {60, 10}, {2, 50}, {100, 100}};
+        for (auto [dx, dy] : points) {
+            if (!offsets.empty()) offsets += ",";
+            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" +
+                       Hex6(ui.pixels[static_cast<size_t>(y0 + dy) * kWidth + x0 + dx]) + "-101010";
+        }
+        BenchMultiColour("C2 8 points s0.8 offsets", ui, Hex6(ui.pixels[static_cast<size_t>(y0) * kWidth + x0]) + "-101010",
+                         offsets, 0.8);
+    }
+
+    std::printf("\nA noisy, photo-like frame: a 50x50 piece with fresh noise, at 0.8 and 0.7 (offset 101010)\n");
+    if (Selected("N ")) {
+        Frame f;
+        std::mt19937 rng(11);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int r = (x * 255 / kWidth + static_cast<int>(rng() % 48)) & 0xFF;
+                const int g = (y * 255 / kHeight + static_cast<int>(rng() % 48)) & 0xFF;
+                const int b = (128 + (x + y) % 64 + static_cast<int>(rng() % 48)) & 0xFF;
+                f.At(x, y) = static_cast<uint32_t>(r << 16 | g << 8 | b);
+            }
+        }
+        Picture p = Cut(f, kWidth - 50, kHeight - 50, 50, 50);
+        for (uint32_t& c : p.pixels) {
+            if (rng() % 4 == 0) c ^= 0x202020;
+        }
+        const double openCv = OpenCvFor(f, p, {}, "N noise");
+        BenchPicture("N noise 50x50 s0.8", f, p, offset, 0.8, openCv);
+        BenchPicture("N noise 50x50 s0.7", f, p, offset, 0.7, openCv);
+    }
 }
 
 } // namespace
@@ -333,18 +574,11 @@ int main() {
         for (uint32_t c : ui.pixels) counts[c]++;
         std::printf("UI frame: %zu colours\n", counts.size());
     }
-    pass = TimeMs(std::max(Runs(), 21), [&] {
-        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        const uint32_t* p = ui.pixels.data();
-        for (size_t i = 0; i + 4 <= ui.pixels.size(); i += 4) {
-            s0 += p[i];
-            s1 += p[i + 1];
-            s2 += p[i + 2];
-            s3 += p[i + 3];
-        }
-        sink = s0 + s1 + s2 + s3;
-    });
-    std::printf("P (one read pass over the frame from cold caches): %.3f ms\n\n", pass);
+#ifdef TESSEL_BENCH_OPENCV
+    cv::setNumThreads(1); // its column is one thread, as the engine's first
+#endif
+    pass = MeasurePass(ui.pixels);
+    std::printf("P before the cases (the fastest read of the frame from cold caches): %.3f ms\n\n", pass);
 
     // --- multi-point colours, 8 points -------------------------------------
     std::printf("FindMultiColor, 8 points\n");
@@ -384,6 +618,13 @@ int main() {
     flat.Fill(0, 0, kWidth, kHeight, 0x3C3C3C);
     BenchMultiColour("A3 flat, last point absent", flat, "3C3C3C",
                      "1|0|3C3C3C,2|0|3C3C3C,0|1|3C3C3C,5|5|3C3C3C,9|-3|3C3C3C,-4|7|3C3C3C,12|12|3C3C3D");
+    // Colours common on the frame, every point but the last matching often:
+    // the background and the cards' white never touch (a grey border lies
+    // between), so the candidates are many and each is checked.
+    BenchMultiColour("A4 common colours, last absent", ui, "F3F3F3",
+                     "1|0|F3F3F3,2|0|F3F3F3,0|1|F3F3F3,3|3|F3F3F3,-2|2|F3F3F3,4|-1|F3F3F3,1|1|FFFFFF");
+    BenchMultiColour("A5 common colours, found", ui, "FFFFFF",
+                     "1|0|FFFFFF,0|1|FFFFFF,2|2|FFFFFF,-1|3|FFFFFF,3|-1|FFFFFF,5|0|FFFFFF,-1|0|C8C8C8");
 
     // --- pictures -------------------------------------------------------------
     std::printf("\nFindPic, match at the last position (similarity 1.0, and 0.9 with offset 101010)\n");
@@ -440,7 +681,12 @@ int main() {
         BenchPicture("B4 flat 20x20 square s0.9", flat, p, offset, 0.9, openCv);
     }
 
-    std::printf("\nsummary (P = %.3f ms; 2T = two threads)\n", pass);
+    Adversarial(ui);
+
+    const double passAfter = MeasurePass(ui.pixels);
+    std::printf("\nP before the cases %.3f ms, after %.3f ms; the figures below use the smaller\n", pass, passAfter);
+    pass = std::min(pass, passAfter);
+    std::printf("summary (P = %.3f ms; 2T = two threads)\n", pass);
     for (const Result& r : results) {
         std::printf("case %s: %.1f P", r.name.c_str(), r.oneThread / pass);
         if (r.openCv > 0) std::printf(", %.3f x opencv", r.oneThread / r.openCv);

@@ -1,6 +1,9 @@
 #include "plugin/search_engine.h"
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <limits>
 #include <random>
 #include <string>
@@ -316,7 +319,101 @@ void ExpectSame(FoundPoint engine, FoundPoint ref, const std::string& what) {
         << what << ": engine " << Describe(engine) << ", reference " << Describe(ref);
 }
 
-TEST(SearchEngine, MultiColourAgreesWithReference) {
+// Switches the vector paths off for its lifetime: the plain paths are what
+// a build without vector instructions runs.
+struct ScalarOnly {
+    ScalarOnly() { SetSearchVectorsEnabled(false); }
+    ~ScalarOnly() { SetSearchVectorsEnabled(true); }
+};
+
+// Repetitive textures, where every colour is common and a picture cut from
+// the texture matches almost everywhere it lines up: exact searches take
+// the rolling hashes there, searches below 1.0 count in scattered order.
+// The picture differs from the texture near its end, as a picture of a
+// screen that changed in one corner would.
+Frame Texture(int kind, int w, int h, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const uint32_t a = 0x000000 + (rng() & 0x3F3F3F);
+    const uint32_t b = 0xC0C0C0 | (rng() & 0x3F3F3F);
+    Frame frame(w, h, a, static_cast<int>(rng() % 3), b);
+    const int cell = 1 + static_cast<int>(rng() % 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = a;
+            switch (kind) {
+            case 0: c = ((x / cell + y / cell) % 2) ? b : a; break;        // checkerboard
+            case 1: c = ((x / cell) % 2) ? b : a; break;                   // stripes
+            case 2: c = ((x * 5 + y * 3) % 7 < 3) ? b : a; break;          // dithered
+            default: c = 0x102030 + static_cast<uint32_t>((x % 16) * 0x10 + (y % 4) * 0x100000); break; // gradient
+            }
+            frame.At(x, y) = c | (rng() & 0xFF000000u);
+        }
+    }
+    return frame;
+}
+
+void TexturesAgreeWithReference() {
+    std::mt19937 rng(4242);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        Frame frame = Texture(trial % 4, pick(60, 130), pick(40, 70), static_cast<uint32_t>(trial));
+        const int w = pick(5, 14);
+        const int h = pick(5, 14);
+        const int px = pick(0, frame.width - w);
+        const int py = pick(0, frame.height - h);
+        Picture picture{w, h, {}};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
+        }
+        // The defect, in colours common in the texture (a rare one would be
+        // an easy anchor): a pixel of the last row, or the whole last row.
+        auto otherColour = [&](uint32_t colour) {
+            for (int tries = 0; tries < 1000; ++tries) {
+                const uint32_t c = frame.At(pick(0, frame.width - 1), pick(0, frame.height - 1)) & 0xFFFFFF;
+                if (c != colour) return c;
+            }
+            return colour ^ 0x010101;
+        };
+        for (int x = 0; x < w; ++x) {
+            uint32_t& p = picture.pixels[static_cast<size_t>(h - 1) * w + x];
+            if (trial % 3 == 0 || x == w / 2) p = otherColour(p);
+        }
+        // Found only where the texture carries the defect too, once or twice.
+        if (trial % 2 == 0) {
+            for (int k = 0; k < 2; ++k) {
+                const int qx = pick(0, frame.width - w);
+                const int qy = pick(0, frame.height - h);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) frame.At(qx + x, qy + y) = picture.pixels[static_cast<size_t>(y) * w + x];
+                }
+            }
+        }
+        if (trial % 5 == 1) { // transparent corners
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
+        }
+        for (double similarity : {1.0, 0.9}) {
+            const ColourAllowance allowance = trial % 4 == 3 ? ColourAllowance{2, 2, 2} : ColourAllowance{};
+            for (int direction = 0; direction < kDirectionCount; ++direction) {
+                const SearchRect rect = direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
+                const FoundPoint ref =
+                    reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+                for (int threads : {1, 2}) {
+                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity, direction, threads),
+                               ref,
+                               "texture trial " + std::to_string(trial) + " similarity " + std::to_string(similarity) +
+                                   " direction " + std::to_string(direction) + " threads " + std::to_string(threads));
+                }
+                found += ref.found;
+                ++searches;
+            }
+        }
+    }
+    EXPECT_GT(found, searches / 4);
+}
+
+void MultiColourAgreesWithReference() {
     RandomFrames random(20240611);
     const double similarities[] = {1.0, 1.0, 0.99, 0.95, 0.9, 0.5};
     int found = 0;
@@ -351,7 +448,7 @@ TEST(SearchEngine, MultiColourAgreesWithReference) {
     EXPECT_GT(found, searches / 8);
 }
 
-TEST(SearchEngine, PictureAgreesWithReference) {
+void PictureAgreesWithReference() {
     RandomFrames random(777);
     const double similarities[] = {1.0, 1.0, 0.95, 0.9, 0.8, 0.6, 0.0};
     int found = 0;
@@ -459,7 +556,7 @@ TEST(SearchEngine, RepeatedPatternsAgreeWithReference) {
 // Frames wide enough for the vector loops (runs of 16 pixels), the blocks
 // of 64 positions that pictures below full similarity count together, and
 // the bands of rings of direction 4.
-TEST(SearchEngine, LargerFramesAgreeWithReference) {
+void LargerFramesAgreeWithReference() {
     RandomFrames random(31337);
     const double similarities[] = {1.0, 0.95, 0.9, 0.8, 0.5};
     int found = 0;
@@ -519,6 +616,21 @@ TEST(SearchEngine, LargerFramesAgreeWithReference) {
     EXPECT_GT(found, searches / 8);
 }
 
+TEST(SearchEngine, AgreesWithReference) {
+    MultiColourAgreesWithReference();
+    PictureAgreesWithReference();
+    LargerFramesAgreeWithReference();
+    TexturesAgreeWithReference();
+}
+
+TEST(SearchEngine, PlainPathsAgreeWithReference) {
+    const ScalarOnly scalar;
+    MultiColourAgreesWithReference();
+    PictureAgreesWithReference();
+    LargerFramesAgreeWithReference();
+    TexturesAgreeWithReference();
+}
+
 // Slices taken by several threads must give the first position of the whole
 // scan, wherever the matching positions lie and however the work interleaves.
 TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
@@ -557,6 +669,34 @@ TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
     }
 }
 
+// A helper thread that cannot start leaves its share to the others: the
+// search still finds the first position of the whole scan.
+bool NeverStarts(std::thread&, std::function<void()>) { return false; }
+bool StartsOne(std::thread& thread, std::function<void()> work) {
+    static std::atomic<int> started{0};
+    if (started++ % 2 == 1) return false;
+    thread = std::thread(std::move(work));
+    return true;
+}
+
+TEST(SearchEngine, HelpersThatCannotStartLeaveTheWorkToTheOthers) {
+    const SearchRect region{0, 0, 99, 79};
+    auto scanSlice = [&](const SearchRect& slice) {
+        for (reference::Position p : reference::ScanOrder(slice, 0)) {
+            if (p.x == 70 && p.y == 60) return FoundPoint{true, p.x, p.y};
+        }
+        return FoundPoint{};
+    };
+    for (ThreadStarter starter : {&NeverStarts, &StartsOne}) {
+        const ThreadStarter before = SetSearchThreadStarter(starter);
+        ExpectSame(ScanInSlices(region, 0, 4, scanSlice), FoundPoint{true, 70, 60}, "slices");
+        std::vector<int> ran(5, 0);
+        RunParts(5, [&](int part) { ran[static_cast<size_t>(part)]++; });
+        EXPECT_EQ(ran, std::vector<int>(5, 1));
+        SetSearchThreadStarter(before);
+    }
+}
+
 // Searches long enough to be split across threads find what one thread
 // finds (which the comparisons above hold against the reference).
 TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
@@ -584,6 +724,32 @@ TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
             ExpectSame(two, one, "similarity " + std::to_string(similarity) + " direction " + std::to_string(direction));
             EXPECT_TRUE(one.found);
         }
+    }
+    // A checkerboard large enough for the exact search to hash bands of rows
+    // on two threads; the picture is there twice.
+    Frame board = Texture(0, 1900, 1400, 7);
+    Picture cut{30, 30, {}};
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) cut.pixels.push_back(board.At(500 + x, 400 + y) & 0xFFFFFF);
+    }
+    // A corner unlike the board there, in the board's other colour (which
+    // also keeps the four corners from being equal, i.e. transparent).
+    for (uint32_t c : cut.pixels) {
+        if (c != cut.pixels.front()) {
+            cut.pixels.front() = c;
+            break;
+        }
+    }
+    for (auto [x0, y0] : {std::pair{100, 1300}, std::pair{1800, 200}}) {
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) board.At(x0 + x, y0 + y) = cut.pixels[static_cast<size_t>(y) * 30 + x];
+        }
+    }
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const FoundPoint one = FindPictureOnThreads(board.View(), board.All(), cut, {}, 1.0, direction, 1);
+        ExpectSame(FindPictureOnThreads(board.View(), board.All(), cut, {}, 1.0, direction, 2), one,
+                   "checkerboard direction " + std::to_string(direction));
+        EXPECT_TRUE(one.found);
     }
 }
 
