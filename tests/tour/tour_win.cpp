@@ -591,6 +591,18 @@ private:
         Expect(WindowText(result).rfind(found + "\r\n", 0) == 0,
                "\"调试\" reported " + Quoted(WindowText(result)) + ", expected " + Quoted(found));
         Shot("auto-scheme-test");
+
+        // The match analysis agrees: the chosen scheme matches once, and a
+        // range of similarity keeps it so.
+        HWND explorer = AnalyseRow(1);
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：1\"");
+        const std::string unique = ExplorerText(explorer, kExplorerUniqueLabel);
+        Expect(unique.rfind("唯一区间：0.", 0) == 0, "the explorer shows " + Quoted(unique));
+        std::printf("  row 1: %s, %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(), unique.c_str());
+        Shot("auto-scheme-explorer");
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
     }
 
     // Opens the menu "分析" with the keyboard from "菜单" (the menu after it)
