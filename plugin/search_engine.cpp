@@ -485,8 +485,53 @@ template <typename Find>
 FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int direction, double expectedNanoseconds,
                           int maxThreads, const Find& find) {
     if (direction < 0 || direction >= kDirectionCount) direction = 0;
-    const int threads = expectedNanoseconds > kSplitAboveNanoseconds ? maxThreads : 1;
+    const int threads = expectedNanoseconds > SearchSplitThreshold() ? maxThreads : 1;
     if (threads <= 1) return Scan(region, cx, cy, direction, find);
+    if (direction >= 5) {
+        // Column by column: each thread walks the columns over its own band
+        // of rows, so that every row is searched once and in one run (strips
+        // of columns would each pay every row's set-up again). A band narrows
+        // its columns to the earliest column any band has found so far; that
+        // column itself stays open, since a band earlier in row order can
+        // still win it. The find first in column order wins.
+        const bool forward = direction <= 6;
+        const bool yBackward = direction == 6 || direction == 8;
+        const int lines = region.bottom - region.top + 1;
+        const int parts = std::min(threads, lines);
+        std::atomic<int> bestColumn{forward ? INT_MAX : INT_MIN};
+        std::vector<FoundPoint> finds(static_cast<size_t>(parts));
+        RunParts(parts, [&](int part) {
+            const int top = region.top + static_cast<int>(static_cast<int64_t>(lines) * part / parts);
+            const int bottom = region.top + static_cast<int>(static_cast<int64_t>(lines) * (part + 1) / parts) - 1;
+            const int yStart = yBackward ? bottom : top;
+            const int yEnd = yBackward ? top - 1 : bottom + 1;
+            const int yStep = yBackward ? -1 : 1;
+            int x0 = region.left;
+            int x1 = region.right;
+            FoundPoint best;
+            for (int y = yStart; y != yEnd; y += yStep) {
+                const int shared = bestColumn.load(std::memory_order_relaxed);
+                if (forward) x1 = std::min(x1, shared);
+                else x0 = std::max(x0, shared);
+                if (x0 > x1) break;
+                const int x = find(y, x0, x1, forward);
+                if (x == kNone) continue;
+                best = {true, x, y};
+                int seen = bestColumn.load();
+                if (forward) {
+                    x1 = x - 1;
+                    while (x < seen && !bestColumn.compare_exchange_weak(seen, x)) {
+                    }
+                } else {
+                    x0 = x + 1;
+                    while (x > seen && !bestColumn.compare_exchange_weak(seen, x)) {
+                    }
+                }
+            }
+            finds[static_cast<size_t>(part)] = best;
+        });
+        return EarliestOf(finds, direction, cx, cy);
+    }
     if (direction == 4) {
         // Outward from the centre: each thread walks the rings over its own
         // band of rows, and skips a row segment whose nearest ring lies
@@ -1354,7 +1399,7 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
         if (block.width * block.height < 16) return ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
         const HashSearch search(view, picture, block, points);
         int dir = direction >= 0 && direction < kDirectionCount ? direction : 0;
-        const int bandCount = hashExpected > kSplitAboveNanoseconds
+        const int bandCount = hashExpected > SearchSplitThreshold()
                                   ? std::min(maxThreads, (candidates.bottom - candidates.top + 1) / 16)
                                   : 1;
         if (bandCount <= 1) return search.Find(candidates, dir, cx, cy, [] { return false; });

@@ -19,6 +19,7 @@ bool StartThread(std::thread& thread, std::function<void()> work) {
 }
 
 std::atomic<ThreadStarter> threadStarter{&StartThread};
+std::atomic<double> splitThreshold{kSplitAboveNanoseconds};
 
 // Starts helper threads running `work` until `count` run or one cannot
 // start; returns those that run.
@@ -40,6 +41,10 @@ std::vector<std::thread> StartHelpers(int count, const std::function<void(int)>&
 ThreadStarter SetSearchThreadStarter(ThreadStarter starter) {
     return threadStarter.exchange(starter != nullptr ? starter : &StartThread);
 }
+
+double SetSearchSplitThreshold(double nanoseconds) { return splitThreshold.exchange(nanoseconds); }
+
+double SearchSplitThreshold() { return splitThreshold.load(std::memory_order_relaxed); }
 
 void RunParts(int count, const std::function<void(int)>& work) {
     if (count <= 0) return;

@@ -16,6 +16,12 @@
 // costs up to a few hundred microseconds, a search this long far more).
 inline constexpr double kSplitAboveNanoseconds = 5e6;
 
+// The expected length above which a search is split: kSplitAboveNanoseconds
+// unless set otherwise (tests set 0 to send small searches through the
+// split paths). Returns the threshold in use before.
+double SetSearchSplitThreshold(double nanoseconds);
+double SearchSplitThreshold();
+
 // Worker threads to use, the calling one included: the machine's cores, at
 // most 8, at least 1.
 int SearchThreadCount();

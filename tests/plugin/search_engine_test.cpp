@@ -631,6 +631,20 @@ TEST(SearchEngine, PlainPathsAgreeWithReference) {
     TexturesAgreeWithReference();
 }
 
+// Every search split, however small: each split path (slices for rows,
+// bands of rows for the rings and for the column directions, hashed bands)
+// must find what the reference finds.
+TEST(SearchEngine, SplitPathsAgreeWithReference) {
+    struct SplitEverything {
+        double before = SetSearchSplitThreshold(0);
+        ~SplitEverything() { SetSearchSplitThreshold(before); }
+    } split;
+    MultiColourAgreesWithReference();
+    PictureAgreesWithReference();
+    LargerFramesAgreeWithReference();
+    TexturesAgreeWithReference();
+}
+
 // Slices taken by several threads must give the first position of the whole
 // scan, wherever the matching positions lie and however the work interleaves.
 TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
