@@ -17,6 +17,8 @@
 #include "app/main_window_win.h"
 #include "platform/com_win.h"
 #include "platform/controls_win.h"
+#include "platform/dpi_scale.h"
+#include "platform/dpi_win.h"
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
 #include "platform/scoped_win.h"
@@ -162,11 +164,16 @@ private:
 
     template <size_t N>
     static void AddColumns(HWND grid, const ExplorerColumn (&columns)[N]) {
+        // Widths at the window's scale, by their edges so that the columns
+        // still end where the table's do.
+        const int dpi = DpiOfWindow(grid);
+        int designLeft = 0;
         for (size_t i = 0; i < N; ++i) {
             std::wstring header = ToWide(columns[i].header);
             LVCOLUMNW spec{};
             spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-            spec.cx = columns[i].width;
+            spec.cx = ScaleLength(designLeft + columns[i].width, dpi) - ScaleLength(designLeft, dpi);
+            designLeft += columns[i].width;
             spec.pszText = header.data();
             spec.iSubItem = static_cast<int>(i);
             SendMessageW(grid, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&spec));

@@ -7,6 +7,8 @@
 #include "analysis/explorer_layout.h"
 #include "platform/file_io.h"
 #include "platform/text_win.h"
+#include "platform/dpi_scale.h"
+#include "platform/dpi_win.h"
 #include "tests/support/gui_win.h"
 
 namespace {
@@ -115,3 +117,66 @@ TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
 }
 
 } // namespace
+
+namespace {
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+// The explorer at the desktop's scale (96 DPI with the other Windows tests,
+// 144 DPI in the scale run of scripts/test): every control where its table
+// puts it, scaled, inside the window and apart from those it stands apart
+// from in the table.
+TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    PumpFor(300);
+    const int dpi = DpiOfWindow(explorer);
+    EXPECT_EQ(dpi, SystemDpi());
+    const std::vector<ControlTable> tables{ExplorerControls()};
+    RECT client{};
+    GetClientRect(explorer, &client);
+    // A screen lower than the scaled window (1280 x 800 at 150 %) cuts the
+    // window; what lies below the screen's edge is not checked then.
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(explorer, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT outer{};
+    GetWindowRect(explorer, &outer);
+    const bool cutByScreen = outer.bottom >= monitor.rcWork.bottom;
+    std::vector<std::pair<RECT, RECT>> placed;  // on the screen, in the table
+    for (const ControlTable& table : tables) {
+        for (const ControlSpec& spec : table) {
+            if (spec.flags & kHidden) continue;
+            SCOPED_TRACE(std::string(spec.name));
+            HWND control = ExplorerControl(explorer, spec.name);
+            ASSERT_NE(control, nullptr);
+            RECT actual{};
+            GetWindowRect(control, &actual);
+            MapWindowPoints(HWND_DESKTOP, explorer, reinterpret_cast<POINT*>(&actual), 2);
+            const ControlRect design = ResolveRect(tables, spec);
+            const ControlRect expected = ScaleRect(design, dpi);
+            EXPECT_EQ(actual.left, expected.left);
+            EXPECT_EQ(actual.top, expected.top);
+            EXPECT_EQ(actual.right - actual.left, expected.width);
+            if (spec.kind != ControlKind::ComboBox) {
+                EXPECT_EQ(actual.bottom - actual.top, expected.height);
+            }
+            EXPECT_LE(actual.right, client.right);
+            if (!cutByScreen) {
+                EXPECT_LE(actual.bottom, client.bottom);
+            }
+            placed.push_back({actual, {design.left, design.top, design.left + design.width, design.top + design.height}});
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            EXPECT_FALSE(Overlap(placed[i].first, placed[j].first) && !Overlap(placed[i].second, placed[j].second))
+                << "controls " << i << " and " << j << " overlap";
+        }
+    }
+    DestroyWindow(explorer);
+    PumpFor(50);
+}
