@@ -36,23 +36,33 @@ install_packages() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# When ccache is on the machine (it is not installed by these scripts), every
+# configuration compiles through it; paths are taken relative to the tree's
+# parent, so several checkouts of the tree share one cache.
+CCACHE_ARGS=()
+if command -v ccache >/dev/null 2>&1 && [ "${TESSEL_NO_CCACHE:-}" != 1 ]; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}"
+  export CCACHE_NOHASHDIR=1
+  CCACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 build_native() {
   log "native build"
-  cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CCACHE_ARGS[@]}" >/dev/null
   cmake --build "$BUILD/native" -j"$(jobs)" --target tessel_tests
 }
 
 build_windows() { # $1 = x86_64 | i686, $2... extra targets
   local arch=$1; shift
   log "windows build ($arch)"
-  cmake -S "$ROOT" -B "$BUILD/$arch" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$ROOT" -B "$BUILD/$arch" -DCMAKE_BUILD_TYPE=Release "${CCACHE_ARGS[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
   cmake --build "$BUILD/$arch" -j"$(jobs)" "$@"
 }
 
 build_fuzzers() {
   log "fuzz build"
-  cmake -S "$ROOT" -B "$BUILD/fuzz" -DTESSEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$ROOT" -B "$BUILD/fuzz" -DTESSEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CCACHE_ARGS[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build "$BUILD/fuzz" -j"$(jobs)"
 }
