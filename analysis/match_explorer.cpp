@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 
 namespace {
@@ -42,11 +43,32 @@ std::string TargetProblem(const ExplorerTarget& target) {
     return "";
 }
 
-int StepOfText(std::string_view similarityText) {
-    // Read as the similarity the search itself reads from the text.
-    const double value = TextToFloat(similarityText);
-    if (std::isnan(value)) return 90;
-    return std::clamp(static_cast<int>(std::lround(value * 100.0)), kLowestSimilarityStep, kHighestSimilarityStep);
+std::optional<int> StepOfText(std::string_view similarityText) {
+    const std::optional<double> value = ReadSimilarity(similarityText);
+    if (!value) return std::nullopt;
+    return std::clamp(static_cast<int>(std::lround(*value * 100.0)), kLowestSimilarityStep, kHighestSimilarityStep);
+}
+
+std::string StepNote(std::string_view similarityText, int step) {
+    const std::optional<double> value = ReadSimilarity(similarityText);
+    // Both as the search reads them, so "0.9" is step 90's own.
+    if (!value || static_cast<float>(*value) == static_cast<float>(SimilarityOfStep(step))) return "";
+    return "相似度 " + std::string(Trim(similarityText)) + " 按 " + StepText(step) + " 分析";
+}
+
+EditedStep StepOfEdit(std::string_view text) {
+    EditedStep edited;
+    const std::optional<double> value = ReadSimilarity(text);
+    if (!value) {
+        edited.hint = "无法识别";
+        edited.message = UnreadableSimilarityMessage(text);
+    } else if (std::lround(*value * 100.0) < kLowestSimilarityStep) {
+        edited.hint = "低于 0.50";
+        edited.message = "相似度“" + std::string(text) + "”低于 0.50，匹配分析只在 0.50 到 1.00 之间。";
+    } else {
+        edited.step = StepOfText(text);
+    }
+    return edited;
 }
 
 std::string StepText(int step) { return Fixed(SimilarityOfStep(step), 2); }

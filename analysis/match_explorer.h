@@ -23,15 +23,31 @@ struct ExplorerTarget {
     ColourAllowance allowance;          // picture: 偏色
     int direction = 0;
     int step = 90;                      // similarity in hundredths, 50…100
+    std::string note;                   // added to the first line (StepNote)
 };
 
 // Why a target cannot be analysed, as the message the author reads; empty
 // when it can.
 std::string TargetProblem(const ExplorerTarget& target);
 
-// A similarity text as a step, clamped to 0.50…1.00 and rounded to 0.01;
-// 0.90 when the text is no number.
-int StepOfText(std::string_view similarityText);
+// A similarity text read as the live test reads it (ReadSimilarity), as a
+// step: rounded to 0.01 and kept within 0.50…1.00. Nothing when the text is
+// no similarity; the caller names it (UnreadableSimilarityMessage).
+std::optional<int> StepOfText(std::string_view similarityText);
+
+// "" when the step is the text's own similarity; otherwise what the
+// explorer's first line adds: "相似度 0.3 按 0.50 分析".
+std::string StepNote(std::string_view similarityText, int step);
+
+// A text typed into the explorer's own similarity box: the step it moves
+// the slider to, or, when it moves nothing, a short hint shown beside the
+// box and the message "应用到相似度" shows instead of writing.
+struct EditedStep {
+    std::optional<int> step;
+    std::string hint;
+    std::string message;
+};
+EditedStep StepOfEdit(std::string_view text);
 // "0.90"
 std::string StepText(int step);
 

@@ -53,11 +53,49 @@ TEST(MatchExplorer, AnalysesTheRangeInScriptCoordinates) {
     EXPECT_EQ(row.count, kUnreadableImage);
 }
 
+// The main window's similarity text and the explorer's own box are read as
+// the live test reads them; what is no similarity is named, never taken as
+// 0.50 or 1.00.
+TEST(MatchExplorer, ReadsSimilarityTextsAsTheLiveTestDoes) {
+    struct Case {
+        const char* text;
+        std::optional<int> opened;  // StepOfText
+        const char* note;           // StepNote at that step
+        std::optional<int> edited;  // StepOfEdit
+        const char* hint;
+    };
+    const Case cases[] = {
+        {" 0.9 ", 90, "", 90, ""},
+        {"0.85", 85, "", 85, ""},
+        {"1", 100, "", 100, ""},
+        {"0.904", 90, "相似度 0.904 按 0.90 分析", 90, ""},
+        {"0.3", 50, "相似度 0.3 按 0.50 分析", std::nullopt, "低于 0.50"},
+        {"abc", std::nullopt, "", std::nullopt, "无法识别"},
+        {"０.８", std::nullopt, "", std::nullopt, "无法识别"},
+        {"75", std::nullopt, "", std::nullopt, "无法识别"},
+        {"0.", 0 + 50, "相似度 0. 按 0.50 分析", std::nullopt, "低于 0.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StepOfText(c.text), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(StepNote(c.text, *c.opened), c.note);
+        }
+        const EditedStep edited = StepOfEdit(c.text);
+        EXPECT_EQ(edited.step, c.edited);
+        EXPECT_EQ(edited.hint, c.hint);
+        EXPECT_EQ(edited.message.empty(), c.edited.has_value());
+        if (!c.edited) {
+            EXPECT_NE(edited.message.find(std::string("“") + c.text + "”"), std::string::npos) << edited.message;
+        }
+    }
+}
+
 TEST(MatchExplorer, TextsAndProblems) {
     EXPECT_EQ(StepOfText("0.9"), 90);
     EXPECT_EQ(StepOfText("1"), 100);
     EXPECT_EQ(StepOfText("0.2"), 50);
-    EXPECT_EQ(StepOfText("abc"), 50); // no number reads as 0, which clamps
+    EXPECT_EQ(StepOfText("abc"), std::nullopt);
     EXPECT_EQ(StepText(56), "0.56");
     EXPECT_EQ(UniqueIntervalText({true, 56, 100}), "唯一区间：0.56–1.00");
     EXPECT_EQ(VerdictText(1), "唯一");
