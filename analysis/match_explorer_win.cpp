@@ -21,6 +21,7 @@
 #include "platform/dpi_win.h"
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
+#include "platform/resizable_window_win.h"
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -112,6 +113,10 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (HandleResizeMessage(Hwnd(), controls_, ExplorerLayout(), msg, lp)) {
+            if (msg == WM_SIZE) DrawImage();
+            return 0;
+        }
         switch (msg) {
         case WM_CREATE:
             OnCreate();
@@ -145,6 +150,7 @@ private:
 
     void OnCreate() {
         font_.Reset(CreateUiFont());
+        controls_.SetLayout(ExplorerLayout());
         controls_.Build(Hwnd(), {ExplorerControls()}, font_.Get());
         for (const char* zoom : kExplorerZooms) {
             SendMessageW(Control(kExplorerZoom), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(zoom).c_str()));
@@ -201,7 +207,8 @@ private:
         SetWindowTextUtf8(Control(kExplorerTitleLabel),
                           target_.title + "　范围 " + std::to_string(target_.range.left) + "," +
                               std::to_string(target_.range.top) + "," + std::to_string(target_.range.right) + "," +
-                              std::to_string(target_.range.bottom));
+                              std::to_string(target_.range.bottom) +
+                              (target_.note.empty() ? "" : "　" + target_.note));
         SetStep(target_.step, true, true);
     }
 
@@ -211,7 +218,10 @@ private:
         step_ = step;
         settingStep_ = true;
         if (toSlider) SendMessageW(Control(kExplorerSlider), TBM_SETPOS, TRUE, step);
-        if (toEdit) SetWindowTextUtf8(Control(kExplorerSimilarityEdit), StepText(step));
+        if (toEdit) {
+            SetWindowTextUtf8(Control(kExplorerSimilarityEdit), StepText(step));
+            SetWindowTextUtf8(Control(kExplorerSimilarityHint), "");
+        }
         settingStep_ = false;
         Request();
     }
@@ -225,15 +235,19 @@ private:
         const ControlSet::Entry* entry = controls_.FindById(id);
         if (entry == nullptr) return;
         if (entry->name == kExplorerSimilarityEdit && code == EN_CHANGE && !settingStep_) {
-            const std::string text = GetWindowTextUtf8(source);
-            // Only a finished number moves the slider; "0." while typing does not.
-            if (!text.empty() && text.back() != '.') {
-                const int step = StepOfText(text);
-                if (step != step_) SetStep(step, true, false);
-            }
+            // Only a similarity moves the slider; anything else leaves it
+            // and says so beside the box.
+            const EditedStep edited = StepOfEdit(GetWindowTextUtf8(source));
+            SetWindowTextUtf8(Control(kExplorerSimilarityHint), edited.hint);
+            if (edited.step && *edited.step != step_) SetStep(*edited.step, true, false);
         } else if (entry->name == kExplorerZoom && code == CBN_SELCHANGE) {
             DrawImage();
         } else if (code == BN_CLICKED && entry->name == kExplorerApplyButton) {
+            const EditedStep edited = StepOfEdit(GetWindowTextUtf8(Control(kExplorerSimilarityEdit)));
+            if (!edited.step) {
+                ShowMessage(Hwnd(), edited.message);
+                return;
+            }
             SetMainControlText(similarityEdit_, StepText(step_));
         } else if (code == BN_CLICKED && entry->name == kExplorerAddButton) {
             OnAddImages();
@@ -495,15 +509,8 @@ HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::st
         return open;
     }
     auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit));
-    // Beside the main window, to its right where the screen allows.
-    RECT main{};
-    GetWindowRect(owner, &main);
-    POINT at{main.right + 4, main.top};
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    if (at.x + kExplorerWidth > screenWidth) at.x = std::max(0, screenWidth - kExplorerWidth);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (!explorer->CreateTopLevel(kExplorerClass, kExplorerCaption, style, 0, at.x, at.y, kExplorerWidth,
-                                  kExplorerHeight, owner)) {
+    // Beside the main window, wholly on its monitor's work area.
+    if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;
     }
     MatchExplorer* window = explorer.release(); // the window owns it now

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "analysis/explorer_layout.h"
 #include "platform/file_io.h"
 #include "platform/text_win.h"
@@ -116,6 +118,41 @@ TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
     EXPECT_EQ(ReadWholeFile(folder.Path() + "bad.png"), "not a picture");
 }
 
+// The explorer's own box takes what the live test reads as a similarity and
+// nothing else: the slider stays, the box says why, and "应用到相似度" names
+// the text instead of writing 0.50 or 1.00.
+TEST(MatchExplorerWindow, TakesOnlySimilaritiesFromItsBox) {
+    explorerTestImages.clear();
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    HWND edit = ExplorerControl(explorer, kExplorerSimilarityEdit);
+    HWND slider = ExplorerControl(explorer, kExplorerSlider);
+    HWND hint = ExplorerControl(explorer, kExplorerSimilarityHint);
+    SetWindowTextUtf8(edit, " 0.8 ");
+    EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 80);
+    EXPECT_EQ(TextOf(hint), "");
+    struct Case {
+        const char* text;
+        const char* hint;
+    } cases[] = {{"abc", "无法识别"}, {"75", "无法识别"}, {"０.８", "无法识别"}, {"0.3", "低于 0.50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetWindowTextUtf8(edit, c.text);
+        EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 80);
+        EXPECT_EQ(TextOf(hint), c.hint);
+        MessageBoxWatcher watcher;
+        ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
+        EXPECT_NE(watcher.Text().find(std::string("“") + c.text + "”"), std::string::npos) << watcher.Text();
+    }
+    // The slider writes the box and clears the hint.
+    SendMessageW(slider, TBM_SETPOS, TRUE, 95);
+    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(slider));
+    EXPECT_EQ(TextOf(edit), "0.95");
+    EXPECT_EQ(TextOf(hint), "");
+    DestroyWindow(explorer);
+    PumpFor(50);
+}
+
 } // namespace
 
 namespace {
@@ -126,26 +163,15 @@ bool Overlap(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-// The explorer at the desktop's scale (96 DPI with the other Windows tests,
-// 144 DPI in the scale run of scripts/test): every control where its table
-// puts it, scaled, inside the window and apart from those it stands apart
-// from in the table.
-TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
-    ASSERT_NE(explorer, nullptr);
-    PumpFor(300);
+// Every control where its table and follow rules put it for the client area
+// the explorer has now, inside that area, and apart from those it stands
+// apart from in the table.
+void ExpectLaidOutForItsSize(HWND explorer) {
     const int dpi = DpiOfWindow(explorer);
-    EXPECT_EQ(dpi, SystemDpi());
     const std::vector<ControlTable> tables{ExplorerControls()};
     RECT client{};
     GetClientRect(explorer, &client);
-    // A screen lower than the scaled window (1280 x 800 at 150 %) cuts the
-    // window; what lies below the screen's edge is not checked then.
-    MONITORINFO monitor{sizeof(monitor)};
-    GetMonitorInfoW(MonitorFromWindow(explorer, MONITOR_DEFAULTTONEAREST), &monitor);
-    RECT outer{};
-    GetWindowRect(explorer, &outer);
-    const bool cutByScreen = outer.bottom >= monitor.rcWork.bottom;
+    SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
     std::vector<std::pair<RECT, RECT>> placed;  // on the screen, in the table
     for (const ControlTable& table : tables) {
         for (const ControlSpec& spec : table) {
@@ -157,7 +183,7 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
             GetWindowRect(control, &actual);
             MapWindowPoints(HWND_DESKTOP, explorer, reinterpret_cast<POINT*>(&actual), 2);
             const ControlRect design = ResolveRect(tables, spec);
-            const ControlRect expected = ScaleRect(design, dpi);
+            const ControlRect expected = LaidOutRect(tables, spec, ExplorerLayout(), dpi, client.right, client.bottom);
             EXPECT_EQ(actual.left, expected.left);
             EXPECT_EQ(actual.top, expected.top);
             EXPECT_EQ(actual.right - actual.left, expected.width);
@@ -165,9 +191,7 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
                 EXPECT_EQ(actual.bottom - actual.top, expected.height);
             }
             EXPECT_LE(actual.right, client.right);
-            if (!cutByScreen) {
-                EXPECT_LE(actual.bottom, client.bottom);
-            }
+            EXPECT_LE(actual.bottom, client.bottom);
             placed.push_back({actual, {design.left, design.top, design.left + design.width, design.top + design.height}});
         }
     }
@@ -177,6 +201,63 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
                 << "controls " << i << " and " << j << " overlap";
         }
     }
+}
+
+// The explorer at the desktop's scale (96 DPI with the other Windows tests,
+// 144 DPI in the scale run of scripts/test, where the 1280 x 800 screen is
+// lower than the window's design): opened for a main window near the
+// screen's right edge, it stands wholly on the work area with all its parts
+// laid out for the size it got; it can be resized, its parts follow, and it
+// keeps its smallest size.
+TEST(Scaling, TheMatchExplorerFitsTheWorkAreaAndFollowsItsSize) {
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
+                                 work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    HWND explorer = OpenMatchExplorer(owner, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    PumpFor(300);
+    const int dpi = DpiOfWindow(explorer);
+    EXPECT_EQ(dpi, SystemDpi());
+    const char* expectDpi = std::getenv("TESSEL_EXPECT_DPI");
+    if (expectDpi != nullptr) EXPECT_EQ(dpi, std::atoi(expectDpi));
+    EXPECT_TRUE(GetWindowLongPtrW(explorer, GWL_STYLE) & WS_THICKFRAME);
+    RECT outer{};
+    GetWindowRect(explorer, &outer);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+    ExpectLaidOutForItsSize(explorer);
+
+    // The smallest size the window keeps, at its scale.
+    RECT client{};
+    GetClientRect(explorer, &client);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+    MINMAXINFO limits{};
+    SendMessageW(explorer, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, ScaleLength(ExplorerLayout().minClientWidth, dpi) + frameWidth);
+    EXPECT_EQ(limits.ptMinTrackSize.y, ScaleLength(ExplorerLayout().minClientHeight, dpi) + frameHeight);
+
+    // Resized to that smallest size and to a wider, lower one, its parts follow.
+    HWND images = ExplorerControl(explorer, kExplorerImageGrid);
+    RECT before{};
+    GetWindowRect(images, &before);
+    SetWindowPos(explorer, nullptr, work.left, work.top, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y,
+                 SWP_NOZORDER);
+    PumpFor(100);
+    ExpectLaidOutForItsSize(explorer);
+    RECT after{};
+    GetWindowRect(images, &after);
+    EXPECT_LT(after.right - after.left, before.right - before.left);
+    SetWindowPos(explorer, nullptr, work.left, work.top, work.right - work.left, limits.ptMinTrackSize.y + 40,
+                 SWP_NOZORDER);
+    PumpFor(100);
+    ExpectLaidOutForItsSize(explorer);
     DestroyWindow(explorer);
+    DestroyWindow(owner);
     PumpFor(50);
 }
