@@ -75,6 +75,10 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
     }
     ExplorerTarget target;
     target.title = "方案 " + std::to_string(currentRow);
+    target.stillThere = [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
+        const ColourScheme* now = SchemeAt(schemeTable, row);
+        return now != nullptr && now->rangeText == range && now->colourList == colours;
+    };
     const auto args = ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSchemeSimilarityEdit),
                                         MainControlText(kSchemeDirectionEdit));
     if (args) {
@@ -127,13 +131,21 @@ bool PicturePageShown() {
     return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
 }
 
-void OpenExplorer(HWND owner, Subject subject) {
+void OpenExplorerOn(HWND owner, Subject subject) {
     const bool picture = subject == Subject::Picture || (subject == Subject::ShownPage && PicturePageShown());
     const std::optional<ExplorerTarget> target = picture ? PictureTarget(owner) : SchemeTarget(owner);
     if (!target) return;
     std::optional<Picture> frame = CaptureRange(owner, target->range);
     if (!frame) return;
     OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit);
+}
+
+void OpenExplorer(HWND owner, Subject subject) {
+    try {
+        OpenExplorerOn(owner, subject);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(owner, OutOfMemoryText("匹配分析"));
+    }
 }
 
 // 智能取点 works on the current scheme row whatever the menu was opened on.

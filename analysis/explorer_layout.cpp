@@ -20,7 +20,7 @@ constexpr ControlSpec kControls[] = {
     {kExplorerSimilarityHint, ControlKind::Label, "", 548, 377, 200, 16},
     {kExplorerAddButton, ControlKind::Button, "添加截图", 10, 410, 80, 26},
     {kExplorerClearButton, ControlKind::Button, "清空截图", 96, 410, 80, 26},
-    {"标签_测试图提示", ControlKind::Label, "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一", 184, 415, 560, 16},
+    {kExplorerImagesLabel, ControlKind::Label, kTestImagesHint, 184, 415, 560, 16},
     {kExplorerImageGrid, ControlKind::Grid, "", 10, 442, 740, 130},
 };
 
@@ -47,7 +47,7 @@ constexpr ControlFollow kFollow[] = {
     {kExplorerSimilarityHint, 0, 1, kUpperHeightShare, 0},
     {kExplorerAddButton, 0, 0, kUpperHeightShare, 0},
     {kExplorerClearButton, 0, 0, kUpperHeightShare, 0},
-    {"标签_测试图提示", 0, 1, kUpperHeightShare, 0},
+    {kExplorerImagesLabel, 0, 1, kUpperHeightShare, 0},
     {kExplorerImageGrid, 0, 1, kUpperHeightShare, 1 - kUpperHeightShare},
 };
 

@@ -21,6 +21,8 @@ inline constexpr char kExplorerSimilarityHint[] = "标签_相似度提示";
 inline constexpr char kExplorerAddButton[] = "按钮_添加截图";
 inline constexpr char kExplorerClearButton[] = "按钮_清空截图";
 inline constexpr char kExplorerImageGrid[] = "表格_测试图";
+inline constexpr char kExplorerImagesLabel[] = "标签_测试图提示"; // the set's hint, its progress while it runs
+inline constexpr char kTestImagesHint[] = "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一";
 
 // The zoom choices of 组合框_缩放; the first fits the whole range.
 inline constexpr const char* kExplorerZooms[] = {"适合", "2倍", "4倍", "8倍"};

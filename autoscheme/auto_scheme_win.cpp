@@ -1,6 +1,7 @@
 #include "autoscheme/auto_scheme_win.h"
 
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@ namespace {
 struct Choice {
     AutoSchemeResult result;
     SimilarityInterval unique;
+    bool outOfMemory = false; // the choice ran out of memory; the row stays as it was
 };
 
 Choice Choose(const AutoSchemeInput& input) {
@@ -44,7 +46,12 @@ Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
     Choice choice;
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        choice = Choose(input);
+        try {
+            choice = Choose(input);
+        } catch (const std::bad_alloc&) {
+            choice = Choice{};
+            choice.outOfMemory = true;
+        }
         done = true;
     });
     while (!done) {
@@ -124,6 +131,10 @@ void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRec
                                            box->bottom + origin.top},
                                 *similarity};
     const Choice choice = ChooseKeepingWindowsAlive(input);
+    if (choice.outOfMemory) {
+        ShowMessage(main, kAutoSchemeOutOfMemoryMessage);
+        return;
+    }
     if (choice.result.outcome == AutoSchemeOutcome::Unique) FillCurrentRow(choice.result, origin);
     ShowMessage(main, AutoSchemeMessage(choice.result, choice.unique));
 }

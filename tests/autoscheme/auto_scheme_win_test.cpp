@@ -203,7 +203,7 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
     } cases[] = {
         {"a click", [](HWND o) { Drag(o, {300, 300}, {300, 300}); }, kAutoSchemeNoBoxMessage},
         {"outside the range", [](HWND o) { Drag(o, {600, 600}, {680, 650}); }, kAutoSchemeNoPixelMessage},
-        {"flat", [](HWND o) { Drag(o, {70, 160}, {520, 215}); }, "在当前相似度下,12个点以内找不到只匹配一次的组合"},
+        {"flat", [](HWND o) { Drag(o, {70, 160}, {520, 215}); }, "在当前相似度下，12 个点以内找不到只匹配一次的组合"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
