@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/match_analysis.h"
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 namespace {
 
