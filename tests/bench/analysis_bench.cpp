@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/match_analysis.h"
+#include "plugin/colour_spec.h"
 #include "search/search_engine.h"
 
 namespace {
