@@ -6,6 +6,7 @@
 
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
+#include "plugin/colour_spec.h"
 
 namespace {
 

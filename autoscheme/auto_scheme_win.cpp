@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "analysis/match_analysis.h"
-#include "app/main_window_win.h"
 #include "autoscheme/auto_scheme.h"
 #include "autoscheme/auto_scheme_text.h"
 #include "colour/colour_page_win.h"
@@ -15,6 +14,7 @@
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/colour_spec.h"
+#include "ui/main_seam_win.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/globals.h"
 #include "colour/colour_table.h"
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
+#include "ui/globals.h"
 
 ActiveCodeSettings activeCodeSettings;
 
