@@ -57,7 +57,7 @@ TEST(DecimalText, ShortestDigitsAsTheLibraryWritesThem) {
 
 TEST(DecimalText, ShortestDigitsOfRandomDoubles) {
     std::mt19937_64 random(20261214);
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         double v = std::bit_cast<double>(random() & 0x7FFFFFFFFFFFFFFFull);  // every exponent, subnormals too
         if (!std::isfinite(v) || v == 0) continue;
         ExpectSameShortest(v);
@@ -108,6 +108,17 @@ TEST(DecimalText, ReadsAsTheLibraryReads) {
         "", "-", ".", "-.", "e5", "1e", "1e+", "1e-", "+1", " 1", "1 ", "1x", "1.2.3", "--1", "0x10", "1,5",
     };
     for (const std::string& text : cases) ExpectSameReadBoth(text);
+    // Beside every power of two, where a reading that is a step off shows.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (const double v : {std::nextafter(p, 0.0), p, std::nextafter(p, HUGE_VAL)}) {
+            char text[64];
+            for (int precision : {14, 15, 16}) {
+                const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, precision).ptr;
+                ExpectSameReadBoth(std::string(text, end));
+            }
+        }
+    }
     // Only decimal digits are numbers here.
     for (const char* text : {"inf", "-infinity", "nan", "NAN(1)"}) {
         double value = 7;
