@@ -73,10 +73,10 @@ void ExpectSameRead(const std::string& text) {
     T expected = T(7);
     const auto library = std::from_chars(text.data(), text.data() + text.size(), expected);
     DecimalRead expectedResult = DecimalRead::ok;
-    if (library.ec == std::errc::result_out_of_range) {
-        expectedResult = DecimalRead::outOfRange;
-    } else if (library.ec != std::errc() || library.ptr != text.data() + text.size()) {
+    if (library.ec == std::errc::invalid_argument || library.ptr != text.data() + text.size()) {
         expectedResult = DecimalRead::invalid;
+    } else if (library.ec == std::errc::result_out_of_range) {
+        expectedResult = DecimalRead::outOfRange;
     }
     T actual = T(7);
     EXPECT_EQ(ReadDecimal(text, actual), expectedResult) << text;
