@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -48,9 +49,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t maxBytes) {
+// The file's bytes when they are no more than maxBytes.
+std::optional<std::string> ReadUpTo(const std::string& utf8Path, uint64_t maxBytes) {
     if (!Usable(utf8Path)) return std::nullopt;
     ScopedFd file(open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) return std::nullopt;
@@ -69,6 +69,16 @@ std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t m
         bytes.append(buffer, static_cast<size_t>(got));
     }
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t maxBytes) {
+    try {
+        return ReadUpTo(utf8Path, maxBytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // too large for the memory left: not readable
+    }
 }
 
 bool WriteWholeFileAtomic(const std::string& utf8Path, std::string_view bytes) {

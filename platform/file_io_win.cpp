@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <limits>
 
 #include "platform/scoped_win.h"
@@ -92,9 +93,8 @@ ScopedHandle CreateTemporaryBeside(const std::wstring& target, std::wstring& tem
     return ScopedHandle();
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t maxBytes) {
+// The file's bytes when they are no more than maxBytes.
+std::optional<std::string> ReadUpTo(const std::string& utf8Path, uint64_t maxBytes) {
     const auto path = WidePath(utf8Path);
     if (!path) return std::nullopt;
     // Others may go on reading and writing; a folder does not open without
@@ -117,6 +117,16 @@ std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t m
         bytes.append(buffer, got);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& utf8Path, uint64_t maxBytes) {
+    try {
+        return ReadUpTo(utf8Path, maxBytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // too large for the memory left: not readable
+    }
 }
 
 bool WriteWholeFileAtomic(const std::string& utf8Path, std::string_view bytes) {
