@@ -25,3 +25,10 @@ bool IsDirectoryAt(const std::string& utf8Path);
 
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool EnsureDirectoryAt(const std::string& utf8Path);
+
+// Gives the file (or folder) at `from` the path `to`; false, with nothing
+// changed, when `to` exists already or the move failed.
+bool RenameFileAt(const std::string& fromUtf8, const std::string& toUtf8);
+
+// Removes the file; true when no file is at the path afterwards.
+bool RemoveFileAt(const std::string& utf8Path);
