@@ -156,8 +156,10 @@ std::optional<CodeLineFields> FieldsOf(const KnownCall& call, const std::vector<
 std::optional<CodeLineFields> ReadCodeLine(std::string_view line) {
     line = Trim(line);
     if (line.empty() || line.back() != ')') return std::nullopt;
-    for (const KnownCall& call : kKnownCalls) {
-        for (std::size_t at = 0; at + call.method.size() <= line.size(); ++at) {
+    // The first call in the line is the one; a method's name further on is
+    // inside its arguments.
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        for (const KnownCall& call : kKnownCalls) {
             if (!SameIgnoringAsciiCase(line.substr(at, call.method.size()), call.method)) continue;
             const std::optional<std::size_t> open = CallAt(line, at, call.method);
             if (!open) continue;
