@@ -17,6 +17,7 @@ struct Folders {
     std::string workFolder;    // per-user temporary folder, trailing separator
     std::string pluginFolder;  // plug-in DLLs and cursor files, trailing separator
     std::string desktopFolder; // saved pictures, trailing separator
+    std::string appDataFolder; // the user's roaming application data (the library), trailing separator
 };
 
 // The four texts of the main window's title.
