@@ -5,7 +5,7 @@
 #include "platform/control_spec.h"
 
 inline constexpr char kLibraryCaption[] = "方案库";
-inline constexpr int kLibraryWidth = 720;
+inline constexpr int kLibraryWidth = 780;
 inline constexpr int kLibraryHeight = 460;
 // Smallest outer size: the buttons stay in one row and a few entries show.
 inline constexpr int kLibraryMinWidth = 560;
@@ -33,7 +33,7 @@ struct LibraryColumn {
     int width;
 };
 inline constexpr LibraryColumn kLibraryColumns[] = {
-    {"名称", 120}, {"类型", 64}, {"范围", 110}, {"颜色/图片", 150}, {"相似度", 50}, {"方向", 40}, {"修改时间", 130},
+    {"名称", 110}, {"类型", 56}, {"范围", 100}, {"颜色/图片", 130}, {"相似度", 46}, {"方向", 36}, {"修改时间", 120},
 };
 
 // The name box.
