@@ -253,6 +253,50 @@ TEST(LibraryWindow, KeysRenameAndDeleteAndTheListFilters) {
     DestroyWindow(window);
 }
 
+TEST(LibraryWindow, OpensOnTheWorkAreaAndItsPartsFollowItsSize) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromWindow(session.Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_TRUE(outer.left >= monitor.rcWork.left && outer.top >= monitor.rcWork.top &&
+                outer.right <= monitor.rcWork.right && outer.bottom <= monitor.rcWork.bottom);
+
+    HWND grid = LibraryControl(window, kLibraryGrid);
+    const auto childRect = [window](HWND child) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const RECT bigList = childRect(grid);
+    // Dragged far below its smallest size: it stops there, and the list
+    // gives way while the buttons stay below it, inside the window.
+    SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(50);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, kLibraryMinWidth);
+    EXPECT_EQ(outer.bottom - outer.top, kLibraryMinHeight);
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT list = childRect(grid);
+    const RECT button = childRect(LibraryControl(window, kLibraryCopyAllButton));
+    EXPECT_LT(list.right - list.left, bigList.right - bigList.left);
+    EXPECT_LT(list.bottom, button.top);
+    EXPECT_LE(button.right, client.right);
+    EXPECT_LE(childRect(LibraryControl(window, kLibraryStatusLabel)).bottom, client.bottom);
+    EXPECT_LE(childRect(LibraryControl(window, kLibraryPreview)).right, client.right);
+    // And larger again: the list takes the room.
+    SetWindowPos(window, nullptr, 0, 0, kLibraryWidth + 200, kLibraryHeight + 100, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(50);
+    EXPECT_GT(childRect(grid).bottom - childRect(grid).top, bigList.bottom - bigList.top);
+    DestroyWindow(window);
+}
+
 TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
