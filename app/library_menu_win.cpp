@@ -1,6 +1,6 @@
 #include "app/library_menu_win.h"
 
-#include "analysis/analysis_menu_win.h"
+#include "app/analysis_menu_win.h"
 #include "library/library_win.h"
 
 namespace {

@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_layout.h"
-#include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
@@ -25,6 +22,9 @@
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
+#include "ui/page_names.h"
 
 Library schemeLibrary;
 

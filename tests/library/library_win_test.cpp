@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_layout.h"
-#include "app/main_window_win.h"
 #include "colour/colour_page_win.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
@@ -20,6 +18,9 @@
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
 #include "tests/support/gui_win.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
+#include "ui/page_names.h"
 
 namespace {
 

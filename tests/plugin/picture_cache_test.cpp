@@ -1,10 +1,12 @@
 #include "plugin/picture_cache.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "plugin/bitmap_file.h"
+#include "plugin/match_texts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 inline constexpr char kAnalysisMenuCaption[] = "分析";
 
