@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 
 #include "analysis/match_explorer_win.h"
@@ -41,6 +42,8 @@ constexpr char kCaptureFileName[] = "tessel_analysis.bmp";
 
 enum class Subject { ShownPage, SchemeRow, Picture };
 
+constexpr int kFirstExtraId = 100;
+
 // The range of the target in one frame, captured by the plug-in as scripts
 // see it (from the bound window, or the screen when nothing is bound).
 std::optional<Picture> CaptureRange(HWND owner, const SearchRect& range) {
@@ -68,20 +71,14 @@ bool ReadStep(HWND owner, const std::string& similarityText, ExplorerTarget& tar
     return true;
 }
 
-std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
-    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
-    if (scheme == nullptr) {
-        ShowMessage(owner, kNoRowMessage);
-        return std::nullopt;
-    }
+std::optional<ExplorerTarget> SchemeTextsTarget(HWND owner, const std::string& title, const std::string& rangeText,
+                                                const std::string& colourList, const std::string& similarity,
+                                                const std::string& direction,
+                                                std::function<bool()> stillThere = {}) {
     ExplorerTarget target;
-    target.title = "方案 " + std::to_string(currentRow);
-    target.stillThere = [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
-        const ColourScheme* now = SchemeAt(schemeTable, row);
-        return now != nullptr && now->rangeText == range && now->colourList == colours;
-    };
-    const auto args = ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSchemeSimilarityEdit),
-                                        MainControlText(kSchemeDirectionEdit));
+    target.title = title;
+    target.stillThere = std::move(stillThere);
+    const auto args = ComposeSchemeTest(rangeText, colourList, similarity, direction);
     if (args) {
         target.range = {args->x1, args->y1, args->x2, args->y2};
         target.firstColour = args->firstColour;
@@ -90,9 +87,9 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
     } else {
         target.range = {0, 0, -1, -1};
         // Without points the row has no first colour; TargetProblem names it.
-        if (!scheme->rangeText.empty()) target.range = {0, 0, 0, 0};
+        if (!rangeText.empty()) target.range = {0, 0, 0, 0};
     }
-    if (!ReadStep(owner, MainControlText(kSchemeSimilarityEdit), target)) return std::nullopt;
+    if (!ReadStep(owner, similarity, target)) return std::nullopt;
     if (const std::string problem = TargetProblem(target); !problem.empty()) {
         ShowMessage(owner, problem);
         return std::nullopt;
@@ -100,19 +97,33 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
     return target;
 }
 
-std::optional<ExplorerTarget> PictureTarget(HWND owner) {
+std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
+    if (scheme == nullptr) {
+        ShowMessage(owner, kNoRowMessage);
+        return std::nullopt;
+    }
+    return SchemeTextsTarget(owner, "方案 " + std::to_string(currentRow), scheme->rangeText, scheme->colourList,
+                             MainControlText(kSchemeSimilarityEdit), MainControlText(kSchemeDirectionEdit),
+                             [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
+                                 const ColourScheme* now = SchemeAt(schemeTable, row);
+                                 return now != nullptr && now->rangeText == range && now->colourList == colours;
+                             });
+}
+
+std::optional<ExplorerTarget> PictureTextsTarget(HWND owner, const std::string& title,
+                                                 const std::array<std::string, 4>& rangeEdits, const std::string& delta,
+                                                 const std::string& similarity, const std::string& direction,
+                                                 const std::vector<uint8_t>& bytes) {
     ExplorerTarget target;
     target.isPicture = true;
-    target.title = "找图图片";
-    const ImageSearchArgs args = ComposeImageSearch(
-        {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
-         MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
-        MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit), MainControlText(kPictureDirectionEdit));
+    target.title = title;
+    const ImageSearchArgs args =
+        ComposeImageSearch({rangeEdits[0], rangeEdits[1], rangeEdits[2], rangeEdits[3]}, delta, similarity, direction);
     target.range = {args.x1, args.y1, args.x2, args.y2};
     target.direction = args.direction;
-    if (!ReadStep(owner, MainControlText(kPictureSimilarityEdit), target)) return std::nullopt;
+    if (!ReadStep(owner, similarity, target)) return std::nullopt;
     target.allowance = ParseAllowance(args.delta).value_or(ColourAllowance{});
-    const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
     if (!bytes.empty()) {
         const auto picture = ReadBitmap(bytes);
         if (!picture) {
@@ -126,6 +137,14 @@ std::optional<ExplorerTarget> PictureTarget(HWND owner) {
         return std::nullopt;
     }
     return target;
+}
+
+std::optional<ExplorerTarget> PictureTarget(HWND owner) {
+    return PictureTextsTarget(owner, "找图图片",
+                              {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
+                               MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
+                              MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit),
+                              MainControlText(kPictureDirectionEdit), GetPictureBytes(MainControl(kPictureBox)));
 }
 
 bool PicturePageShown() {
@@ -187,10 +206,19 @@ void ShowContextMenu(HWND control, Subject subject) {
         if (subject == Subject::Picture && !kActions[i].forPicture) continue;
         AppendMenuW(menu, MF_STRING, i + 1, ToWide(kActions[i].caption).c_str());
     }
+    const std::span<const GridMenuExtra> extras = SchemeGridMenuExtras();
+    if (subject == Subject::SchemeRow) {
+        for (size_t i = 0; i < extras.size(); ++i) {
+            AppendMenuW(menu, MF_STRING, kFirstExtraId + i, ToWide(extras[i].caption).c_str());
+        }
+    }
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, MainHwnd(), nullptr));
     DestroyMenu(menu);
     if (chosen >= 1 && chosen <= static_cast<int>(std::size(kActions))) kActions[chosen - 1].run(MainHwnd(), subject);
+    if (chosen >= kFirstExtraId && chosen < kFirstExtraId + static_cast<int>(extras.size())) {
+        extras[static_cast<size_t>(chosen - kFirstExtraId)].run(MainHwnd());
+    }
 }
 
 void OnMatchAnalysisItem(HWND source) { RunAction(kActions[0].caption, source, Subject::ShownPage); }
@@ -237,5 +265,32 @@ constexpr EventBinding kEvents[] = {
 } // namespace
 
 std::span<const std::string_view> AnalysisMenuItems() { return kMenuItems; }
+
+void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
+                        const std::string& colourList, const std::string& similarity, const std::string& direction) {
+    try {
+        const auto target = SchemeTextsTarget(owner, title, rangeText, colourList, similarity, direction);
+        if (!target) return;
+        std::optional<Picture> frame = CaptureRange(owner, target->range);
+        if (!frame) return;
+        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kSchemeSimilarityEdit);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(owner, OutOfMemoryText("匹配分析"));
+    }
+}
+
+void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
+                         const std::string& delta, const std::string& similarity, const std::string& direction,
+                         const std::vector<uint8_t>& bytes) {
+    try {
+        const auto target = PictureTextsTarget(owner, title, rangeEdits, delta, similarity, direction, bytes);
+        if (!target) return;
+        std::optional<Picture> frame = CaptureRange(owner, target->range);
+        if (!frame) return;
+        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kPictureSimilarityEdit);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(owner, OutOfMemoryText("匹配分析"));
+    }
+}
 
 EventTable AnalysisEvents() { return kEvents; }

@@ -412,6 +412,23 @@ void NewScheme() {
     CreateRowButtons(*row);
 }
 
+bool AddSchemeRow(const ColourScheme& scheme) {
+    const std::optional<std::int32_t> row = NewScheme(schemeTable, currentRow);
+    if (!row) {
+        return false;
+    }
+    schemeTable.rows[static_cast<size_t>(*row - 1)] = scheme;
+    EnablePickButtons(true);
+    AppendGridRow(*row);
+    MirrorRow(*row);
+    CreateRowButtons(*row);
+    // The range edits show the current row's range, as a cursor move does.
+    const std::optional<std::array<std::string, 4>> range = SplitRangeText(scheme.rangeText);
+    SetRangeEdits(range ? *range : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit,
+                                                                kDefaultRangeEdit, kDefaultRangeEdit});
+    return true;
+}
+
 void OnRowButton(HWND clicked) {
     const std::optional<RowButtonHit> hit = ResolveRowButton(schemeTable, RowButtonTag(clicked), clicked,
                                                              testButtons, copyButtons, deleteButtons);

@@ -38,6 +38,9 @@ extern std::vector<HWND> deleteButtons;
 
 // Handlers, named as the page's design names them.
 void NewScheme();
+// A new row holding `scheme`, made current, its range in the range edits.
+// False, with nothing changed and no message, when the table is full.
+bool AddSchemeRow(const ColourScheme& scheme);
 void OnRowButton(HWND clicked);
 void RebuildRowButtons();
 void OnGridCursorMoved();

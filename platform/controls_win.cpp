@@ -42,7 +42,8 @@ Creation CreationFor(const ControlSpec& spec) {
         return {WC_COMBOBOXW, flags | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0};
     case ControlKind::Grid:
         return {WC_LISTVIEWW,
-                flags | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                flags | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+                    ((spec.flags & kOwnerData) ? LVS_OWNERDATA : 0u),
                 WS_EX_CLIENTEDGE};
     case ControlKind::Tab:
         return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
