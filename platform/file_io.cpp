@@ -83,3 +83,13 @@ bool EnsureDirectoryAt(const std::string& utf8Path) {
     fs::create_directories(*path, ec);
     return fs::is_directory(*path, ec);
 }
+
+bool MoveFileNoReplace(const std::string& fromUtf8Path, const std::string& toUtf8Path) {
+    const auto from = PathFromUtf8(fromUtf8Path);
+    const auto to = PathFromUtf8(toUtf8Path);
+    if (!from || !to) return false;
+    std::error_code ec;
+    if (fs::exists(*to, ec) || ec) return false;
+    fs::rename(*from, *to, ec);
+    return !ec;
+}

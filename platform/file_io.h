@@ -25,3 +25,6 @@ bool IsDirectoryAt(const std::string& utf8Path);
 
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool EnsureDirectoryAt(const std::string& utf8Path);
+
+// Renames a file, never over an existing one; true when it was moved.
+bool MoveFileNoReplace(const std::string& fromUtf8Path, const std::string& toUtf8Path);
