@@ -11,12 +11,18 @@
 #include "colour/colour_table.h"
 // colour (SelectDialect): activeCodeSettings, read by both code generators.
 #include "colour/code_gen.h"
+// templates (the template window, LoadCodeTemplates at start): templateStore.
+#include "templates/code_templates.h"
 
 // The three folders the program works in, looked up once at start.
 struct Folders {
     std::string workFolder;    // per-user temporary folder, trailing separator
     std::string pluginFolder;  // plug-in DLLs and cursor files, trailing separator
     std::string desktopFolder; // saved pictures, trailing separator
+    // Tessel's own files that must outlive the temporary folder (the code
+    // templates): "Tessel" under the roaming application data, trailing
+    // separator; empty when it could not be found.
+    std::string dataFolder;
 };
 
 // The four texts of the main window's title.

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_menu_win.h"
 #include "app/app.h"
+#include "app/code_menu_win.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
 #include "binding/binding_layout.h"
@@ -23,12 +24,13 @@ constexpr wchar_t kMainWindowClass[] = L"TesselMainWindow";
 constexpr char kMenuCaption[] = "菜单";
 constexpr int kFirstMenuId = 100;
 constexpr int kFirstAnalysisMenuId = 200;
+constexpr int kFirstCodeMenuId = 300;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents()};
+    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents(), CodeMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -63,6 +65,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(analysis, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(analysis), ToWide(kAnalysisMenuCaption).c_str());
+    HMENU code = CreatePopupMenu();
+    id = kFirstCodeMenuId;
+    for (std::string_view item : CodeMenuItems()) {
+        AppendMenuW(code, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(code), ToWide(kCodeMenuCaption).c_str());
     return bar;
 }
 
@@ -142,6 +150,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         auto analysisItems = AnalysisMenuItems();
         if (analysisIndex >= 0 && analysisIndex < static_cast<int>(analysisItems.size())) {
             Dispatch(analysisItems[analysisIndex], UiEvent::Click, Hwnd());
+        }
+        int codeIndex = id - kFirstCodeMenuId;
+        auto codeItems = CodeMenuItems();
+        if (codeIndex >= 0 && codeIndex < static_cast<int>(codeItems.size())) {
+            Dispatch(codeItems[codeIndex], UiEvent::Click, Hwnd());
         }
         return;
     }

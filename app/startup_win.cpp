@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "app/app.h"
+#include "app/code_menu_win.h"
 #include "app/main_window_win.h"
 #include "app/provision_win.h"
 #include "binding/binding.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr char kPluginFolder[] = "C:\\dmdll\\";
+constexpr char kDataFolderName[] = "Tessel\\";
 
 std::string WithTrailingSeparator(std::string path) {
     if (!path.empty() && path.back() != '\\' && path.back() != '/') {
@@ -37,6 +39,11 @@ Folders LookUpFolders() {
         found.desktopFolder = WithTrailingSeparator(ToUtf8(desktop));
     }
     CoTaskMemFree(desktop);
+    PWSTR roaming = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+        found.dataFolder = WithTrailingSeparator(ToUtf8(roaming)) + kDataFolderName;
+    }
+    CoTaskMemFree(roaming);
     return found;
 }
 
@@ -47,6 +54,7 @@ void InitGlobals(const Folders& lookedUp) {
     ResetBindingGlobals();
     ResetColourPage();
     ResetPlugin();
+    templateStore = TemplateStore{};
 }
 
 void FreeGlobals() {
@@ -58,10 +66,12 @@ void FreeGlobals() {
     ResetBindingGlobals();
     ResetColourPage();
     ResetPlugin();
+    templateStore = TemplateStore{};
 }
 
 bool StartUp(bool quitOnClose) {
     LoadSettings();
+    const std::string templatesMessage = LoadCodeTemplates();
     appInfo = StartUpAppInfo();
     ProvisionPlugin();
     // The window deletes itself when it is destroyed.
@@ -69,6 +79,9 @@ bool StartUp(bool quitOnClose) {
     if (!window->Create()) {
         delete window;
         return false;
+    }
+    if (!templatesMessage.empty()) {
+        ShowMessage(window->Hwnd(), templatesMessage);
     }
     StartPluginThread();
     return true;

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/events_win.h"
+#include "colour/code_gen.h"
 #include "colour/colour_table.h"
 
 // The page's similarity, read by the live test, the code and the auto-scheme.
@@ -46,6 +48,9 @@ void RebuildRowButtons();
 void OnGridCursorMoved();
 void TestScheme();
 void GenerateSchemeCode();
+// The line "复制" would give for the current row with these settings;
+// nothing without a current row or with an empty range or colour list.
+std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& active);
 void ShowStatus(const std::string& text);
 
 // The row tag of a row button: its row as two digits, then its handle.

@@ -219,6 +219,7 @@ TesselSession::TesselSession() {
     used_.workFolder = work.Path();
     used_.pluginFolder = plugins.Path();
     used_.desktopFolder = desktop.Path();
+    used_.dataFolder = data.Path();
     InitGlobals(used_);
     started_ = StartUp(false);
     PumpFor(50);

@@ -100,6 +100,7 @@ public:
     TempFolder work;
     TempFolder plugins;
     TempFolder desktop;
+    TempFolder data;  // Tessel's folder under the application data
 
 private:
     Folders used_;

@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +37,8 @@
 #include "plugin/search_reference.h"
 #include "settings/code_settings_layout.h"
 #include "settings/settings.h"
+#include "templates/code_templates.h"
+#include "templates/template_window_win.h"
 #include "tests/support/gui_win.h"
 #include "tests/tour/remote_ui_win.h"
 #include "tools/demo_scene.h"
@@ -73,6 +76,7 @@ public:
             {"new scheme, choose its range in the overlay", &Tour::ChooseRange},
             {"pick three points on the red button", &Tour::PickPoints},
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
+            {"choose the Python example, copy the scheme, look at the code templates", &Tour::CopyInTemplates},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
             {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
@@ -278,6 +282,78 @@ private:
                 Shot("code");
             }
         }
+    }
+
+    // The author's languages follow the dialects in the box: the shipped
+    // examples' lines for the scheme, then the window that edits them.
+    void CopyInTemplates() {
+        const std::vector<CodeLanguage> languages = Languages();
+        const std::vector<std::string> items = ComboItems(Control("组合框"));
+        for (size_t k = 0; k < languages.size(); ++k) {
+            const int item = 3 + static_cast<int>(k);
+            Expect(static_cast<int>(items.size()) > item && items[item] == languages[k].name,
+                   "组合框 does not list the language " + Quoted(languages[k].name) + " after the dialects");
+        }
+        for (const char* name : {kPythonLanguage, kPythonWaitLanguage, kAutoHotkeyLanguage}) {
+            int item = -1;
+            for (size_t k = 0; k < languages.size(); ++k) {
+                if (languages[k].name == name) item = 3 + static_cast<int>(k);
+            }
+            Expect(item >= 0, std::string("组合框 has no language ") + name);
+            ChooseDialect("组合框", item);
+            const std::string line = CopyRowCode();
+            std::printf("  %s:\n%s\n", name, line.c_str());
+            if (std::string_view(name) == kPythonLanguage) {
+                Shot("python-code");
+            }
+        }
+
+        ClickMenuBarItem(2);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        HWND window = nullptr;
+        Expect(WaitUntil([&] {
+                   return (window = FindProcessWindow(tesselProcess_.dwProcessId, kTemplateWindowClass)) != nullptr;
+               }),
+               "\"代码模板…\" opened no window");
+        Sleep(400);
+        Shot("code-templates");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(window); }), "the window \"代码模板\" did not close");
+        // The later steps copy in 乐玩 again.
+        ChooseDialect("组合框", 2);
+    }
+
+    // The author's languages as the started Tessel reads them.
+    static std::vector<CodeLanguage> Languages() {
+        PWSTR roaming = nullptr;
+        std::string folder;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+            folder = ToUtf8(roaming) + "\\Tessel\\";
+        }
+        CoTaskMemFree(roaming);
+        return folder.empty() ? ShippedLanguages() : LoadTemplateFile(folder).languages;
+    }
+
+    static std::vector<std::string> ComboItems(HWND combo) {
+        std::vector<std::string> items;
+        const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+            std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            items.push_back(ToUtf8(text.c_str()));
+        }
+        return items;
+    }
+
+    // Clicks the menu bar's menu at `index` open.
+    void ClickMenuBarItem(int index) {
+        RECT item{};
+        Expect(GetMenuItemRect(main_, GetMenu(main_), index, &item) && item.right > item.left,
+               "the menu bar has no menu " + Decimal(index));
+        ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        Sleep(300);
     }
 
     void FindIcon() {
@@ -716,8 +792,18 @@ private:
         std::string line;
         Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"复制\" put nothing on the clipboard" + MessageBoxNote());
+        ActiveCodeSettings active = ActiveFor(dialect);
+        if (dialect >= 3) {
+            // One of the author's languages; {CLICK} stays 乐玩's.
+            active.dialect.clear();
+            const std::vector<CodeLanguage> languages = Languages();
+            Expect(dialect - 3 < static_cast<int>(languages.size()), "no language at item " + Decimal(dialect));
+            const bool click = ActiveFor(2).clickWhenFound;
+            SelectLanguage(languages[dialect - 3], active);
+            active.clickWhenFound = click;
+        }
         const std::optional<std::string> wanted =
-            GenerateSchemeCode(ActiveFor(dialect), RangeToText(range_), colourList_, "0.9", "0");
+            GenerateSchemeCode(active, RangeToText(range_), colourList_, "0.9", "0");
         Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
                                               Quoted(wanted.value_or("")));
         return line;
