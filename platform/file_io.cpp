@@ -84,12 +84,21 @@ bool EnsureDirectoryAt(const std::string& utf8Path) {
     return fs::is_directory(*path, ec);
 }
 
-bool MoveFileNoReplace(const std::string& fromUtf8Path, const std::string& toUtf8Path) {
-    const auto from = PathFromUtf8(fromUtf8Path);
-    const auto to = PathFromUtf8(toUtf8Path);
+bool RenameFileAt(const std::string& fromUtf8, const std::string& toUtf8) {
+    const auto from = PathFromUtf8(fromUtf8);
+    const auto to = PathFromUtf8(toUtf8);
     if (!from || !to) return false;
     std::error_code ec;
-    if (fs::exists(*to, ec) || ec) return false;
+    if (fs::exists(*to, ec)) return false;
     fs::rename(*from, *to, ec);
     return !ec;
+}
+
+bool RemoveFileAt(const std::string& utf8Path) {
+    const auto path = PathFromUtf8(utf8Path);
+    if (!path) return false;
+    std::error_code ec;
+    if (fs::is_directory(*path, ec)) return false;
+    fs::remove(*path, ec);
+    return !fs::exists(*path, ec);
 }

@@ -26,5 +26,9 @@ bool IsDirectoryAt(const std::string& utf8Path);
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool EnsureDirectoryAt(const std::string& utf8Path);
 
-// Renames a file, never over an existing one; true when it was moved.
-bool MoveFileNoReplace(const std::string& fromUtf8Path, const std::string& toUtf8Path);
+// Gives the file (or folder) at `from` the path `to`; false, with nothing
+// changed, when `to` exists already or the move failed.
+bool RenameFileAt(const std::string& fromUtf8, const std::string& toUtf8);
+
+// Removes the file; true when no file is at the path afterwards.
+bool RemoveFileAt(const std::string& utf8Path);

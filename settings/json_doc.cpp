@@ -84,29 +84,51 @@ Value MakeNumber(double number) {
 
 // ---- Objects -------------------------------------------------------------
 
-Value* FindMember(Container& c, const std::string& name) {
+// Objects up to this many members find a name by looking at each; larger
+// ones keep a hash index. Most objects are small (a settings section, a
+// library entry), and a hash table for each would cost more than the look.
+constexpr size_t kIndexedMembers = 16;
+
+std::optional<size_t> MemberPosition(const Container& c, const std::string& name) {
+    if (c.index.empty()) {
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (c.names[i] == name) return i;
+        }
+        return std::nullopt;
+    }
     auto it = c.index.find(name);
-    return it == c.index.end() ? nullptr : &c.items[it->second];
+    if (it == c.index.end()) return std::nullopt;
+    return it->second;
+}
+
+Value* FindMember(Container& c, const std::string& name) {
+    const auto pos = MemberPosition(c, name);
+    return pos ? &c.items[*pos] : nullptr;
 }
 
 // The member's value, appended as absent when the object has no such member:
 // an existing member keeps its place, a new one goes to the end.
 Value& MemberSlot(Container& c, const std::string& name) {
-    auto it = c.index.find(name);
-    if (it != c.index.end()) return c.items[it->second];
-    c.index.emplace(name, c.items.size());
+    if (const auto pos = MemberPosition(c, name)) return c.items[*pos];
     c.names.push_back(name);
+    if (!c.index.empty()) {
+        c.index.emplace(name, c.items.size());
+    } else if (c.names.size() > kIndexedMembers) {
+        for (size_t i = 0; i < c.names.size(); ++i) c.index.emplace(c.names[i], i);
+    }
     return c.items.emplace_back();
 }
 
 bool EraseMember(Container& c, const std::string& name) {
-    auto it = c.index.find(name);
-    if (it == c.index.end()) return false;
-    const size_t pos = it->second;
-    c.index.erase(it);
+    const auto found = MemberPosition(c, name);
+    if (!found) return false;
+    const size_t pos = *found;
     c.items.erase(c.items.begin() + static_cast<std::ptrdiff_t>(pos));
     c.names.erase(c.names.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (size_t i = pos; i < c.names.size(); ++i) c.index[c.names[i]] = i;
+    if (!c.index.empty()) {
+        c.index.erase(name);
+        for (size_t i = pos; i < c.names.size(); ++i) c.index[c.names[i]] = i;
+    }
     return true;
 }
 

@@ -219,7 +219,7 @@ TemplateFileLoad LoadTemplateFile(const std::string& folder) {
     // Kept whole under a new name: the author may still want what is in it.
     load.languages = ShippedLanguages();
     const std::string aside = SetAsidePath(folder);
-    if (MoveFileNoReplace(path, aside)) {
+    if (RenameFileAt(path, aside)) {
         load.message = kUnreadableMessage + aside + kShippedInUseMessage;
     } else {
         load.message = kUnreadableKeptMessage + path + kShippedInUseMessage;
