@@ -160,7 +160,7 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
         const char* message;
     } broken[] = {
         {kMultiPointTemplateEdit, "{R} = {O}.Find({RANG})", "第1行第16列: 未知的占位符{RANG}"},
-        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第12列: 大括号没有闭合"},
+        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第13列: 大括号没有闭合"},
         {kLanguageNameEdit, "按键", "与自带的方言重名"},
     };
     for (const auto& b : broken) {
