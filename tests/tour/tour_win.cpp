@@ -1,7 +1,8 @@
 // The tour: a new user's first ten minutes, scripted. It starts the demo
 // target and tessel.exe as separate processes and walks the typical road
 // through their real windows with synthetic pointer and key input: bind,
-// choose a range, pick points, test, copy code in every dialect, cut out a
+// choose a range, pick points, test, copy code in every dialect and in the
+// Python example (and look at the window "代码模板"), cut out a
 // picture and find it, rename the output variables and copy again. Every
 // step's result is checked; the first one that does not hold ends the tour
 // with its message. Each step leaves a screenshot (24-bit .bmp) in the
@@ -308,7 +309,11 @@ private:
             }
         }
 
-        ClickMenuBarItem(2);
+        // F10 enters the menu bar at "菜单"; "代码" is two to the right.
+        SetForegroundWindow(main_);
+        PressKey(VK_F10);
+        PressKey(VK_RIGHT);
+        PressKey(VK_RIGHT);
         PressKey(VK_DOWN);
         PressKey(VK_RETURN);
         HWND window = nullptr;
@@ -345,15 +350,6 @@ private:
             items.push_back(ToUtf8(text.c_str()));
         }
         return items;
-    }
-
-    // Clicks the menu bar's menu at `index` open.
-    void ClickMenuBarItem(int index) {
-        RECT item{};
-        Expect(GetMenuItemRect(main_, GetMenu(main_), index, &item) && item.right > item.left,
-               "the menu bar has no menu " + Decimal(index));
-        ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-        Sleep(300);
     }
 
     void FindIcon() {
