@@ -13,8 +13,8 @@
 
 namespace {
 
-const CodeLanguage& Shipped(std::string_view name) {
-    static const std::vector<CodeLanguage> shipped = ShippedLanguages();
+CodeLanguage Shipped(std::string_view name) {
+    const std::vector<CodeLanguage> shipped = ShippedLanguages();
     for (const CodeLanguage& language : shipped) {
         if (language.name == name) return language;
     }
@@ -146,7 +146,7 @@ TEST(LanguageChecks, RefuseBadNamesAndTemplates) {
         {"Lua", "f()", "g()\n{FIRST}", "“Lua”的找图模板第2行第1列: {FIRST}只能用在多点找色模板中",
          LanguageProblem::Field::Picture},
     };
-    const CodeLanguage python = Shipped(kPythonLanguage);
+    const CodeLanguage python = Shipped(kPythonLanguage);  // the list it must not repeat
     for (const Case& c : cases) {
         CodeLanguage language;
         language.name = c.name;
