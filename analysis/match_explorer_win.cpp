@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "analysis/explorer_layout.h"
-#include "app/main_window_win.h"
 #include "platform/com_win.h"
 #include "platform/controls_win.h"
 #include "platform/dpi_scale.h"
@@ -25,6 +24,7 @@
 #include "platform/text_win.h"
 #include "platform/window_win.h"
 #include "plugin/bitmap_file.h"
+#include "ui/main_seam_win.h"
 
 std::vector<TestImage> explorerTestImages;
 

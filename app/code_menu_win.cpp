@@ -2,14 +2,15 @@
 
 #include <commctrl.h>
 
-#include "app/globals.h"
-#include "app/main_window_win.h"
+#include "platform/folders.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
 #include "imagesearch/image_page_win.h"
 #include "platform/text_win.h"
 #include "templates/code_templates.h"
 #include "templates/template_window_win.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 inline constexpr char kCodeMenuCaption[] = "代码";
 inline constexpr char kTemplatesMenuItem[] = "代码模板…";

@@ -13,6 +13,7 @@
 #include "platform/window_win.h"
 #include "plugin/dm_plugin.h"
 #include "settings/settings.h"
+#include "templates/code_templates.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "ui/globals.h"
 
 struct ActiveCodeSettings;
 
@@ -55,9 +56,6 @@ struct ActiveCodeSettings {
     // its name); the three dialects never use it.
     AuthorLineWriter authorLine;
 };
-
-// Written only by SelectDialect; read by both code generators.
-extern ActiveCodeSettings activeCodeSettings;
 
 // The dialects, in the order of the items of both dialect combo boxes.
 inline constexpr char kDialectYiyuyan[] = "易语言";

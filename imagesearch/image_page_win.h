@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/events_win.h"
 #include "colour/code_gen.h"
+#include "ui/events_win.h"
 
 // Handlers of the image search page.
 EventTable ImageSearchEvents();

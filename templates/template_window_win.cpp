@@ -12,6 +12,7 @@
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
+#include "ui/globals.h"
 #include "templates/code_templates.h"
 #include "templates/template_window_layout.h"
 
