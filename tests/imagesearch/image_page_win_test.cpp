@@ -24,6 +24,7 @@
 #include "platform/text_win.h"
 #include "plugin/builtin_component_win.h"
 #include "plugin/dm_plugin.h"
+#include "templates/code_templates.h"
 #include "tests/support/gui_win.h"
 
 namespace fs = std::filesystem;
