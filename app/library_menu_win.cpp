@@ -1,7 +1,10 @@
 #include "app/library_menu_win.h"
 
 #include "app/analysis_menu_win.h"
+#include "app/code_languages.h"
 #include "library/library_win.h"
+#include "templates/code_templates.h"
+#include "ui/globals.h"
 
 namespace {
 
@@ -34,7 +37,12 @@ void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pict
 
 void OnSaveCurrent(HWND source) { SaveCurrentToLibrary(source); }
 void OnOpenWindow(HWND source) { OpenLibraryWindow(source, AnalyseEntry); }
-void OnPasteCode(HWND source) { PasteCode(source); }
+// Pasted lines may be the three dialects' or the author's own languages'.
+PastedCode ReadDialectsAndLanguages(std::string_view text) {
+    return ReadPastedCodeWithLanguages(text, templateStore.languages);
+}
+
+void OnPasteCode(HWND source) { PasteCode(source, ReadDialectsAndLanguages); }
 void OnOpenOther(HWND source) { OpenOtherLibrary(source); }
 void OnSaveAs(HWND source) { SaveLibraryAsOther(source); }
 

@@ -4,6 +4,7 @@
 
 #include "app/analysis_menu_win.h"
 #include "app/app.h"
+#include "app/code_menu_win.h"
 #include "app/main_layout.h"
 #include "app/library_menu_win.h"
 #include "app/menu_win.h"
@@ -26,12 +27,14 @@ constexpr char kMenuCaption[] = "菜单";
 constexpr int kFirstMenuId = 100;
 constexpr int kFirstAnalysisMenuId = 200;
 constexpr int kFirstLibraryMenuId = 300;
+constexpr int kFirstCodeMenuId = 400;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents(), LibraryMenuEvents()};
+    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents(), LibraryMenuEvents(),
+               CodeMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -72,6 +75,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(library, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(library), ToWide(kLibraryMenuCaption).c_str());
+    HMENU code = CreatePopupMenu();
+    id = kFirstCodeMenuId;
+    for (std::string_view item : CodeMenuItems()) {
+        AppendMenuW(code, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(code), ToWide(kCodeMenuCaption).c_str());
     return bar;
 }
 
@@ -156,6 +165,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         auto libraryItems = LibraryMenuItems();
         if (libraryIndex >= 0 && libraryIndex < static_cast<int>(libraryItems.size())) {
             Dispatch(libraryItems[libraryIndex], UiEvent::Click, Hwnd());
+        }
+        int codeIndex = id - kFirstCodeMenuId;
+        auto codeItems = CodeMenuItems();
+        if (codeIndex >= 0 && codeIndex < static_cast<int>(codeItems.size())) {
+            Dispatch(codeItems[codeIndex], UiEvent::Click, Hwnd());
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "app/app.h"
+#include "app/code_menu_win.h"
 #include "app/main_window_win.h"
 #include "app/provision_win.h"
 #include "binding/binding.h"
@@ -13,10 +14,12 @@
 #include "platform/window_win.h"
 #include "plugin/dm_plugin.h"
 #include "settings/settings.h"
+#include "templates/code_templates.h"
 
 namespace {
 
 constexpr char kPluginFolder[] = "C:\\dmdll\\";
+constexpr char kDataFolderName[] = "Tessel\\";
 
 std::string WithTrailingSeparator(std::string path) {
     if (!path.empty() && path.back() != '\\' && path.back() != '/') {
@@ -41,6 +44,7 @@ Folders LookUpFolders() {
     PWSTR roaming = nullptr;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
         found.appDataFolder = WithTrailingSeparator(ToUtf8(roaming));
+        found.dataFolder = WithTrailingSeparator(ToUtf8(roaming)) + kDataFolderName;
     }
     CoTaskMemFree(roaming);
     return found;
@@ -53,6 +57,7 @@ void InitGlobals(const Folders& lookedUp) {
     ResetBindingGlobals();
     ResetColourPage();
     ResetPlugin();
+    templateStore = TemplateStore{};
 }
 
 void FreeGlobals() {
@@ -64,10 +69,12 @@ void FreeGlobals() {
     ResetBindingGlobals();
     ResetColourPage();
     ResetPlugin();
+    templateStore = TemplateStore{};
 }
 
 bool StartUp(bool quitOnClose) {
     LoadSettings();
+    const std::string templatesMessage = LoadCodeTemplates();
     appInfo = StartUpAppInfo();
     ProvisionPlugin();
     // The window deletes itself when it is destroyed.
@@ -77,6 +84,9 @@ bool StartUp(bool quitOnClose) {
         return false;
     }
     OpenStartLibrary(window->Hwnd());
+    if (!templatesMessage.empty()) {
+        ShowMessage(window->Hwnd(), templatesMessage);
+    }
     StartPluginThread();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "colour/code_gen.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "colour/colour_table.h"
@@ -29,9 +30,14 @@ void CopyDialect(const DialectSettings& from, const char* dialect, ActiveCodeSet
     active.returnName = from.returnName;
     active.objectName = from.objectName;
     active.hasReturn = from.hasReturn;
+    active.authorLine = nullptr;
 }
 
 }  // namespace
+
+bool IsBuiltInDialect(std::string_view dialect) {
+    return dialect == kDialectYiyuyan || dialect == kDialectAnjian || dialect == kDialectLewan;
+}
 
 void SelectDialect(int selection) { SelectDialectFrom(settings, selection, activeCodeSettings); }
 
@@ -52,6 +58,7 @@ bool SelectDialectFrom(const AppSettings& source, int selection, ActiveCodeSetti
             active.objectName = lewan.objectName;
             active.hasReturn = lewan.hasReturn;
             active.clickWhenFound = lewan.clickWhenFound;
+            active.authorLine = nullptr;
             return true;
         }
         default:
@@ -97,12 +104,68 @@ std::string SchemeTestResultText(std::int32_t foundX, std::int32_t foundY, std::
            std::to_string(elapsedMs) + kTestElapsedUnit;
 }
 
+namespace {
+
+// Floor of a / 2 for either sign.
+std::int32_t HalfDown(std::int64_t a) { return static_cast<std::int32_t>(a >= 0 ? a / 2 : -((-a + 1) / 2)); }
+
+}  // namespace
+
+CentreOffset SchemeCentreOffset(std::string_view offsetColours) {
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const std::string& element : SplitNonEmpty(offsetColours, ",")) {
+        const std::vector<std::string> parts = SplitNonEmpty(element, "|");
+        if (parts.size() < 3) continue;
+        const std::int64_t dx = TextToInt(Trim(parts[0]));
+        const std::int64_t dy = TextToInt(Trim(parts[1]));
+        minX = std::min(minX, dx);
+        maxX = std::max(maxX, dx);
+        minY = std::min(minY, dy);
+        maxY = std::max(maxY, dy);
+    }
+    return {HalfDown(minX + maxX), HalfDown(minY + maxY)};
+}
+
+CentreOffset PictureCentreOffset(std::int32_t width, std::int32_t height) {
+    return {width > 0 ? (width - 1) / 2 : 0, height > 0 ? (height - 1) / 2 : 0};
+}
+
+std::array<std::string, 4> RangeNumbers(std::string_view rangeText) {
+    std::array<std::string, 4> numbers;
+    for (std::string& number : numbers) {
+        const size_t comma = rangeText.find(',');
+        number = std::to_string(TruncateToInt32(TextToNumber(Trim(rangeText.substr(0, comma)))));
+        rangeText = comma == std::string_view::npos ? std::string_view() : rangeText.substr(comma + 1);
+    }
+    return numbers;
+}
+
 std::optional<std::string> GenerateSchemeCode(const ActiveCodeSettings& active, std::string_view rangeText,
                                               std::string_view colourList, std::string_view similarityText,
-                                              std::string_view directionText) {
+                                              std::string_view directionText, std::string_view entryName) {
     if (!SplitRangeText(rangeText)) return std::nullopt;
     const auto colours = ComposeSchemeColours(colourList);
     if (!colours) return std::nullopt;
+    if (!IsBuiltInDialect(active.dialect)) {
+        if (!active.authorLine) return std::string();
+        CodeLineValues values;
+        values.kind = CodeKind::MultiPoint;
+        values.range = rangeText;
+        const auto numbers = RangeNumbers(rangeText);
+        values.x1 = numbers[0];
+        values.y1 = numbers[1];
+        values.x2 = numbers[2];
+        values.y2 = numbers[3];
+        values.firstColour = colours->firstColour;
+        values.offsetColours = colours->offsetColours;
+        values.similarity = similarityText;
+        values.direction = directionText;
+        values.name = entryName;
+        const CentreOffset centre = SchemeCentreOffset(colours->offsetColours);
+        values.centreX = centre.x;
+        values.centreY = centre.y;
+        return active.authorLine(active, values);
+    }
     std::string arguments;
     arguments.append(rangeText)
         .append(",\"")

@@ -4,13 +4,43 @@
 // image search page's generator shares.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "settings/settings.h"
 #include "ui/globals.h"
+
+struct ActiveCodeSettings;
+
+// The two kinds of call a line of code is written for.
+enum class CodeKind { MultiPoint, Picture };
+
+// Every value a line of the author's own templates may name. The texts are
+// as the row, the edits or the summary hold them; nothing is escaped.
+struct CodeLineValues {
+    CodeKind kind = CodeKind::MultiPoint;
+    std::string range;                    // {RANGE}
+    std::string x1, y1, x2, y2;           // {X1} {Y1} {X2} {Y2}: the range's numbers in decimal
+    std::string firstColour;              // {FIRST}, multi-point
+    std::string offsetColours;            // {OFFS}, multi-point
+    std::string picture;                  // {PIC}, picture: the file name with ".bmp"
+    std::string delta;                    // {DELTA}, picture
+    std::string similarity;               // {SIM}
+    std::string direction;                // {DIR}
+    std::string name;                     // {NAME}: a library entry's name, empty for a row
+    // {CX} {CY}: from the found point to the centre of what was searched
+    // (see SchemeCentreOffset and PictureCentreOffset).
+    std::int32_t centreX = 0;
+    std::int32_t centreY = 0;
+};
+
+// Writes a line in one of the author's languages; the names ({R} {O} {X}
+// {Y}), the result switch and {CLICK} come from the active settings.
+using AuthorLineWriter = std::function<std::string(const ActiveCodeSettings&, const CodeLineValues&)>;
 
 // The settings of the dialect last chosen in either dialect combo box, copied
 // from `settings` at the time of the choice.
@@ -22,6 +52,9 @@ struct ActiveCodeSettings {
     std::string returnX;
     std::string returnY;
     bool clickWhenFound = false;  // only the 乐玩 lines use it
+    // Set when one of the author's languages is chosen (then `dialect` is
+    // its name); the three dialects never use it.
+    AuthorLineWriter authorLine;
 };
 
 // The dialects, in the order of the items of both dialect combo boxes.
@@ -67,6 +100,25 @@ std::optional<SchemeTestArgs> ComposeSchemeTest(std::string_view rangeText, std:
                                                 std::string_view similarityText,
                                                 std::string_view directionText);
 
+// {CX} {CY} of a scheme: from the first point (where the plug-in reports the
+// find) to the centre of the bounding box of all its points, the first at
+// 0,0 and every offset element dx|dy|colour at dx,dy; each coordinate is
+// (min + max) / 2 rounded down. Elements that are not dx|dy|… are skipped.
+struct CentreOffset {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+CentreOffset SchemeCentreOffset(std::string_view offsetColours);
+
+// {CX} {CY} of a picture of width × height pixels: from its top-left pixel
+// (where the plug-in reports the find) to its centre pixel, (width − 1) / 2
+// and (height − 1) / 2 rounded down; 0 for an empty picture.
+CentreOffset PictureCentreOffset(std::int32_t width, std::int32_t height);
+
+// {X1} {Y1} {X2} {Y2}: the four comma-separated parts of a range text as
+// numbers (truncated toward zero, 0 for a missing or empty part) in decimal.
+std::array<std::string, 4> RangeNumbers(std::string_view rangeText);
+
 // The live test's report: "识别坐标：x,y", CR LF, "耗时：n ms" (no space).
 std::string SchemeTestResultText(std::int32_t foundX, std::int32_t foundY, std::int64_t elapsedMs);
 
@@ -74,9 +126,14 @@ std::string SchemeTestResultText(std::int32_t foundX, std::int32_t foundY, std::
 // 乐玩) with the row's range and colours and the similarity and direction
 // texts, all as typed. Nothing when the range or the colour list is empty (or
 // unusable); the empty text when no known dialect is active.
+// With one of the author's languages active, its multi-point template is
+// written instead; entryName is its {NAME}.
 std::optional<std::string> GenerateSchemeCode(const ActiveCodeSettings& active, std::string_view rangeText,
                                               std::string_view colourList, std::string_view similarityText,
-                                              std::string_view directionText);
+                                              std::string_view directionText, std::string_view entryName = {});
+
+// True for "易语言", "按键" and "乐玩": the names the author's languages may not take.
+bool IsBuiltInDialect(std::string_view dialect);
 
 // ---- Shared with the image search generator ---------------------------
 

@@ -541,14 +541,17 @@ void TestScheme() {
     ShowStatus(SchemeTestResultText(foundX, foundY, static_cast<std::int64_t>(elapsed)));
 }
 
-void GenerateSchemeCode() {
+std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& active) {
     const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
     if (scheme == nullptr) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<std::string> line =
-        GenerateSchemeCode(activeCodeSettings, scheme->rangeText, scheme->colourList,
-                           MainControlText(kSimilarityEdit), MainControlText(kDirectionEdit));
+    return GenerateSchemeCode(active, scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
+                              MainControlText(kDirectionEdit));
+}
+
+void GenerateSchemeCode() {
+    const std::optional<std::string> line = SchemeCodeForCurrentRow(activeCodeSettings);
     if (!line) {
         return;
     }

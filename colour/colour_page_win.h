@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "colour/code_gen.h"
 #include "colour/colour_table.h"
 #include "ui/events_win.h"
 
@@ -50,6 +52,9 @@ void OnGridCursorMoved();
 bool MakeRowCurrent(std::int32_t row);
 void TestScheme();
 void GenerateSchemeCode();
+// The line "复制" would give for the current row with these settings;
+// nothing without a current row or with an empty range or colour list.
+std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& active);
 void ShowStatus(const std::string& text);
 
 // The row tag of a row button: its row as two digits, then its handle.

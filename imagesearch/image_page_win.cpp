@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
+#include "plugin/bitmap_file.h"
 #include "plugin/dm_plugin.h"
 #include "ui/globals.h"
 #include "ui/main_seam_win.h"
@@ -193,9 +194,20 @@ void RunImageSearch() {
     SetMainControlText(kResultBox, ImageSearchResultText(index, foundX, foundY));
 }
 
+std::optional<std::string> PictureCodeForPage(const ActiveCodeSettings& active) {
+    PictureSize size;
+    // Only the author's templates name the picture's centre.
+    if (!IsBuiltInDialect(active.dialect)) {
+        const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
+        if (const std::optional<Picture> picture = ReadBitmap(bytes)) {
+            size = {picture->width, picture->height};
+        }
+    }
+    return GenerateImageSearchCode(active, MainControlText(kNameEdit), ReadSummary(), size);
+}
+
 void GenerateImageSearchCode() {
-    const std::optional<std::string> line =
-        GenerateImageSearchCode(activeCodeSettings, MainControlText(kNameEdit), ReadSummary());
+    const std::optional<std::string> line = PictureCodeForPage(activeCodeSettings);
     if (!line) {
         ShowMessage(MainHwnd(), kNoPictureNameMessage);
         return;

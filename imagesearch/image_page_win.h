@@ -3,6 +3,10 @@
 // search and its line of code.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "colour/code_gen.h"
 #include "ui/events_win.h"
 
 // Handlers of the image search page.
@@ -16,3 +20,6 @@ void RunImageSearch();
 // 按钮_生成代码: the summary's FindPic line in the active dialect, to the
 // clipboard.
 void GenerateImageSearchCode();
+// The line "生成代码" would give now with these settings (the picture box's
+// picture gives {CX} {CY}); nothing while the picture name is empty.
+std::optional<std::string> PictureCodeForPage(const ActiveCodeSettings& active);

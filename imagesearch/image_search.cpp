@@ -120,8 +120,29 @@ std::string ImageSearchResultText(std::int32_t index, std::int32_t foundX, std::
 
 std::optional<std::string> GenerateImageSearchCode(const ActiveCodeSettings& active,
                                                    std::string_view pictureName,
-                                                   const ImageSearchSummary& summary) {
+                                                   const ImageSearchSummary& summary,
+                                                   PictureSize pictureSize, std::string_view entryName) {
     if (pictureName.empty()) return std::nullopt;
+    if (!IsBuiltInDialect(active.dialect)) {
+        if (!active.authorLine) return std::string();
+        CodeLineValues values;
+        values.kind = CodeKind::Picture;
+        values.range = summary.range;
+        const auto numbers = RangeNumbers(summary.range);
+        values.x1 = numbers[0];
+        values.y1 = numbers[1];
+        values.x2 = numbers[2];
+        values.y2 = numbers[3];
+        values.picture = summary.picture;
+        values.delta = summary.delta;
+        values.similarity = summary.similarity;
+        values.direction = summary.direction;
+        values.name = entryName;
+        const CentreOffset centre = PictureCentreOffset(pictureSize.width, pictureSize.height);
+        values.centreX = centre.x;
+        values.centreY = centre.y;
+        return active.authorLine(active, values);
+    }
     std::string arguments;
     arguments.append(summary.range)
         .append(",\"")

@@ -80,6 +80,14 @@ std::string ImageSearchResultText(std::int32_t index, std::int32_t foundX, std::
 // The code line for the summary: the dialect's FindPic call (图色_找图 for
 // 乐玩). Nothing when 编辑框_图片名 is empty (the page shows
 // kNoPictureNameMessage); the empty text when no known dialect is active.
+// With one of the author's languages active, its picture template is written
+// instead: the picture's size gives {CX} {CY}, entryName is {NAME}.
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
 std::optional<std::string> GenerateImageSearchCode(const ActiveCodeSettings& active,
                                                    std::string_view pictureName,
-                                                   const ImageSearchSummary& summary);
+                                                   const ImageSearchSummary& summary,
+                                                   PictureSize pictureSize = {},
+                                                   std::string_view entryName = {});

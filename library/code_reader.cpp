@@ -205,7 +205,8 @@ std::string PasteRefusalMessage(const PastedCode& pasted) {
 
 std::optional<std::string> EntryCodeLine(const LibraryEntry& entry, const ActiveCodeSettings& active) {
     if (entry.kind == EntryKind::Scheme) {
-        return GenerateSchemeCode(active, entry.range, entry.colours, entry.similarity, entry.direction);
+        // The entry's name is {NAME} in the author's own templates.
+        return GenerateSchemeCode(active, entry.range, entry.colours, entry.similarity, entry.direction, entry.name);
     }
     ImageSearchSummary summary;
     summary.range = entry.range;
@@ -213,7 +214,7 @@ std::optional<std::string> EntryCodeLine(const LibraryEntry& entry, const Active
     summary.delta = entry.delta;
     summary.similarity = entry.similarity;
     summary.direction = entry.direction;
-    return GenerateImageSearchCode(active, entry.pictureFile, summary);
+    return GenerateImageSearchCode(active, entry.pictureFile, summary, {}, entry.name);
 }
 
 std::string AllEntriesCode(const std::vector<LibraryEntry>& entries, const ActiveCodeSettings& active) {

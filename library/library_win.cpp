@@ -680,8 +680,8 @@ HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse) {
     return created->Hwnd();
 }
 
-void PasteCode(HWND owner) {
-    const PastedCode pasted = ReadPastedCode(GetClipboardText(owner));
+void PasteCode(HWND owner, PastedCodeReader read) {
+    const PastedCode pasted = read(GetClipboardText(owner));
     if (const std::string refusal = PasteRefusalMessage(pasted); !refusal.empty()) {
         ShowMessage(owner, refusal);
         return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/code_reader.h"
 #include "library/library.h"
 
 // The library in use. Written only here.
@@ -35,8 +36,10 @@ void SaveRowToLibrary(HWND owner);
 // "打开方案库": the window (one at a time).
 HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse);
 // "粘贴代码": the clipboard's lines into rows (then into the library) or
-// onto the picture page.
-void PasteCode(HWND owner);
+// onto the picture page. `read` turns the clipboard's text into lines; the
+// caller may hand in one that also knows the author's own languages.
+using PastedCodeReader = PastedCode (*)(std::string_view text);
+void PasteCode(HWND owner, PastedCodeReader read = ReadPastedCode);
 // "打开其他方案库…" and "另存方案库为…": a file box, then the library there.
 void OpenOtherLibrary(HWND owner);
 void SaveLibraryAsOther(HWND owner);

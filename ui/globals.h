@@ -35,6 +35,7 @@ struct ActiveCodeSettings;  // colour/code_gen.h
 struct ColourPoint;         // colour/colour_table.h
 struct ColourSchemeTable;   // colour/colour_table.h
 struct TestImage;           // analysis/match_explorer.h
+struct TemplateStore;       // templates/code_templates.h
 
 extern AppInfo appInfo;  // app (StartUp, plug-in start-up thread)
 
@@ -56,3 +57,8 @@ extern std::vector<std::uint8_t> pickerPicture;
 // analysis (the match explorer): its test images, kept while the program runs
 // so that closing and opening the explorer again finds them.
 extern std::vector<TestImage> explorerTestImages;
+
+// templates: the author's code languages and where they are kept (read at
+// start by the start-up step, written by the window "代码模板"); the
+// dialect boxes and the code generators read them.
+extern TemplateStore templateStore;

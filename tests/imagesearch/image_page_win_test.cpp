@@ -24,6 +24,7 @@
 #include "platform/text_win.h"
 #include "plugin/builtin_component_win.h"
 #include "plugin/dm_plugin.h"
+#include "templates/code_templates.h"
 #include "tests/support/gui_win.h"
 
 namespace fs = std::filesystem;
@@ -294,7 +295,9 @@ TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     EXPECT_EQ(combo.left, 433);
     EXPECT_EQ(combo.top, 132);
     EXPECT_EQ(combo.right - combo.left, 60);
-    EXPECT_EQ(SendMessageW(Control("组合框_抓图"), CB_GETCOUNT, 0, 0), 3);
+    // The three dialects, then the author's languages.
+    EXPECT_EQ(SendMessageW(Control("组合框_抓图"), CB_GETCOUNT, 0, 0),
+              static_cast<LRESULT>(3 + templateStore.languages.size()));
 }
 
 TEST_F(ImagePage, CaptionsFitTheirLabels) {

@@ -220,6 +220,7 @@ TesselSession::TesselSession(const std::string& appDataFolder) {
     used_.workFolder = work.Path();
     used_.pluginFolder = plugins.Path();
     used_.desktopFolder = desktop.Path();
+    used_.dataFolder = data.Path();
     InitGlobals(used_);
     started_ = StartUp(false);
     PumpFor(50);

@@ -105,6 +105,7 @@ public:
     TempFolder plugins;
     TempFolder desktop;
     TempFolder appData;
+    TempFolder data;  // Tessel's folder under the application data
 
 private:
     Folders used_;

@@ -1,7 +1,8 @@
 // The tour: a new user's first ten minutes, scripted. It starts the demo
 // target and tessel.exe as separate processes and walks the typical road
 // through their real windows with synthetic pointer and key input: bind,
-// choose a range, pick points, test, copy code in every dialect, cut out a
+// choose a range, pick points, test, copy code in every dialect and in the
+// Python example (and look at the window "代码模板"), cut out a
 // picture and find it, rename the output variables and copy again. Every
 // step's result is checked; the first one that does not hold ends the tour
 // with its message. Each step leaves a screenshot (24-bit .bmp) in the
@@ -13,6 +14,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +43,8 @@
 #include "search/search_reference.h"
 #include "settings/code_settings_layout.h"
 #include "settings/settings.h"
+#include "templates/code_templates.h"
+#include "templates/template_window_win.h"
 #include "tests/support/gui_win.h"
 #include "tests/tour/remote_ui_win.h"
 #include "tools/demo_scene.h"
@@ -78,6 +82,7 @@ public:
             {"new scheme, choose its range in the overlay", &Tour::ChooseRange},
             {"pick three points on the red button", &Tour::PickPoints},
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
+            {"choose the Python example, copy the scheme, look at the code templates", &Tour::CopyInTemplates},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
             {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
@@ -286,6 +291,73 @@ private:
                 Shot("code");
             }
         }
+    }
+
+    // The author's languages follow the dialects in the box: the shipped
+    // examples' lines for the scheme, then the window that edits them.
+    void CopyInTemplates() {
+        const std::vector<CodeLanguage> languages = Languages();
+        const std::vector<std::string> items = ComboItems(Control("组合框"));
+        for (size_t k = 0; k < languages.size(); ++k) {
+            const int item = 3 + static_cast<int>(k);
+            Expect(static_cast<int>(items.size()) > item && items[item] == languages[k].name,
+                   "组合框 does not list the language " + Quoted(languages[k].name) + " after the dialects");
+        }
+        for (const char* name : {kPythonLanguage, kPythonWaitLanguage, kAutoHotkeyLanguage}) {
+            int item = -1;
+            for (size_t k = 0; k < languages.size(); ++k) {
+                if (languages[k].name == name) item = 3 + static_cast<int>(k);
+            }
+            Expect(item >= 0, std::string("组合框 has no language ") + name);
+            ChooseDialect("组合框", item);
+            const std::string line = CopyRowCode();
+            std::printf("  %s:\n%s\n", name, line.c_str());
+            if (std::string_view(name) == kPythonLanguage) {
+                Shot("python-code");
+            }
+        }
+
+        // F10 enters the menu bar at "菜单"; "代码" is two to the right.
+        SetForegroundWindow(main_);
+        PressKey(VK_F10);
+        PressKey(VK_RIGHT);
+        PressKey(VK_RIGHT);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        HWND window = nullptr;
+        Expect(WaitUntil([&] {
+                   return (window = FindProcessWindow(tesselProcess_.dwProcessId, kTemplateWindowClass)) != nullptr;
+               }),
+               "\"代码模板…\" opened no window");
+        Sleep(400);
+        Shot("code-templates");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(window); }), "the window \"代码模板\" did not close");
+        // The later steps copy in 乐玩 again.
+        ChooseDialect("组合框", 2);
+    }
+
+    // The author's languages as the started Tessel reads them.
+    static std::vector<CodeLanguage> Languages() {
+        PWSTR roaming = nullptr;
+        std::string folder;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+            folder = ToUtf8(roaming) + "\\Tessel\\";
+        }
+        CoTaskMemFree(roaming);
+        return folder.empty() ? ShippedLanguages() : LoadTemplateFile(folder).languages;
+    }
+
+    static std::vector<std::string> ComboItems(HWND combo) {
+        std::vector<std::string> items;
+        const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+            std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            items.push_back(ToUtf8(text.c_str()));
+        }
+        return items;
     }
 
     void FindIcon() {
@@ -870,8 +942,18 @@ private:
         std::string line;
         Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"复制\" put nothing on the clipboard" + MessageBoxNote());
+        ActiveCodeSettings active = ActiveFor(dialect);
+        if (dialect >= 3) {
+            // One of the author's languages; {CLICK} stays 乐玩's.
+            active.dialect.clear();
+            const std::vector<CodeLanguage> languages = Languages();
+            Expect(dialect - 3 < static_cast<int>(languages.size()), "no language at item " + Decimal(dialect));
+            const bool click = ActiveFor(2).clickWhenFound;
+            SelectLanguage(languages[dialect - 3], active);
+            active.clickWhenFound = click;
+        }
         const std::optional<std::string> wanted =
-            GenerateSchemeCode(ActiveFor(dialect), RangeToText(range_), colourList_, "0.9", "0");
+            GenerateSchemeCode(active, RangeToText(range_), colourList_, "0.9", "0");
         Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
                                               Quoted(wanted.value_or("")));
         return line;
