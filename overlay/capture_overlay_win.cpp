@@ -332,8 +332,8 @@ HWND CaptureOverlay::Control(std::string_view name) const {
     if (name == kColourPanel.name) {
         return colourPanel_;
     }
-    HWND label = rangeLabels_.Find(name);
-    return label ? label : colourLabels_.Find(name);
+    const ControlSet::Entry* label = rangeLabels_.FindEntry(name);
+    return label ? label->hwnd : colourLabels_.Find(name);
 }
 
 std::vector<HGDIOBJ> CaptureOverlay::GdiObjects() const {
