@@ -11,18 +11,10 @@ constexpr wchar_t kHelpWindowClass[] = L"TesselHelpWindow";
 }  // namespace
 
 void HelpWindow::ShowModal(HWND owner) {
-    std::unique_ptr<HelpWindow> window(new HelpWindow());
-    POINT at = CenteredPosition(owner, kHelpWindowWidth, kHelpWindowHeight);
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    if (!window->CreateTopLevel(kHelpWindowClass, kHelpWindowCaption, style, 0, at.x, at.y, kHelpWindowWidth,
-                                kHelpWindowHeight, owner)) {
-        return;
+    const OwnedWindowSpec spec{kHelpWindowClass, kHelpWindowCaption, kHelpWindowWidth, kHelpWindowHeight};
+    if (OwnedWindow* window = OpenOwnedWindow(std::unique_ptr<OwnedWindow>(new HelpWindow()), spec, owner)) {
+        RunModalLoop(owner, window->Hwnd());
     }
-    // From here on the window owns the object.
-    window->ownedByWindow_ = true;
-    HWND hwnd = window.release()->Hwnd();
-    ShowWindow(hwnd, SW_SHOW);
-    RunModalLoop(owner, hwnd);
 }
 
 LRESULT HelpWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -7,7 +7,7 @@
 #include "platform/scoped_win.h"
 #include "platform/window_win.h"
 
-class HelpWindow : public WindowBase {
+class HelpWindow : public OwnedWindow {
 public:
     // Shows the window with `owner` disabled and returns when it is closed.
     static void ShowModal(HWND owner);
@@ -16,16 +16,10 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnFinalMessage() override {
-        if (ownedByWindow_) {
-            delete this;
-        }
-    }
 
 private:
     HelpWindow() = default;
 
     ScopedFont font_;
     ControlSet controls_;
-    bool ownedByWindow_ = false;
 };

@@ -8,6 +8,7 @@
 #include "analysis/match_analysis.h"
 #include "autoscheme/auto_scheme.h"
 #include "autoscheme/auto_scheme_text.h"
+#include "binding/binding_win.h"
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/similarity_text.h"
@@ -101,10 +102,13 @@ void OnAutoSchemeItem(HWND source) {
         ShowMessage(source, UnreadableSimilarityMessage(similarity));
         return;
     }
-    OpenCaptureOverlay(CaptureMode::AutoScheme);
+    OverlayRequest request{CaptureMode::AutoScheme, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
+                           folders.pluginFolder};
+    request.onBox = AutoSchemeBoxConfirmed;
+    OpenCaptureOverlay(std::move(request));
 }
 
-void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box, WindowBounds origin) {
+void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin) {
     HWND main = MainHwnd();
     const ColourScheme* row = SchemeAt(schemeTable, currentRow);
     if (row == nullptr) {

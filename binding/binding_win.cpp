@@ -69,6 +69,16 @@ constexpr EventBinding kEvents[] = {
 
 EventTable BindingEvents() { return kEvents; }
 
+WindowBounds HandleBoxWindowBounds() {
+    WindowBounds origin;
+    const std::int32_t handle = BoxNumber(MainControlText(kHandleBox));
+    RECT outer{};
+    if (handle != 0 && GetWindowRect(reinterpret_cast<HWND>(static_cast<intptr_t>(handle)), &outer)) {
+        origin = {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+    }
+    return origin;
+}
+
 void OnBindButton(HWND) {
     if (isBound != 0) {
         plugin.UnBindWindow();  // unbound afterwards, whatever it answers

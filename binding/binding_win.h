@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include "overlay/overlay_layout.h"
 #include "ui/events_win.h"
 
 // Handlers of the handle picker, bind button and mode labels.
 EventTable BindingEvents();
+
+// The outer rectangle of the window whose handle stands in the handle box,
+// empty when there is none: what the overlay measures its results from.
+WindowBounds HandleBoxWindowBounds();
 
 // Bind the plug-in to the window in the handle box with the modes of the
 // mode boxes, or unbind it; the button's caption names the next action.

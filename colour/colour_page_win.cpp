@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "binding/binding_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
@@ -371,11 +372,24 @@ void OnDialectSelected(HWND source) {
     SelectDialect(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)));
 }
 
-// The overlay sets captureMode, hides MainWindow while it is open (it owns
-// the overlay) and shows it again when it closes.
-void OnPickPoints(HWND) { OpenCaptureOverlay(CaptureMode::Points); }
+// The overlay hides MainWindow while it is open (MainWindow owns it) and
+// shows it again when it closes; picks and the range go to the current row.
+void OnPickPoints(HWND) {
+    OverlayRequest request{CaptureMode::Points, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
+                           folders.pluginFolder};
+    request.onPick = [](const PickedPoint& pick) {
+        std::string colour = pick.colour;
+        AddPointToCurrentRow(ColourPoint{pick.point.x, pick.point.y}, colour);
+    };
+    OpenCaptureOverlay(std::move(request));
+}
 
-void OnPickRange(HWND) { OpenCaptureOverlay(CaptureMode::Range); }
+void OnPickRange(HWND) {
+    OverlayRequest request{CaptureMode::Range, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
+                           folders.pluginFolder};
+    request.onRange = [](const RelativeRect& range) { SetCurrentRowRange(range); };
+    OpenCaptureOverlay(std::move(request));
+}
 
 // The image search page binds 组合框_抓图 to SelectDialect and keeps its
 // 标签_找图范围 current from the range edits' changes itself.
@@ -504,6 +518,10 @@ bool MakeRowCurrent(std::int32_t row) {
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
     return true;
+}
+
+void SetCurrentRowRange(const RelativeRect& range) {
+    SetCurrentRowRange(SearchRange{range.left, range.top, range.right, range.bottom});
 }
 
 void SetCurrentRowRange(SearchRange range) {

@@ -12,6 +12,7 @@
 
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
+#include "overlay/overlay.h"
 #include "ui/events_win.h"
 
 // The page's similarity, read by the live test, the code and the auto-scheme.
@@ -25,6 +26,8 @@ EventTable ColourEvents();
 // A range confirmed in the overlay: the four range edits take it, and so does
 // the range cell of the current row when there is one.
 void SetCurrentRowRange(SearchRange range);
+// The same for a range the overlay confirmed.
+void SetCurrentRowRange(const RelativeRect& range);
 
 // A point picked in the overlay, with its sampled colour as BBGGRR; `colour`
 // is reordered in place to RRGGBB and appended to the current row's colours.

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "binding/binding_win.h"
 #include "colour/code_gen.h"
+#include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
 #include "imagesearch/image_search.h"
 #include "overlay/capture_overlay_win.h"
@@ -35,7 +37,7 @@ constexpr char kResultBox[] = "编辑框_找图结果";
 
 constexpr char kNameEdit[] = "编辑框_图片名";
 constexpr char kDeltaEdit[] = "编辑框_偏色";
-constexpr char kSimilarityEdit[] = "编辑框_找图相似度";
+constexpr char kPictureSimilarityEdit[] = "编辑框_找图相似度";
 constexpr char kDirectionEdit[] = "编辑框_找图方向";
 
 constexpr char kRangeLabel[] = "标签_找图范围";
@@ -60,7 +62,7 @@ struct CopiedEdit {
 };
 constexpr CopiedEdit kCopiedEdits[] = {
     {kDeltaEdit, kDeltaLabel},
-    {kSimilarityEdit, kSimilarityLabel},
+    {kPictureSimilarityEdit, kSimilarityLabel},
     {kDirectionEdit, kDirectionLabel},
 };
 
@@ -83,16 +85,39 @@ void CopyEditToLabel(std::string_view edit) {
 
 // ---- Handlers -----------------------------------------------------------------
 
+// The plug-in cuts `rect` out of the screen into the screenshot file, which
+// 图片框_图片 then shows.
+void TakeScreenshot(const RelativeRect& rect) {
+    // A failed Capture leaves an older screenshot (or none) in the file,
+    // which must not pass for the new one.
+    if (plugin.Capture(rect.left, rect.top, rect.right, rect.bottom, kScreenshotFile) == 0) {
+        return;
+    }
+    std::optional<std::string> bytes = ReadWholeFile(folders.workFolder + kScreenshotFile);
+    if (!bytes) {
+        return;
+    }
+    SetPictureBytes(MainControl(kPictureBox), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+}
+
+OverlayRequest ModalOverlay(CaptureMode mode) {
+    return {mode, OverlayOwner::Modal, MainHwnd(), HandleBoxWindowBounds(), folders.pluginFolder};
+}
+
 void OnScreenshot(HWND) {
-    // Modal and without parent: MainWindow stays on screen, and the overlay
-    // puts the picture into 图片框_图片 before this returns.
-    OpenCaptureOverlay(CaptureMode::Screenshot, OverlayOwner::Modal);
+    // Modal and without parent: MainWindow stays on screen, and the picture
+    // is in 图片框_图片 before this returns.
+    OverlayRequest request = ModalOverlay(CaptureMode::Screenshot);
+    request.onCut = TakeScreenshot;
+    OpenCaptureOverlay(std::move(request));
 }
 
 void OnChooseRange(HWND) {
-    // The range comes back through SetCurrentRowRange into the range edits,
-    // whose changes refresh 标签_找图范围.
-    OpenCaptureOverlay(CaptureMode::Range, OverlayOwner::Modal);
+    // The range goes through SetCurrentRowRange into the range edits, whose
+    // changes refresh 标签_找图范围.
+    OverlayRequest request = ModalOverlay(CaptureMode::Range);
+    request.onRange = [](const RelativeRect& range) { SetCurrentRowRange(range); };
+    OpenCaptureOverlay(std::move(request));
 }
 
 void OnSave(HWND) { SavePicture(); }
@@ -111,7 +136,7 @@ void OnNameChanged(HWND source) { SetMainControlText(kPictureLabel, PictureLabel
 
 void OnDeltaChanged(HWND) { CopyEditToLabel(kDeltaEdit); }
 
-void OnSimilarityChanged(HWND) { CopyEditToLabel(kSimilarityEdit); }
+void OnSimilarityChanged(HWND) { CopyEditToLabel(kPictureSimilarityEdit); }
 
 void OnDirectionChanged(HWND) { CopyEditToLabel(kDirectionEdit); }
 
@@ -146,7 +171,7 @@ constexpr EventBinding kEvents[] = {
     {kRangeEdits[3], UiEvent::Changed, OnRangeEditChanged},
     {kNameEdit, UiEvent::Changed, OnNameChanged},
     {kDeltaEdit, UiEvent::Changed, OnDeltaChanged},
-    {kSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
+    {kPictureSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
     {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
     {kMainTab, UiEvent::PageChanged, OnPageChanged},
     {kDialectBox, UiEvent::Selected, OnDialectSelected},
@@ -180,7 +205,7 @@ void RunImageSearch() {
     const ImageSearchArgs args =
         ComposeImageSearch({MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
                             MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3])},
-                           MainControlText(kDeltaEdit), MainControlText(kSimilarityEdit),
+                           MainControlText(kDeltaEdit), MainControlText(kPictureSimilarityEdit),
                            MainControlText(kDirectionEdit));
     // Without a plug-in object the wrapper answers 0, which would read as
     // "the first picture was found"; the plug-in's own "not found" is -1.

@@ -5,22 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "autoscheme/auto_scheme_win.h"
-#include "binding/binding.h"
-#include "colour/colour_page_win.h"
 #include "platform/dpi_win.h"
-#include "platform/file_io.h"
-#include "platform/picture_box_win.h"
 #include "platform/text_win.h"
-#include "plugin/dm_plugin.h"
-#include "ui/globals.h"
-#include "ui/main_seam_win.h"
 
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"TesselOverlayPanel";
-constexpr char kHandleBox[] = "编辑框_窗口句柄";
-constexpr char kPictureBox[] = "图片框_图片";
 constexpr char kStartCornerLabel[] = "标签_起点坐标";
 constexpr char kEndCornerLabel[] = "标签_终点坐标";
 constexpr char kColourValueLabel[] = "标签_颜色值";
@@ -28,6 +18,8 @@ constexpr char kPositionLabel[] = "标签_相对位置";
 constexpr const char* kPickLabels[] = {"标签_颜色1", "标签_颜色2", "标签_颜色3", "标签_颜色4",
                                        "标签_颜色5", "标签_颜色6", "标签_颜色7", "标签_颜色8"};
 constexpr char kSeparatorLabel[] = "标签3";
+constexpr char kRangeHintLabel[] = "标签_范围按键";
+constexpr char kColourHintLabel[] = "标签_取色按键";
 
 // The overlay's timer 时钟: brings the overlay back on top of windows that
 // pushed in front of it.
@@ -44,6 +36,7 @@ constexpr ControlSpec kRangePanelLabels[] = {
     {kStartCornerLabel, ControlKind::Label, kNoCornerText, 104, 3, 90, 24},
     {"标签4", ControlKind::Label, "终点坐标：", 48, 24, 56, 24},
     {kEndCornerLabel, ControlKind::Label, kNoCornerText, 104, 24, 90, 24},
+    {kRangeHintLabel, ControlKind::Label, "", 6, 47, 198, 21},
 };
 constexpr ControlSpec kColourPanel{
     "外形框_取色", ControlKind::Label, "", 0, 0, kColourPanelWidth, kColourPanelHeight, kHidden,
@@ -62,6 +55,7 @@ constexpr ControlSpec kColourPanelLabels[] = {
     {kColourValueLabel, ControlKind::Label, "", 73, 165, 56, 24},
     {"标签1", ControlKind::Label, "相对位置：", 14, 184, 58, 24},
     {kPositionLabel, ControlKind::Label, "", 73, 184, 68, 24},
+    {kColourHintLabel, ControlKind::Label, "", 5, 206, 142, 22},
 };
 
 // A panel lets the pointer through to the overlay (as its labels do), so that
@@ -174,23 +168,19 @@ void LetUncoveredWindowsShow() {
 
 // ---- Opening ----------------------------------------------------------------
 
-void OpenCaptureOverlay(CaptureMode mode) {
-    OpenCaptureOverlay(mode,
-                       mode == CaptureMode::Screenshot ? OverlayOwner::Modal : OverlayOwner::HideMainWindow);
-}
-
-void OpenCaptureOverlay(CaptureMode mode, OverlayOwner owner) {
+void OpenCaptureOverlay(OverlayRequest request) {
     // One overlay at a time: the state it works on exists once.
     if (CaptureOverlay::Current() != nullptr) {
         return;
     }
-    captureMode = mode;
-    HWND main = MainHwnd();
-    if (owner == OverlayOwner::HideMainWindow && main) {
+    captureMode = request.mode;
+    HWND main = request.owner;
+    const OverlayOwner owner = request.ownership;
+    if (owner == OverlayOwner::HideOwner && main) {
         ShowWindow(main, SW_HIDE);
         LetUncoveredWindowsShow();
     }
-    auto overlay = std::make_unique<CaptureOverlay>(owner);
+    auto overlay = std::make_unique<CaptureOverlay>(std::move(request));
     if (!overlay->Open()) {
         if (main) {
             ShowWindow(main, SW_SHOW);
@@ -223,7 +213,7 @@ CaptureOverlay::~CaptureOverlay() {
 }
 
 bool CaptureOverlay::Open() {
-    HWND parent = owner_ == OverlayOwner::HideMainWindow ? MainHwnd() : nullptr;
+    HWND parent = request_.ownership == OverlayOwner::HideOwner ? request_.owner : nullptr;
     const PixelRect screen = VirtualScreen();
     // Child windows are clipped out of the drawing, so the panels stay whole.
     if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN,
@@ -265,7 +255,7 @@ void CaptureOverlay::OpenOverlay() {
     LoadCursors();
 
     const OverlayActions actions =
-        OverlayOpen(overlayState, captureMode, ReadDesktop(screen_), ReadCaptureOrigin(), SamplePointer());
+        OverlayOpen(overlayState, captureMode, ReadDesktop(screen_), request_.origin, SamplePointer());
     // The panels are sized for the monitor they open on.
     ScalePanels(overlayState.magnifierMonitor.dpi);
     Carry(actions);
@@ -294,11 +284,14 @@ void CaptureOverlay::CreatePanels() {
     }
     SetWindowLongPtrW(colourPanel_, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(colourLabels_.Find(kSeparatorLabel)));
+    const std::string hint(OverlayHint(request_.mode));
+    SetWindowTextUtf8(rangeLabels_.Find(kRangeHintLabel), hint);
+    SetWindowTextUtf8(colourLabels_.Find(kColourHintLabel), hint);
 }
 
 void CaptureOverlay::LoadCursors() {
     for (int n = 0; n < 6; ++n) {
-        const std::string file = folders.pluginFolder + std::to_string(n) + ".cur";
+        const std::string file = request_.cursorFolder + std::to_string(n) + ".cur";
         OwnedCursor& cursor = cursors_[n];
         cursor.handle = LoadCursorFromFileW(ToWide(file).c_str());
         cursor.loaded = cursor.handle != nullptr;
@@ -307,16 +300,6 @@ void CaptureOverlay::LoadCursors() {
         }
     }
     cursors_[6].handle = reinterpret_cast<HCURSOR>(GetClassLongPtrW(Hwnd(), GCLP_HCURSOR));
-}
-
-WindowBounds CaptureOverlay::ReadCaptureOrigin() const {
-    WindowBounds origin;
-    const int32_t handle = BoxNumber(MainControlText(kHandleBox));
-    RECT outer{};
-    if (handle != 0 && GetWindowRect(reinterpret_cast<HWND>(static_cast<intptr_t>(handle)), &outer)) {
-        origin = {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
-    }
-    return origin;
 }
 
 PointerSample CaptureOverlay::SampleAt(ScreenPoint p) const {
@@ -349,8 +332,8 @@ HWND CaptureOverlay::Control(std::string_view name) const {
     if (name == kColourPanel.name) {
         return colourPanel_;
     }
-    HWND label = rangeLabels_.Find(name);
-    return label ? label : colourLabels_.Find(name);
+    const ControlSet::Entry* label = rangeLabels_.FindEntry(name);
+    return label ? label->hwnd : colourLabels_.Find(name);
 }
 
 std::vector<HGDIOBJ> CaptureOverlay::GdiObjects() const {
@@ -466,9 +449,9 @@ void CaptureOverlay::OnOverlayClosed() {
     // The class outlives this opening; the cursors loaded for it do not.
     SetClassLongPtrW(Hwnd(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursors_[6].handle));
     SetCursor(cursors_[6].handle);
-    if (HWND main = MainHwnd()) {
-        ShowWindow(main, SW_SHOW);
-        SetForegroundWindow(main);
+    if (HWND owner = request_.owner) {
+        ShowWindow(owner, SW_SHOW);
+        SetForegroundWindow(owner);
     }
 }
 
@@ -480,9 +463,8 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
         MovePanel(shown, actions.panelAt);
         ShowWindow(shown, SW_SHOWNA);
     }
-    if (actions.pick) {
-        std::string colour = actions.pick->colour;
-        AddPointToCurrentRow(ColourPoint{actions.pick->point.x, actions.pick->point.y}, colour);
+    if (actions.pick && request_.onPick) {
+        request_.onPick(*actions.pick);
     }
     Draw(actions);
     if (actions.startCornerText) {
@@ -502,25 +484,26 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
     if (actions.movePointer) {
         SetCursorPos(actions.movePointer->x, actions.movePointer->y);  // screen coordinates already
     }
-    if (actions.commitRange) {
-        const RelativeRect& r = *actions.commitRange;
-        SetCurrentRowRange(SearchRange{r.left, r.top, r.right, r.bottom});
+    if (actions.commitRange && request_.onRange) {
+        request_.onRange(*actions.commitRange);
     }
     if (actions.capture) {
         HandScreenshotBack(*actions.capture);
     }
-    // The auto-scheme works on the picture the author saw, after the overlay
-    // is gone and MainWindow is back.
+    // The box is chosen on the picture the author saw, after the overlay is
+    // gone and its owner is back.
     PixelBuffer frozenPixels;
     const WindowBounds origin = overlayState.captureOrigin;
-    if (actions.autoScheme) {
+    std::function<void(const PixelBuffer&, std::optional<RelativeRect>, const WindowBounds&)> onBox;
+    if (actions.autoScheme && request_.onBox) {
         ReadSurfacePixels(frozen_.Dc(), frozen_.Width(), frozen_.Height(), frozenPixels);
+        onBox = request_.onBox;
     }
     if (actions.close) {
         DestroyWindow(Hwnd());  // deletes this
     }
-    if (actions.autoScheme) {
-        AutoSchemeBoxConfirmed(frozenPixels, actions.autoSchemeBox, origin);
+    if (onBox) {
+        onBox(frozenPixels, actions.autoSchemeBox, origin);
     }
 }
 
@@ -594,18 +577,12 @@ void CaptureOverlay::MovePanel(HWND panel, ScreenPoint at) {
 }
 
 void CaptureOverlay::HandScreenshotBack(const RelativeRect& rect) {
-    // The plug-in reads the screen: the last rubber band drawn over the
-    // frozen picture must have reached it.
+    if (!request_.onCut) {
+        return;
+    }
+    // The picture is taken from the screen: the last rubber band drawn over
+    // the frozen picture must have reached it.
     GdiFlush();
     WaitForComposition();
-    // A failed Capture leaves an older screenshot (or none) in the file,
-    // which must not pass for the new one.
-    if (plugin.Capture(rect.left, rect.top, rect.right, rect.bottom, kScreenshotFile) == 0) {
-        return;
-    }
-    std::optional<std::string> bytes = ReadWholeFile(folders.workFolder + kScreenshotFile);
-    if (!bytes) {
-        return;
-    }
-    SetPictureBytes(MainControl(kPictureBox), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    request_.onCut(rect);
 }

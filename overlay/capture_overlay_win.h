@@ -2,12 +2,16 @@
 // virtual screen (every monitor) with a frozen copy of it, and on which the author
 // selects a range, picks colour points or cuts out a screenshot. The
 // selection logic is overlay.h's; this window turns messages into its calls,
-// carries out the actions they return and hands results to MainWindow.
+// carries out the actions they return and hands the results to whoever
+// opened it, through the callbacks it was given. It knows none of its callers.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,34 +20,59 @@
 #include "platform/controls_win.h"
 #include "platform/scoped_win.h"
 #include "platform/window_win.h"
+#include "plugin/screen_source_win.h"
 
 inline constexpr wchar_t kCaptureOverlayClass[] = L"TesselCaptureOverlay";
 
-// How the overlay stands to MainWindow while it is open.
+// How the overlay stands to the window that opens it while it is open.
 enum class OverlayOwner {
-    // MainWindow is hidden and owns the overlay, which is modeless: the call
-    // returns at once (选取范围, 开始抓点).
-    HideMainWindow,
-    // No owner; MainWindow stays visible but takes no input, and the call
+    // That window is hidden and owns the overlay, which is modeless: the
+    // call returns at once (选取范围, 开始抓点).
+    HideOwner,
+    // No owner; the window stays visible but takes no input, and the call
     // returns when the overlay has closed (截图, 选范围).
     Modal,
 };
 
-// Sets captureMode and opens the overlay. Range and Points hide MainWindow
-// (the colour page's buttons); Screenshot opens it modally without parent.
-// Does nothing while an overlay is open.
-void OpenCaptureOverlay(CaptureMode mode);
-// The same with the owner chosen by the caller: 选范围 on the image search
-// page opens Range modally, MainWindow staying visible.
-void OpenCaptureOverlay(CaptureMode mode, OverlayOwner owner);
+// What the overlay is opened for and what becomes of its results. Every
+// position handed back is relative to `origin`'s top-left corner.
+struct OverlayRequest {
+    CaptureMode mode = CaptureMode::Range;
+    OverlayOwner ownership = OverlayOwner::HideOwner;
+    // Hidden (HideOwner) or disabled (Modal) while the overlay is open, shown
+    // and brought to the front when it closes; may be null.
+    HWND owner = nullptr;
+    // The window the results are measured from; empty: the screen.
+    WindowBounds origin;
+    // Folder of the cursor files "0.cur" ... "5.cur" (trailing separator);
+    // system cursors stand in for those it lacks.
+    std::string cursorFolder;
+    // Points: each point as it is picked, with its colour as BBGGRR.
+    std::function<void(const PickedPoint& pick)> onPick;
+    // Range: the rectangle Enter confirms.
+    std::function<void(const RelativeRect& range)> onRange;
+    // Screenshot: the rectangle Enter cuts out, called while the overlay
+    // still covers the screen and once its band has reached the screen: the
+    // callee captures the picture there.
+    std::function<void(const RelativeRect& cut)> onCut;
+    // AutoScheme: after Enter, once the overlay has gone and the owner is
+    // back: the frozen frame, the box over it (none without one) and origin.
+    std::function<void(const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin)>
+        onBox;
+};
+
+// Opens the overlay for `request`. Does nothing while an overlay is open.
+void OpenCaptureOverlay(OverlayRequest request);
 
 class CaptureOverlay : public WindowBase {
 public:
-    explicit CaptureOverlay(OverlayOwner owner) : owner_(owner) {}
+    explicit CaptureOverlay(OverlayRequest request) : request_(std::move(request)) {}
     ~CaptureOverlay() override;
 
     // The open overlay of this thread, or null.
     static CaptureOverlay* Current();
+
+    CaptureMode Mode() const { return request_.mode; }
 
     // Creates the window, runs OpenOverlay and shows it. From then on the
     // window owns this object and deletes it when it is destroyed; false,
@@ -75,7 +104,6 @@ private:
     void OpenOverlay();
     void CreatePanels();
     void LoadCursors();
-    WindowBounds ReadCaptureOrigin() const;
     PointerSample SampleAt(ScreenPoint p) const;
     PointerSample SamplePointer() const;
     // The screen position of a mouse message's client position.
@@ -103,7 +131,7 @@ private:
     void MovePanel(HWND panel, ScreenPoint at);
     void HandScreenshotBack(const RelativeRect& rect);
 
-    OverlayOwner owner_;
+    OverlayRequest request_;
     bool selfOwned_ = false;
     PixelRect screen_;       // what the overlay covers, in screen coordinates
     ScreenPoint lastPointer_;  // of the last mouse message, for repainting the magnifier

@@ -224,6 +224,21 @@ OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSampl
     return actions;
 }
 
+std::string_view OverlayHint(CaptureMode mode) {
+    switch (mode) {
+        case CaptureMode::Range:
+            return "选取范围：回车确定，右键/Esc取消";
+        case CaptureMode::Points:
+            // Every pick is kept as it is made: all three keys end the picking.
+            return "抓点：回车/右键/Esc结束";
+        case CaptureMode::AutoScheme:
+            return "智能取点：回车确定，右键/Esc取消";
+        case CaptureMode::Screenshot:
+            break;
+    }
+    return {};
+}
+
 OverlayActions OverlayRightDown() {
     OverlayActions actions;
     actions.close = true;
@@ -267,6 +282,8 @@ OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t ke
             if (mode == CaptureMode::Points && !isRepeat && OnFrozenPixel(state.desktop, pointer.at))
                 Pick(state, pointer.at, actions);
             break;
+        case kKeyEscape:
+            return OverlayRightDown();
         case kKeyEnter:
             if (mode == CaptureMode::AutoScheme) {
                 actions.autoScheme = true;

@@ -9,9 +9,10 @@
 // Everything here is plain data and free functions, so the whole behaviour
 // is tested without a window.
 //
-// Owners: MainWindow (the colour and image search pages) writes `captureMode`
-// right before it opens the overlay; the overlay's handlers are the only
-// writers of `overlayState`, on the GUI thread. The window's drawing
+// Owners: the overlay writes `captureMode` when it opens, from the mode its
+// opener asks for (it is the mode of the overlay open now, or of the last
+// one); the overlay's handlers are the only writers of `overlayState`, on
+// the GUI thread. The window's drawing
 // resources (frozen screen copy, scratch surface, pen, the seven cursors) are
 // members of the window, not of this state.
 #pragma once
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "overlay/overlay_layout.h"
@@ -35,13 +37,14 @@ constexpr int32_t kMoveWhole = 8;
 
 // Windows virtual-key codes the overlay answers to.
 constexpr uint32_t kKeyEnter = 0x0D;
+constexpr uint32_t kKeyEscape = 0x1B;
 constexpr uint32_t kKeyLeft = 0x25;
 constexpr uint32_t kKeyUp = 0x26;
 constexpr uint32_t kKeyRight = 0x27;
 constexpr uint32_t kKeyDown = 0x28;
 constexpr uint32_t kKeyPick = 0xC0;  // the key with the grave accent and the tilde
 
-// The file Capture writes into workFolder and MainWindow's picture box reads.
+// The file a screenshot is cut into in workFolder, which the picture page shows.
 inline constexpr char kScreenshotFile[] = "screen.bmp";
 
 // Caption of the two corner labels at opening.
@@ -79,7 +82,7 @@ struct OverlayState {
     bool magnifierShown = false;  // drawn since opening (from the first pointer move on)
 };
 
-extern CaptureMode captureMode;    // MainWindow, right before opening the overlay
+extern CaptureMode captureMode;    // overlay, at opening
 extern OverlayState overlayState;  // overlay
 
 // What the window knows about the pointer at an event: its screen position
@@ -176,8 +179,13 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopL
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer);
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at);
 OverlayActions OverlayLeftUp(OverlayState& state, CaptureMode mode, PointerSample pointer);
-// Closes in every mode; nothing is handed back.
+// Closes in every mode; nothing is handed back. Esc does the same.
 OverlayActions OverlayRightDown();
+
+// The line at the foot of the mode's panel: the mode and its keys (Enter,
+// right button or Esc). Empty for Screenshot, which shows no panel: nothing
+// of the overlay may stand in the picture it cuts.
+std::string_view OverlayHint(CaptureMode mode);
 // The overlay was covered and is shown again: what to draw over the frozen
 // picture so that it looks as before (band and handle marks as they stand,
 // the magnifier in its place for the pointer at `pointer`). The window

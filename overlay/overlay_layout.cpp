@@ -27,14 +27,14 @@ int64_t DistanceSquared(const PixelRect& r, ScreenPoint p) {
 }
 
 // The jump block of a mode, as width and height from the monitor's top
-// corner: Range the magnifier with the range panel below it (210 x 260 at
-// 96 DPI), Points the magnifier with the colour panel beside it (360 x 210);
-// none in Screenshot mode.
+// corner: Range the magnifier with the range panel below it (210 x 280 at
+// 96 DPI), Points the magnifier with the colour panel beside it, which
+// reaches a line lower (360 x 230); none in Screenshot mode.
 std::optional<std::pair<int32_t, int32_t>> JumpBlock(CaptureMode mode, const MagnifierMetrics& m) {
     if (mode == CaptureMode::Range || mode == CaptureMode::AutoScheme) {
         return std::make_pair(m.size, m.size + m.rangePanelHeight);
     }
-    if (mode == CaptureMode::Points) return std::make_pair(m.size + m.colourPanelWidth, m.size);
+    if (mode == CaptureMode::Points) return std::make_pair(m.size + m.colourPanelWidth, m.colourPanelHeight);
     return std::nullopt;
 }
 
@@ -93,11 +93,12 @@ MagnifierMetrics MetricsForDpi(int32_t dpi) {
     m.cell = ScaleLength(kZoom, dpi);
     m.size = kMagnifierSource * m.cell;
     m.footprint = m.size + 1;
-    // The panels stand flush with the magnifier along the side they share.
+    // The panels stand flush with the magnifier along the side they share;
+    // the colour panel's key line reaches below it.
     m.rangePanelWidth = m.size;
     m.rangePanelHeight = ScaleLength(kRangePanelHeight, dpi);
     m.colourPanelWidth = ScaleLength(kColourPanelWidth, dpi);
-    m.colourPanelHeight = m.size;
+    m.colourPanelHeight = m.size + ScaleLength(kHintLineHeight, dpi);
     return m;
 }
 

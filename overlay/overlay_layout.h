@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// What the capture overlay is opened for. MainWindow sets the global
-// `captureMode` right before it opens the overlay; the overlay only reads it.
+// What the capture overlay is opened for: its opener says so, and the
+// overlay keeps it in the global `captureMode` while it is open.
 // 2 is not used.
 enum class CaptureMode : int32_t {
     Range = 0,       // select a search rectangle
@@ -99,10 +99,12 @@ constexpr int32_t kMagnifierReach = 10;   // source block from pointer - 10
 constexpr int32_t kMagnifierSize = 210;   // kMagnifierSource * kZoom
 // The frame's right and bottom lines stand one pixel beyond the stretched block.
 constexpr int32_t kMagnifierFootprint = kMagnifierSize + 1;
+// Each panel ends in one line that names the mode and its keys.
+constexpr int32_t kHintLineHeight = 20;
 constexpr int32_t kRangePanelWidth = 210;
-constexpr int32_t kRangePanelHeight = 50;
+constexpr int32_t kRangePanelHeight = 50 + kHintLineHeight;
 constexpr int32_t kColourPanelWidth = 150;
-constexpr int32_t kColourPanelHeight = 210;
+constexpr int32_t kColourPanelHeight = kMagnifierSize + kHintLineHeight;
 
 // Outline pen and centre marks, as Windows colour values 0x00BBGGRR.
 constexpr uint32_t kOutlineColour = 0x0082640A;     // red 10, green 100, blue 130

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/check.h"
 #include "platform/dpi_scale.h"
 #include "platform/dpi_win.h"
 #include "platform/picture_box_win.h"
@@ -331,6 +332,9 @@ void RescaleControlSets(HWND window, int dpi) {
 
 HWND ControlSet::Find(std::string_view name) const {
     const Entry* entry = FindEntry(name);
+    // Every name looked up is one of the tables': a name that is not is a
+    // fault of the code, not of the author's input.
+    TESSEL_CHECK(entry != nullptr, "no control named \"" + std::string(name) + "\"");
     return entry ? entry->hwnd : nullptr;
 }
 

@@ -61,7 +61,10 @@ public:
     // the coordinates of the window the set was built in.
     ControlRect PlaceOf(std::string_view name) const;
 
+    // The control of that name; a name the tables do not hold stops every
+    // build but the shipped one (platform/check.h), naming the name.
     HWND Find(std::string_view name) const;
+    // The entry of that name, or nullptr: for lookups that may miss.
     const Entry* FindEntry(std::string_view name) const;
     const Entry* FindById(int id) const;
     const Entry* FindByHwnd(HWND hwnd) const;

@@ -229,3 +229,50 @@ HWND FindThreadWindow(const wchar_t* className) {
     EnumThreadWindows(GetCurrentThreadId(), MatchThreadWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+// Hands the object over to its window once the window exists.
+class OwnedWindowOpener {
+public:
+    static void HandOver(OwnedWindow& window) { window.ownedByWindow_ = true; }
+    static bool OwnedByWindow(const OwnedWindow& window) { return window.ownedByWindow_; }
+};
+
+OwnedWindow* OwnedWindow::FindOpen(const wchar_t* className) {
+    HWND hwnd = FindThreadWindow(className);
+    return hwnd ? static_cast<OwnedWindow*>(reinterpret_cast<WindowBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+                : nullptr;
+}
+
+void OwnedWindow::OnFinalMessage() {
+    if (OwnedWindowOpener::OwnedByWindow(*this)) {
+        delete this;
+    }
+}
+
+OwnedWindow* OpenOwnedWindow(std::unique_ptr<OwnedWindow> window, const OwnedWindowSpec& spec, HWND owner) {
+    if (!window) {
+        return nullptr;
+    }
+    POINT at = CenteredPosition(owner, spec.width, spec.height);
+    // No WS_CLIPCHILDREN: group boxes leave their inside to the window's background.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (!window->CreateTopLevel(spec.className, spec.caption, style, 0, at.x, at.y, spec.width, spec.height,
+                                owner)) {
+        return nullptr;
+    }
+    // From here on the window owns the object.
+    OwnedWindowOpener::HandOver(*window);
+    OwnedWindow* opened = window.release();
+    ShowWindow(opened->Hwnd(), SW_SHOW);
+    return opened;
+}
+
+OwnedWindow* OpenOnce(const OwnedWindowSpec& spec, HWND owner,
+                      const std::function<std::unique_ptr<OwnedWindow>()>& make) {
+    if (OwnedWindow* open = OwnedWindow::FindOpen(spec.className)) {
+        ShowWindow(open->Hwnd(), SW_RESTORE);
+        SetForegroundWindow(open->Hwnd());
+        return open;
+    }
+    return OpenOwnedWindow(make(), spec, owner);
+}

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string_view>
 
 class WindowBase {
@@ -48,6 +50,42 @@ private:
     bool dialogKeys_ = false;
     HWND lastFocus_ = nullptr;
 };
+
+// A top-level window that owns itself once it exists: OpenOwnedWindow
+// creates it and hands the object over, and it deletes itself when it is
+// destroyed (the settings windows, the usage text).
+class OwnedWindow : public WindowBase {
+public:
+    // The OwnedWindow of this thread with the class `className`, or nullptr.
+    static OwnedWindow* FindOpen(const wchar_t* className);
+
+protected:
+    void OnFinalMessage() override;
+
+private:
+    friend class OwnedWindowOpener;
+    bool ownedByWindow_ = false;
+};
+
+// What an OwnedWindow is opened as: its class, its caption and its outer
+// size at 96 DPI. It has a caption and a system menu and no sizing frame.
+struct OwnedWindowSpec {
+    const wchar_t* className;
+    std::string_view caption;
+    int width;
+    int height;
+};
+
+// Creates `window` centred over `owner` (which owns it), shows it and hands
+// the object over to it. Nullptr, the object deleted, when no window could
+// be made.
+OwnedWindow* OpenOwnedWindow(std::unique_ptr<OwnedWindow> window, const OwnedWindowSpec& spec, HWND owner);
+
+// A window that exists once at a time: when one of `spec`'s class is open it
+// is restored and brought to the front as it is; otherwise `make` makes one,
+// opened as OpenOwnedWindow opens it.
+OwnedWindow* OpenOnce(const OwnedWindowSpec& spec, HWND owner,
+                      const std::function<std::unique_ptr<OwnedWindow>()>& make);
 
 // For message loops: hands `msg` to the dialog keys of its top-level window
 // when that window uses them (WindowBase::UseDialogKeys). True when the

@@ -552,6 +552,27 @@ private:
         return rect;
     }
 
+    // The arguments every find call starts with: the range, two texts (the
+    // first colour and the offsets, or the picture names and the colour
+    // offset), the similarity and the direction.
+    struct FindArgs {
+        SearchRect rect;
+        std::string first;
+        std::string second;
+        double similarity = 0;
+        int direction = 0;
+    };
+
+    static FindArgs ReadFindArgs(Arguments& args) {
+        FindArgs find;
+        find.rect = RectArgs(args);
+        find.first = args.Text(4);
+        find.second = args.Text(5);
+        find.similarity = args.Double(6);
+        find.direction = args.Int(7);
+        return find;
+    }
+
     HRESULT Capture(Arguments& args, ScopedVariant& answer) {
         SearchRect rect = RectArgs(args);
         std::string file = args.Text(4);
@@ -565,19 +586,15 @@ private:
     }
 
     HRESULT FindMultiColor(Arguments& args, ScopedVariant& answer) {
-        SearchRect rect = RectArgs(args);
-        std::string first = args.Text(4);
-        std::string offsets = args.Text(5);
-        double similarity = args.Double(6);
-        int direction = args.Int(7);
+        const FindArgs find = ReadFindArgs(args);
         if (FAILED(args.Status())) {
             return args.Status();
         }
         FoundPoint found;
-        std::optional<MultiColourScheme> scheme = ParseMultiColour(first, offsets, similarity);
+        std::optional<MultiColourScheme> scheme = ParseMultiColour(find.first, find.second, find.similarity);
         Snapshot snapshot;
-        if (scheme && ReadView(CurrentBinding(), rect, snapshot)) {
-            found = FindMultiColour(snapshot.view, snapshot.Whole(), *scheme, direction);
+        if (scheme && ReadView(CurrentBinding(), find.rect, snapshot)) {
+            found = FindMultiColour(snapshot.view, snapshot.Whole(), *scheme, find.direction);
         }
         if (found.found) {
             found.x += snapshot.originX;
@@ -592,21 +609,17 @@ private:
     }
 
     HRESULT FindPic(bool asText, Arguments& args, ScopedVariant& answer) {
-        SearchRect rect = RectArgs(args);
-        std::string names = args.Text(4);
-        std::string delta = args.Text(5);
-        double similarity = args.Double(6);
-        int direction = args.Int(7);
+        const FindArgs find = ReadFindArgs(args);
         if (FAILED(args.Status())) {
             return args.Status();
         }
         FoundPicture found;
         Snapshot snapshot;
-        if (ReadView(CurrentBinding(), rect, snapshot)) {
+        if (ReadView(CurrentBinding(), find.rect, snapshot)) {
             std::string folder = CurrentPath();
             std::lock_guard lock(cacheMutex_);
-            found = FindPictureFiles(cache_, folder, snapshot.view, snapshot.Whole(), names, delta,
-                                     similarity, direction);
+            found = FindPictureFiles(cache_, folder, snapshot.view, snapshot.Whole(), find.first, find.second,
+                                     find.similarity, find.direction);
         }
         if (found.index >= 0) {
             found.x += snapshot.originX;
@@ -626,19 +639,15 @@ private:
     // Every match, as FindMultiColor would find them one after another:
     // "x,y|x,y…", "" when none.
     HRESULT FindMultiColorEx(Arguments& args, ScopedVariant& answer) {
-        SearchRect rect = RectArgs(args);
-        std::string first = args.Text(4);
-        std::string offsets = args.Text(5);
-        double similarity = args.Double(6);
-        int direction = args.Int(7);
+        const FindArgs find = ReadFindArgs(args);
         if (FAILED(args.Status())) {
             return args.Status();
         }
         std::vector<Match> matches;
-        std::optional<MultiColourScheme> scheme = ParseMultiColour(first, offsets, similarity);
+        std::optional<MultiColourScheme> scheme = ParseMultiColour(find.first, find.second, find.similarity);
         Snapshot snapshot;
-        if (scheme && ReadView(CurrentBinding(), rect, snapshot)) {
-            matches = EnumerateSchemeMatches(snapshot.view, snapshot.Whole(), *scheme, direction);
+        if (scheme && ReadView(CurrentBinding(), find.rect, snapshot)) {
+            matches = EnumerateSchemeMatches(snapshot.view, snapshot.Whole(), *scheme, find.direction);
         }
         answer = ScopedVariant::Text(MatchPointsText(matches, snapshot.originX, snapshot.originY));
         return S_OK;
@@ -646,23 +655,19 @@ private:
 
     // Every match of every picture of the list: "index,x,y|…", "" when none.
     HRESULT FindPicEx(Arguments& args, ScopedVariant& answer) {
-        SearchRect rect = RectArgs(args);
-        std::string names = args.Text(4);
-        std::string delta = args.Text(5);
-        double similarity = args.Double(6);
-        int direction = args.Int(7);
+        const FindArgs find = ReadFindArgs(args);
         if (FAILED(args.Status())) {
             return args.Status();
         }
         std::vector<Match> matches;
-        std::optional<ColourAllowance> allowance = ParseAllowance(delta);
+        std::optional<ColourAllowance> allowance = ParseAllowance(find.second);
         Snapshot snapshot;
-        if (allowance && ReadView(CurrentBinding(), rect, snapshot)) {
+        if (allowance && ReadView(CurrentBinding(), find.rect, snapshot)) {
             std::string folder = CurrentPath();
             std::lock_guard lock(cacheMutex_);
-            const PictureList list = LoadPictureFiles(cache_, folder, names);
+            const PictureList list = LoadPictureFiles(cache_, folder, find.first);
             matches = EnumeratePictureMatches(snapshot.view, snapshot.Whole(), list.pictures, *allowance,
-                                              similarity, direction);
+                                              find.similarity, find.direction);
         }
         answer = ScopedVariant::Text(MatchPicturesText(matches, snapshot.originX, snapshot.originY));
         return S_OK;

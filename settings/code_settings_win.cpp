@@ -14,29 +14,14 @@ constexpr wchar_t kCodeSettingsClass[] = L"TesselCodeSettings";
 }  // namespace
 
 CodeSettingsDialog* CodeSettingsDialog::Find() {
-    HWND hwnd = FindThreadWindow(kCodeSettingsClass);
-    return hwnd ? reinterpret_cast<CodeSettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+    return static_cast<CodeSettingsDialog*>(OwnedWindow::FindOpen(kCodeSettingsClass));
 }
 
 CodeSettingsDialog* CodeSettingsDialog::Open(HWND owner) {
     // A second window would show values the first one may overwrite.
-    if (CodeSettingsDialog* open = Find()) {
-        ShowWindow(open->Hwnd(), SW_RESTORE);
-        SetForegroundWindow(open->Hwnd());
-        return open;
-    }
-    std::unique_ptr<CodeSettingsDialog> dialog(new CodeSettingsDialog());
-    POINT at = CenteredPosition(owner, kCodeSettingsWidth, kCodeSettingsHeight);
-    // No WS_CLIPCHILDREN: group boxes leave their inside to the window's background.
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    if (!dialog->CreateTopLevel(kCodeSettingsClass, kCodeSettingsCaption, style, 0, at.x, at.y,
-                                kCodeSettingsWidth, kCodeSettingsHeight, owner)) {
-        return nullptr;
-    }
-    // From here on the window owns the object.
-    dialog->ownedByWindow_ = true;
-    ShowWindow(dialog->Hwnd(), SW_SHOW);
-    return dialog.release();
+    const OwnedWindowSpec spec{kCodeSettingsClass, kCodeSettingsCaption, kCodeSettingsWidth, kCodeSettingsHeight};
+    return static_cast<CodeSettingsDialog*>(
+        OpenOnce(spec, owner, [] { return std::unique_ptr<OwnedWindow>(new CodeSettingsDialog()); }));
 }
 
 void CodeSettingsDialog::OnCodeSettingsCreated() {

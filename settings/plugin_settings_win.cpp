@@ -15,27 +15,13 @@ constexpr wchar_t kPluginSettingsClass[] = L"TesselPluginSettings";
 }  // namespace
 
 PluginSettingsDialog* PluginSettingsDialog::Find() {
-    HWND hwnd = FindThreadWindow(kPluginSettingsClass);
-    return hwnd ? reinterpret_cast<PluginSettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+    return static_cast<PluginSettingsDialog*>(OwnedWindow::FindOpen(kPluginSettingsClass));
 }
 
 PluginSettingsDialog* PluginSettingsDialog::Open(HWND owner) {
-    if (PluginSettingsDialog* open = Find()) {
-        ShowWindow(open->Hwnd(), SW_RESTORE);
-        SetForegroundWindow(open->Hwnd());
-        return open;
-    }
-    std::unique_ptr<PluginSettingsDialog> dialog(new PluginSettingsDialog());
-    POINT at = CenteredPosition(owner, kPluginSettingsWidth, kPluginSettingsHeight);
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    if (!dialog->CreateTopLevel(kPluginSettingsClass, kPluginSettingsCaption, style, 0, at.x, at.y,
-                                kPluginSettingsWidth, kPluginSettingsHeight, owner)) {
-        return nullptr;
-    }
-    // From here on the window owns the object.
-    dialog->ownedByWindow_ = true;
-    ShowWindow(dialog->Hwnd(), SW_SHOW);
-    return dialog.release();
+    const OwnedWindowSpec spec{kPluginSettingsClass, kPluginSettingsCaption, kPluginSettingsWidth, kPluginSettingsHeight};
+    return static_cast<PluginSettingsDialog*>(
+        OpenOnce(spec, owner, [] { return std::unique_ptr<OwnedWindow>(new PluginSettingsDialog()); }));
 }
 
 void PluginSettingsDialog::OnPluginSettingsCreated() {

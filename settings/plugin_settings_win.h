@@ -12,7 +12,7 @@
 #include "platform/window_win.h"
 #include "settings/code_settings_layout.h"
 
-class PluginSettingsDialog : public WindowBase {
+class PluginSettingsDialog : public OwnedWindow {
 public:
     // Opens the window, non-modal and owned by `owner`; when it is already
     // open it is brought to the front as it is. Nullptr when it could not be
@@ -25,11 +25,6 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnFinalMessage() override {
-        if (ownedByWindow_) {
-            delete this;
-        }
-    }
 
 private:
     PluginSettingsDialog() = default;
@@ -39,5 +34,4 @@ private:
     ScopedFont font_;
     ControlSet controls_;
     std::vector<ShownText> shown_;  // what the boxes were filled with
-    bool ownedByWindow_ = false;
 };

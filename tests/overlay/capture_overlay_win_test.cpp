@@ -448,7 +448,7 @@ TEST_F(CaptureOverlayTest, FallsBackToSystemCursorsWhenTheFilesAreMissing) {
 TEST_F(CaptureOverlayTest, OpensOnlyOnceAtATime) {
     HWND overlay = OpenFromColourPage("按钮_选取范围");
     ASSERT_NE(overlay, nullptr);
-    OpenCaptureOverlay(CaptureMode::Points);
+    OpenCaptureOverlay({CaptureMode::Points});
     EXPECT_EQ(OverlayHwnd(), overlay);
     EXPECT_EQ(captureMode, CaptureMode::Range);
 }
@@ -694,19 +694,24 @@ TEST_F(CaptureOverlayTest, RubberBandIsDrawnWithHandleMarksOverTheFrozenScreen) 
     EXPECT_EQ(Shown(overlay, 5, 255), RGB(255, 255, 255));
 }
 
-TEST_F(CaptureOverlayTest, RightButtonClosesWithoutHandingTheRangeBack) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
-    ASSERT_NE(overlay, nullptr);
-    const int row = currentRow;
-    Drag(overlay, {500, 300}, {700, 500});
-    Key(overlay, VK_ESCAPE);
-    EXPECT_TRUE(IsWindow(overlay));
-    SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, At(600, 400));
-    PumpFor(20);
-    EXPECT_FALSE(IsWindow(overlay));
-    EXPECT_TRUE(IsWindowVisible(session.Main()));
-    EXPECT_EQ(RangeEdits(), "0,0,0,0");
-    EXPECT_EQ(GridCell(row, 1), "");
+TEST_F(CaptureOverlayTest, RightButtonAndEscCloseWithoutHandingTheRangeBack) {
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "right button");
+        HWND overlay = OpenFromColourPage("按钮_选取范围");
+        ASSERT_NE(overlay, nullptr);
+        const int row = currentRow;
+        Drag(overlay, {500, 300}, {700, 500});
+        if (esc) {
+            Key(overlay, VK_ESCAPE);
+        } else {
+            SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, At(600, 400));
+        }
+        PumpFor(20);
+        EXPECT_FALSE(IsWindow(overlay));
+        EXPECT_TRUE(IsWindowVisible(session.Main()));
+        EXPECT_EQ(RangeEdits(), "0,0,0,0");
+        EXPECT_EQ(GridCell(row, 1), "");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -902,6 +907,199 @@ TEST_F(CaptureOverlayTest, BandMarksAndMagnifierComeBackAfterTheOverlayWasCovere
     }
     EXPECT_EQ(Shown(overlay, 500, 400), outline);
     EXPECT_EQ(Shown(overlay, 5, 255), RGB(255, 255, 255)) << "the range panel shows again";
+}
+
+
+// ---------------------------------------------------------------------------
+// The overlay as a service: opened with a test's own owner and callbacks
+
+// What the overlay handed back through the callbacks of OverlayFor.
+struct Handed {
+    std::vector<PickedPoint> picks;
+    std::vector<RelativeRect> ranges;
+    std::vector<RelativeRect> cuts;
+    bool overlayOpenAtCut = false;
+    int boxes = 0;
+    std::optional<RelativeRect> box;
+    WindowBounds boxOrigin;
+    bool overlayOpenAtBox = true;
+    COLORREF frozenAt350x250 = 0;
+
+    size_t Count() const { return picks.size() + ranges.size() + cuts.size() + boxes; }
+};
+
+// Results relative to (100, 50); the owner is hidden while it is open.
+OverlayRequest OverlayFor(CaptureMode mode, HWND owner, Handed& handed) {
+    OverlayRequest request{mode, OverlayOwner::HideOwner, owner, WindowBounds{100, 50, 300, 200}, ""};
+    request.onPick = [&handed](const PickedPoint& pick) { handed.picks.push_back(pick); };
+    request.onRange = [&handed](const RelativeRect& range) { handed.ranges.push_back(range); };
+    request.onCut = [&handed](const RelativeRect& cut) {
+        handed.cuts.push_back(cut);
+        handed.overlayOpenAtCut = IsWindowVisible(OverlayHwnd()) != FALSE;
+    };
+    request.onBox = [&handed](const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin) {
+        ++handed.boxes;
+        handed.box = box;
+        handed.boxOrigin = origin;
+        handed.overlayOpenAtBox = OverlayHwnd() != nullptr;
+        if (frozen.width > 350 && frozen.height > 250) {
+            const uint32_t rgb = frozen.pixels[static_cast<size_t>(250) * frozen.width + 350];
+            handed.frozenAt350x250 = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+    };
+    return request;
+}
+
+class OverlayService : public CaptureOverlayTest {
+protected:
+    // A window of the test's own stands for whoever opens the overlay.
+    PatternWindow owner{1000, 650, 60, 40};
+};
+
+TEST_F(OverlayService, EnterHandsEachModesResultToItsCallback) {
+    const struct {
+        CaptureMode mode;
+        bool click;  // a click picks; the others drag from (300, 200) to (400, 300)
+        size_t picks, ranges, cuts;
+        int boxes;
+    } cases[] = {
+        {CaptureMode::Range, false, 0, 1, 0, 0},
+        {CaptureMode::Points, true, 1, 0, 0, 0},
+        {CaptureMode::Screenshot, false, 0, 0, 1, 0},
+        {CaptureMode::AutoScheme, false, 0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Handed handed;
+        OpenCaptureOverlay(OverlayFor(c.mode, owner.Hwnd(), handed));
+        HWND overlay = OverlayHwnd();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FALSE(IsWindowVisible(owner.Hwnd()));
+        EXPECT_EQ(GetWindow(overlay, GW_OWNER), owner.Hwnd());
+        if (c.click) {
+            Click(overlay, 350, 250);
+        } else {
+            Drag(overlay, {300, 200}, {400, 300});
+        }
+        Key(overlay, VK_RETURN);
+        PumpFor(20);
+        EXPECT_EQ(OverlayHwnd(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(owner.Hwnd())) << "the owner comes back";
+        ASSERT_EQ(handed.picks.size(), c.picks);
+        ASSERT_EQ(handed.ranges.size(), c.ranges);
+        ASSERT_EQ(handed.cuts.size(), c.cuts);
+        ASSERT_EQ(handed.boxes, c.boxes);
+        if (c.picks) {
+            EXPECT_EQ(handed.picks[0], (PickedPoint{{250, 200}, Bgr(PatternAt(350, 250))}));
+        }
+        if (c.ranges) {
+            EXPECT_EQ(handed.ranges[0], (RelativeRect{200, 150, 300, 250}));
+        }
+        if (c.cuts) {
+            EXPECT_EQ(handed.cuts[0], (RelativeRect{201, 151, 299, 249})) << "one pixel inside the band";
+            EXPECT_TRUE(handed.overlayOpenAtCut) << "the picture is cut while the frozen screen shows";
+        }
+        if (c.boxes) {
+            EXPECT_EQ(handed.box, (RelativeRect{200, 150, 300, 250}));
+            EXPECT_EQ(handed.boxOrigin, (WindowBounds{100, 50, 300, 200}));
+            EXPECT_FALSE(handed.overlayOpenAtBox) << "the box is handed over once the overlay has gone";
+            EXPECT_EQ(handed.frozenAt350x250, PatternAt(350, 250)) << "the frozen frame, in screen pixels";
+        }
+    }
+}
+
+TEST_F(OverlayService, EscAndTheRightButtonCancelInEveryModeHandingNothingBack) {
+    const CaptureMode modes[] = {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
+                                 CaptureMode::AutoScheme};
+    for (bool esc : {true, false}) {
+        for (CaptureMode mode : modes) {
+            SCOPED_TRACE(std::string(esc ? "Esc " : "right button ") + std::to_string(static_cast<int>(mode)));
+            Handed handed;
+            OpenCaptureOverlay(OverlayFor(mode, owner.Hwnd(), handed));
+            HWND overlay = OverlayHwnd();
+            ASSERT_NE(overlay, nullptr);
+            // In Points mode the drag's release picks, as it should, before
+            // the cancel: the cancel itself hands nothing more back.
+            Drag(overlay, {300, 200}, {400, 300});
+            const size_t before = handed.Count();
+            if (esc) {
+                Key(overlay, VK_ESCAPE);
+            } else {
+                SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+            }
+            PumpFor(20);
+            EXPECT_EQ(OverlayHwnd(), nullptr);
+            EXPECT_FALSE(IsWindow(overlay));
+            EXPECT_TRUE(IsWindowVisible(owner.Hwnd()));
+            EXPECT_EQ(handed.Count(), before);
+            EXPECT_EQ(before, mode == CaptureMode::Points ? 1u : 0u);
+        }
+    }
+    // Esc as the keyboard sends it, through the system's input queue.
+    Handed handed;
+    OpenCaptureOverlay(OverlayFor(CaptureMode::Range, owner.Hwnd(), handed));
+    HWND overlay = OverlayHwnd();
+    ASSERT_NE(overlay, nullptr);
+    Drag(overlay, {300, 200}, {400, 300});
+    SendKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([] { return OverlayHwnd() == nullptr; }));
+    EXPECT_EQ(handed.Count(), 0u);
+}
+
+TEST_F(OverlayService, ThePanelEndsInALineWithTheModeAndItsKeys) {
+    const struct {
+        CaptureMode mode;
+        const char* panel;
+        const char* line;
+        std::string_view hint;
+    } cases[] = {
+        {CaptureMode::Range, "外形框_范围", "标签_范围按键", "选取范围：回车确定，右键/Esc取消"},
+        {CaptureMode::Points, "外形框_取色", "标签_取色按键", "抓点：回车/右键/Esc结束"},
+        {CaptureMode::AutoScheme, "外形框_范围", "标签_范围按键", "智能取点：回车确定，右键/Esc取消"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Handed handed;
+        OpenCaptureOverlay(OverlayFor(c.mode, owner.Hwnd(), handed));
+        HWND overlay = OverlayHwnd();
+        ASSERT_NE(overlay, nullptr);
+        Move(overlay, 700, 500);
+        HWND panel = CaptureOverlay::Current()->Control(c.panel);
+        HWND line = CaptureOverlay::Current()->Control(c.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(TextOf(line), c.hint);
+        EXPECT_TRUE(IsWindowVisible(panel));
+        EXPECT_TRUE(IsWindowVisible(line));
+        // The whole line stands inside the panel, on one line, below the
+        // panel's other labels.
+        RECT inPanel{};
+        RECT lineRect{};
+        GetClientRect(panel, &inPanel);
+        GetWindowRect(line, &lineRect);
+        MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&lineRect), 2);
+        EXPECT_GE(lineRect.left, 0);
+        EXPECT_LE(lineRect.right, inPanel.right);
+        EXPECT_LE(lineRect.bottom, inPanel.bottom);
+        {
+            ScopedGetDC dc(line);
+            ScopedSelectObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+            const std::wstring text = ToWide(c.hint);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            EXPECT_LE(extent.cx, lineRect.right - lineRect.left) << "the text fits its line";
+            EXPECT_LE(lineRect.top + extent.cy, inPanel.bottom) << "the text is not cut at the foot";
+        }
+        for (HWND other = GetWindow(panel, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            if (other == line || TextOf(other).empty()) continue;
+            RECT otherRect{};
+            GetWindowRect(other, &otherRect);
+            MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&otherRect), 2);
+            EXPECT_LE(otherRect.top, lineRect.top) << TextOf(other);
+        }
+        Key(overlay, VK_ESCAPE);
+        PumpFor(20);
+        ASSERT_EQ(OverlayHwnd(), nullptr);
+    }
 }
 
 }  // namespace

@@ -110,12 +110,12 @@ TEST(DesktopLayout, MetricsGrowWithTheScale) {
     EXPECT_EQ(at144.cell, 15);
     EXPECT_EQ(at144.size, 315);
     EXPECT_EQ(at144.footprint, 316);
-    EXPECT_EQ(at144.rangePanelHeight, 75);
+    EXPECT_EQ(at144.rangePanelHeight, 105);
     EXPECT_EQ(at144.colourPanelWidth, 225);
     const MagnifierMetrics at120 = MetricsForDpi(120);
     EXPECT_EQ(at120.cell, 13);
     EXPECT_EQ(at120.rangePanelWidth, at120.size) << "the range panel stands flush below the magnifier";
-    EXPECT_EQ(at120.colourPanelHeight, at120.size);
+    EXPECT_EQ(at120.colourPanelHeight, at120.size + 25) << "the colour panel's key line reaches below the magnifier";
 
     // The grid and the marks keep their shape with bigger cells.
     const std::vector<Segment> lines = MagnifierLines({-320, -1440}, 15);
@@ -171,7 +171,7 @@ TEST_F(OverlayDesktop, RangePanelSitsBelowTheMagnifierOnEachMonitor) {
     EXPECT_EQ(a.magnifier->magnifierLeft, -1280);
     EXPECT_EQ(a.magnifier->magnifierTop, 56);
     EXPECT_EQ(a.magnifier->panelAt, (ScreenPoint{-1280, 56 + 315}));
-    // The jump block is 315 x 390 at 150 %.
+    // The jump block is 315 x 420 at 150 %.
     EXPECT_FALSE(Move(-1280 + 316, 56 + 100).magnifier->panelAt);
     EXPECT_EQ(Move(-1280 + 315, 56 + 390).magnifier->panelAt, (ScreenPoint{-315, 56 + 315}));
 }

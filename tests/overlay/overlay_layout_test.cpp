@@ -167,16 +167,16 @@ TEST(OverlayLayout, JumpBlocks) {
         ScreenPoint p;
         bool inside;
     } cases[] = {
-        {CaptureMode::Range, PanelSide::Left, {210, 260}, true},
+        {CaptureMode::Range, PanelSide::Left, {210, 280}, true},
         {CaptureMode::Range, PanelSide::Left, {211, 100}, false},
         {CaptureMode::Range, PanelSide::Left, {215, 100}, false},
-        {CaptureMode::Range, PanelSide::Left, {100, 261}, false},
+        {CaptureMode::Range, PanelSide::Left, {100, 281}, false},
         {CaptureMode::Range, PanelSide::Right, {kW - 210, 0}, true},
         {CaptureMode::Range, PanelSide::Right, {kW - 211, 0}, false},
-        {CaptureMode::Points, PanelSide::Left, {360, 210}, true},
+        {CaptureMode::Points, PanelSide::Left, {360, 230}, true},
         {CaptureMode::Points, PanelSide::Left, {361, 0}, false},
-        {CaptureMode::Points, PanelSide::Left, {100, 211}, false},
-        {CaptureMode::Points, PanelSide::Right, {kW - 360, 210}, true},
+        {CaptureMode::Points, PanelSide::Left, {100, 231}, false},
+        {CaptureMode::Points, PanelSide::Right, {kW - 360, 230}, true},
         {CaptureMode::Points, PanelSide::Right, {kW / 2, 100}, false},
         {CaptureMode::Screenshot, PanelSide::Left, {0, 0}, false},
     };

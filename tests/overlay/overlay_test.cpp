@@ -545,15 +545,16 @@ TEST_F(Overlay, KeyTable) {
         {CaptureMode::Points, kKeyDown, true, false, false},
         {CaptureMode::Points, kKeyPick, false, true, false},
         {CaptureMode::Points, kKeyEnter, false, false, true},
-        {CaptureMode::Points, kEsc, false, false, false},
+        {CaptureMode::Points, kEsc, false, false, true},
         {CaptureMode::Range, kKeyLeft, false, false, false},
         {CaptureMode::Range, kKeyPick, false, false, false},
         {CaptureMode::Range, kKeyEnter, false, false, true},
-        {CaptureMode::Range, kEsc, false, false, false},
+        {CaptureMode::Range, kEsc, false, false, true},
         {CaptureMode::Screenshot, kKeyDown, false, false, false},
         {CaptureMode::Screenshot, kKeyPick, false, false, false},
         {CaptureMode::Screenshot, kKeyEnter, false, false, true},
-        {CaptureMode::Screenshot, kEsc, false, false, false},
+        {CaptureMode::Screenshot, kEsc, false, false, true},
+        {CaptureMode::AutoScheme, kEsc, false, false, true},
         {CaptureMode::Points, 0x41, false, false, false},
     };
     for (const auto& c : cases) {
@@ -581,15 +582,33 @@ TEST_F(Overlay, ArrowsMoveThePointerOnePixelAndStayOnTheScreen) {
         EXPECT_EQ(Key(c.key, c.from.x, c.from.y).movePointer, c.to) << c.key << " " << c.from.x;
 }
 
-TEST_F(Overlay, RightButtonClosesInEveryMode) {
-    for (CaptureMode m : {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot}) {
-        Open(m);
-        Drag({100, 100}, {300, 200});
-        const OverlayActions a = OverlayRightDown();
-        EXPECT_TRUE(a.close);
-        EXPECT_FALSE(a.commitRange);
-        EXPECT_FALSE(a.capture);
+TEST_F(Overlay, RightButtonAndEscCloseInEveryModeHandingNothingBack) {
+    for (bool esc : {false, true}) {
+        for (CaptureMode m : {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
+                              CaptureMode::AutoScheme}) {
+            Open(m);
+            Drag({100, 100}, {300, 200});
+            const OverlayActions a = esc ? Key(kEsc) : OverlayRightDown();
+            EXPECT_TRUE(a.close) << esc << " " << int(m);
+            EXPECT_FALSE(a.commitRange) << esc << " " << int(m);
+            EXPECT_FALSE(a.capture) << esc << " " << int(m);
+            EXPECT_FALSE(a.autoScheme) << esc << " " << int(m);
+            EXPECT_FALSE(a.pick) << esc << " " << int(m);
+        }
     }
+}
+
+TEST(OverlayHints, EachPanelNamesItsModeAndItsKeys) {
+    const struct {
+        CaptureMode mode;
+        std::string_view hint;
+    } cases[] = {
+        {CaptureMode::Range, "选取范围：回车确定，右键/Esc取消"},
+        {CaptureMode::Points, "抓点：回车/右键/Esc结束"},
+        {CaptureMode::AutoScheme, "智能取点：回车确定，右键/Esc取消"},
+        {CaptureMode::Screenshot, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OverlayHint(c.mode), c.hint) << int(c.mode);
 }
 
 TEST_F(Overlay, PointsMagnifierJumpsAwayAndBack) {
