@@ -422,9 +422,9 @@ private:
         if (result->generation != generation_) return;
         shown_ = std::move(result);
         const auto& matches = shown_->analysis.matches;
-        SetWindowTextUtf8(Control(kExplorerCountLabel), MatchCountText(matches.size()));
+        SetWindowTextUtf8(Control(kExplorerCountLabel), MatchCountText(matches.size(), shown_->analysis.tooManyMatches));
         SetWindowTextUtf8(Control(kExplorerUniqueLabel), UniqueIntervalText(shown_->analysis.unique.unique));
-        SetWindowTextUtf8(Control(kExplorerVerdictLabel), "结论：" + VerdictText(matches.size()));
+        SetWindowTextUtf8(Control(kExplorerVerdictLabel), "结论：" + VerdictText(matches.size(), shown_->analysis.tooManyMatches));
         SetWindowTextUtf8(Control(kExplorerTimingLabel), TimingText(shown_->medianMs, shown_->minMs, shown_->maxMs));
         const FramePlace place{target_.range.left, target_.range.top};
         std::vector<std::vector<std::string>> rows;
