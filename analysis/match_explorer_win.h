@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/match_explorer.h"
+#include "ui/globals.h"
 
 // Opens the explorer for `target` on `frame` (the range captured now, its
 // pixel (0, 0) at the range's corner); an open explorer takes the new target.
@@ -20,9 +21,14 @@ HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::st
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();
 
-// A BMP or PNG file as a picture; nullopt when it is missing or cannot be read.
+// A BMP or PNG file as a picture, or nothing and, where the author must
+// know more than that it could not be read, why: the message names the file
+// (too large, out of memory).
+struct ImageFile {
+    std::optional<Picture> picture;
+    std::string problem;
+};
+ImageFile LoadImageFile(const std::string& utf8Path);
+// Only the picture; nullopt when it is missing or cannot be read.
 std::optional<Picture> ReadImageFile(const std::string& utf8Path);
 
-// The test images, kept while the program runs so that closing and opening
-// the explorer again finds them. Written only by the explorer.
-extern std::vector<TestImage> explorerTestImages;

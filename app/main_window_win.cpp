@@ -2,9 +2,10 @@
 
 #include <commctrl.h>
 
-#include "analysis/analysis_menu_win.h"
+#include "app/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/main_layout.h"
+#include "app/library_menu_win.h"
 #include "app/menu_win.h"
 #include "binding/binding_layout.h"
 #include "binding/binding_win.h"
@@ -12,6 +13,7 @@
 #include "colour/colour_page_win.h"
 #include "imagesearch/image_layout.h"
 #include "imagesearch/image_page_win.h"
+#include "library/library_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 
@@ -23,12 +25,13 @@ constexpr wchar_t kMainWindowClass[] = L"TesselMainWindow";
 constexpr char kMenuCaption[] = "菜单";
 constexpr int kFirstMenuId = 100;
 constexpr int kFirstAnalysisMenuId = 200;
+constexpr int kFirstLibraryMenuId = 300;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents()};
+    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents(), LibraryMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -63,6 +66,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(analysis, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(analysis), ToWide(kAnalysisMenuCaption).c_str());
+    HMENU library = CreatePopupMenu();
+    id = kFirstLibraryMenuId;
+    for (std::string_view item : LibraryMenuItems()) {
+        AppendMenuW(library, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(library), ToWide(kLibraryMenuCaption).c_str());
     return bar;
 }
 
@@ -143,6 +152,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         if (analysisIndex >= 0 && analysisIndex < static_cast<int>(analysisItems.size())) {
             Dispatch(analysisItems[analysisIndex], UiEvent::Click, Hwnd());
         }
+        int libraryIndex = id - kFirstLibraryMenuId;
+        auto libraryItems = LibraryMenuItems();
+        if (libraryIndex >= 0 && libraryIndex < static_cast<int>(libraryItems.size())) {
+            Dispatch(libraryItems[libraryIndex], UiEvent::Click, Hwnd());
+        }
         return;
     }
     const ControlSet::Entry* entry = controls_.FindById(id);
@@ -210,6 +224,9 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
         mainWindow = this;
+        AttachMainWindow({Hwnd(), &controls_, [this](std::string_view timerName, UINT milliseconds) {
+                              SetTimerInterval(timerName, milliseconds);
+                          }});
         OnCreate();
         return 0;
     case WM_COMMAND:
@@ -235,11 +252,15 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_DESTROY:
-        // Closing does nothing but end the program.
+        // The rows in the table are kept in the library; then the program ends.
+        KeepRowsAtClose();
         if (quitOnClose_) {
             PostQuitMessage(0);
         }
         return 0;
+    case WM_NCDESTROY:
+        DetachMainWindow(Hwnd());
+        return WindowBase::HandleMessage(msg, wp, lp);
     default:
         return WindowBase::HandleMessage(msg, wp, lp);
     }
@@ -249,20 +270,4 @@ void MainWindow::OnFinalMessage() {
     if (mainWindow == this) {
         mainWindow = nullptr;
     }
-}
-
-HWND MainControl(std::string_view name) {
-    return mainWindow ? mainWindow->Control(name) : nullptr;
-}
-
-std::string MainControlText(std::string_view name) {
-    return GetWindowTextUtf8(MainControl(name));
-}
-
-void SetMainControlText(std::string_view name, std::string_view text) {
-    SetWindowTextUtf8(MainControl(name), text);
-}
-
-HWND MainHwnd() {
-    return mainWindow ? mainWindow->Hwnd() : nullptr;
 }

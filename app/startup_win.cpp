@@ -8,6 +8,7 @@
 #include "app/provision_win.h"
 #include "binding/binding.h"
 #include "colour/colour_page_win.h"
+#include "library/library_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
 #include "plugin/dm_plugin.h"
@@ -37,6 +38,11 @@ Folders LookUpFolders() {
         found.desktopFolder = WithTrailingSeparator(ToUtf8(desktop));
     }
     CoTaskMemFree(desktop);
+    PWSTR roaming = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+        found.appDataFolder = WithTrailingSeparator(ToUtf8(roaming));
+    }
+    CoTaskMemFree(roaming);
     return found;
 }
 
@@ -70,6 +76,7 @@ bool StartUp(bool quitOnClose) {
         delete window;
         return false;
     }
+    OpenStartLibrary(window->Hwnd());
     StartPluginThread();
     return true;
 }

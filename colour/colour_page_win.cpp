@@ -5,14 +5,14 @@
 #include <array>
 #include <optional>
 
-#include "app/globals.h"
-#include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
 
 std::vector<HWND> testButtons;
 std::vector<HWND> copyButtons;
@@ -110,7 +110,7 @@ void SyncRowIndicator() {
 // ---- Row buttons -------------------------------------------------------
 
 // A length of the page's layout at the scale MainWindow's controls have now.
-int Scaled(int value) { return ScaleLength(value, mainWindow ? mainWindow->Controls().Dpi() : kDesignDpi); }
+int Scaled(int value) { return ScaleLength(value, MainDpi()); }
 
 // Where the grid stands in the window that holds it (the page).
 POINT GridOrigin(HWND grid) {
@@ -323,9 +323,7 @@ void OnMainWindowCreated(HWND) {
         SetUpGrid(grid);
     }
     EnablePickButtons(false);
-    if (mainWindow) {
-        mainWindow->SetTimerInterval(kRowTimer, kRowTimerInterval);
-    }
+    SetMainTimer(kRowTimer, kRowTimerInterval);
 }
 
 // Columns, rows, header and the row buttons follow the window's new scale.
@@ -414,6 +412,23 @@ void NewScheme() {
     CreateRowButtons(*row);
 }
 
+bool AddSchemeRow(const ColourScheme& scheme) {
+    const std::optional<std::int32_t> row = NewScheme(schemeTable, currentRow);
+    if (!row) {
+        return false;
+    }
+    schemeTable.rows[static_cast<size_t>(*row - 1)] = scheme;
+    EnablePickButtons(true);
+    AppendGridRow(*row);
+    MirrorRow(*row);
+    CreateRowButtons(*row);
+    // The range edits show the current row's range, as a cursor move does.
+    const std::optional<std::array<std::string, 4>> range = SplitRangeText(scheme.rangeText);
+    SetRangeEdits(range ? *range : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit,
+                                                                kDefaultRangeEdit, kDefaultRangeEdit});
+    return true;
+}
+
 void OnRowButton(HWND clicked) {
     const std::optional<RowButtonHit> hit = ResolveRowButton(schemeTable, RowButtonTag(clicked), clicked,
                                                              testButtons, copyButtons, deleteButtons);
@@ -467,6 +482,28 @@ void OnGridCursorMoved() {
     }
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
+}
+
+bool MakeRowCurrent(std::int32_t row) {
+    if (SchemeAt(schemeTable, row) == nullptr) {
+        return false;
+    }
+    {
+        // The grid's cursor goes to the row too, quietly: the row is made
+        // current below whether or not the cursor was there already.
+        GridUpdate update;
+        LVITEMW state{};
+        state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+        state.state = LVIS_FOCUSED | LVIS_SELECTED;
+        SendMessageW(Grid(), LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&state));
+    }
+    const std::optional<CursorMove> move = OnGridCursorMoved(schemeTable, row, currentRow);
+    if (!move) {
+        return false;
+    }
+    SetMainControlText(kSerialLabel, move->serialCaption);
+    SetRangeEdits(move->rangeEdits);
+    return true;
 }
 
 void SetCurrentRowRange(SearchRange range) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/events_win.h"
 #include "colour/colour_table.h"
+#include "ui/events_win.h"
 
 // The page's similarity, read by the live test, the code and the auto-scheme.
 inline constexpr char kSimilarityEdit[] = "编辑框_相似度";
@@ -36,14 +36,18 @@ extern std::vector<HWND> testButtons;
 extern std::vector<HWND> copyButtons;
 extern std::vector<HWND> deleteButtons;
 
-// The rows behind the grid, mirrored into it by every operation of the page.
-extern ColourSchemeTable schemeTable;
-
 // Handlers, named as the page's design names them.
 void NewScheme();
+// A new row holding `scheme`, made current, its range in the range edits.
+// False, with nothing changed and no message, when the table is full.
+bool AddSchemeRow(const ColourScheme& scheme);
 void OnRowButton(HWND clicked);
 void RebuildRowButtons();
 void OnGridCursorMoved();
+// Makes grid row `row` current as a click on it does (the grid's cursor
+// moves there, 标签_序号 and the range edits follow). False, with nothing
+// changed, for the header or a row that is not there.
+bool MakeRowCurrent(std::int32_t row);
 void TestScheme();
 void GenerateSchemeCode();
 void ShowStatus(const std::string& text);

@@ -31,6 +31,7 @@ enum ControlFlags : uint32_t {
     kReadOnly = 1u << 2,
     kNotify = 1u << 3,     // labels and pictures that report clicks
     kFirstInGroup = 1u << 4, // first radio button of a group
+    kOwnerData = 1u << 5,    // a grid that asks its window for each row it draws
 };
 
 struct ControlSpec {

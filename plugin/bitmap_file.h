@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,9 +14,9 @@
 // a damaged header.
 inline constexpr int kMaxBitmapSide = 16384;
 
-// Reads an uncompressed 24- or 32-bit bitmap (BITMAPCOREHEADER,
-// BITMAPINFOHEADER or a V4/V5 header; bottom-up or top-down; 32-bit also with
-// the standard BI_BITFIELDS masks). The pixels come out top-down as
+// Reads an uncompressed 8-bit (with its colour table), 24- or 32-bit bitmap
+// (BITMAPCOREHEADER, BITMAPINFOHEADER or a V4/V5 header; bottom-up or
+// top-down; 32-bit also with the standard BI_BITFIELDS masks). The pixels come out top-down as
 // 0x00RRGGBB. A header that is not of that kind, sizes beyond kMaxBitmapSide,
 // or pixel data that does not fit in the file give std::nullopt; nothing is
 // allocated before the file is known to hold the data.
@@ -28,11 +27,7 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes);
 std::vector<uint8_t> WriteBitmap24(const PixelView& view, SearchRect inclusiveRect);
 
 // Writes WriteBitmap24's bytes to `utf8Path` through a temporary file beside
-// it that is then renamed over the target, so the target is either the old
-// file or the complete new one. False when the rectangle is empty or the file
+// it that is then renamed over the target (WriteWholeFileAtomic), so the
+// target is either the old file or the complete new one. False when the rectangle is empty or the file
 // cannot be written.
 bool SaveBitmap24(std::string_view utf8Path, const PixelView& view, SearchRect inclusiveRect);
-
-// A UTF-8 text as a filesystem path on every platform (on Windows the
-// narrow-string constructor would read it in the ANSI code page).
-std::filesystem::path PathFromUtf8(std::string_view utf8Path);

@@ -1,12 +1,13 @@
 #include "settings/json_doc.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/decimal_text.h"
 
 namespace {
 
@@ -84,29 +85,51 @@ Value MakeNumber(double number) {
 
 // ---- Objects -------------------------------------------------------------
 
-Value* FindMember(Container& c, const std::string& name) {
+// Objects up to this many members find a name by looking at each; larger
+// ones keep a hash index. Most objects are small (a settings section, a
+// library entry), and a hash table for each would cost more than the look.
+constexpr size_t kIndexedMembers = 16;
+
+std::optional<size_t> MemberPosition(const Container& c, const std::string& name) {
+    if (c.index.empty()) {
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (c.names[i] == name) return i;
+        }
+        return std::nullopt;
+    }
     auto it = c.index.find(name);
-    return it == c.index.end() ? nullptr : &c.items[it->second];
+    if (it == c.index.end()) return std::nullopt;
+    return it->second;
+}
+
+Value* FindMember(Container& c, const std::string& name) {
+    const auto pos = MemberPosition(c, name);
+    return pos ? &c.items[*pos] : nullptr;
 }
 
 // The member's value, appended as absent when the object has no such member:
 // an existing member keeps its place, a new one goes to the end.
 Value& MemberSlot(Container& c, const std::string& name) {
-    auto it = c.index.find(name);
-    if (it != c.index.end()) return c.items[it->second];
-    c.index.emplace(name, c.items.size());
+    if (const auto pos = MemberPosition(c, name)) return c.items[*pos];
     c.names.push_back(name);
+    if (!c.index.empty()) {
+        c.index.emplace(name, c.items.size());
+    } else if (c.names.size() > kIndexedMembers) {
+        for (size_t i = 0; i < c.names.size(); ++i) c.index.emplace(c.names[i], i);
+    }
     return c.items.emplace_back();
 }
 
 bool EraseMember(Container& c, const std::string& name) {
-    auto it = c.index.find(name);
-    if (it == c.index.end()) return false;
-    const size_t pos = it->second;
-    c.index.erase(it);
+    const auto found = MemberPosition(c, name);
+    if (!found) return false;
+    const size_t pos = *found;
     c.items.erase(c.items.begin() + static_cast<std::ptrdiff_t>(pos));
     c.names.erase(c.names.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (size_t i = pos; i < c.names.size(); ++i) c.index[c.names[i]] = i;
+    if (!c.index.empty()) {
+        c.index.erase(name);
+        for (size_t i = pos; i < c.names.size(); ++i) c.index[c.names[i]] = i;
+    }
     return true;
 }
 
@@ -445,8 +468,8 @@ private:
             if (negative) exponent = -exponent;
         }
         double number = 0;
-        const auto result = std::from_chars(s.data() + start, s.data() + pos, number);
-        if (result.ec == std::errc::result_out_of_range) {
+        const DecimalRead result = ReadDecimal(s.substr(start, pos - start), number);
+        if (result == DecimalRead::outOfRange) {
             // Beyond the doubles in one direction or the other: the position
             // of the first significant digit tells which.
             int64_t magnitude;
@@ -459,7 +482,7 @@ private:
             }
             number = magnitude > 0 ? HUGE_VAL : 0.0;
             if (s[start] == '-') number = -number;
-        } else if (result.ec != std::errc() || result.ptr != s.data() + pos) {
+        } else if (result != DecimalRead::ok) {
             return false;
         }
         out = MakeNumber(number);
@@ -502,16 +525,10 @@ void AppendNumber(std::string& out, double v) {
         out += "Infinity";
         return;
     }
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));  // "d.ddde+XX"
-    const size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e)) {
-        if (c != '.') digits += c;
-    }
+    const ShortestDecimal shortest = ShortestDigits(v);
+    const std::string& digits = shortest.digits;
     const int k = static_cast<int>(digits.size());
-    const int n = std::atoi(std::string(sci.substr(e + 1)).c_str()) + 1;
+    const int n = shortest.pointPosition;
     if (k <= n && n <= 21) {
         out += digits;
         out.append(static_cast<size_t>(n - k), '0');

@@ -186,7 +186,7 @@ HWND WaitForProcessWindow(DWORD process, const wchar_t* className, int timeoutMi
     return found;
 }
 
-MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Run(); }) {}
+MessageBoxWatcher::MessageBoxWatcher(int answer) : answer_(answer), thread_([this] { Run(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher() {
     stop_ = true;
@@ -200,7 +200,7 @@ void MessageBoxWatcher::Run() {
             // The message text is the static control with id 0xFFFF.
             text_ = GetWindowTextUtf8(GetDlgItem(box, 0xFFFF));
             seen_ = true;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            PostMessageW(box, WM_COMMAND, answer_, 0);
             return;
         }
         Sleep(20);
@@ -215,7 +215,8 @@ std::string MessageBoxWatcher::Text() {
     return seen_ ? text_ : std::string();
 }
 
-TesselSession::TesselSession() {
+TesselSession::TesselSession(const std::string& appDataFolder) {
+    used_.appDataFolder = appDataFolder.empty() ? appData.Path() : appDataFolder;
     used_.workFolder = work.Path();
     used_.pluginFolder = plugins.Path();
     used_.desktopFolder = desktop.Path();

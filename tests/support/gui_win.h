@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 
 // A fresh folder under the system temporary folder, removed at the end.
 class TempFolder {
@@ -71,7 +71,8 @@ void SendKeyPress(WORD key, bool shift = false);
 // test thread is blocked inside a handler; reads its text and closes it.
 class MessageBoxWatcher {
 public:
-    MessageBoxWatcher();
+    // `answer`: the button that closes the box (IDYES for a question).
+    explicit MessageBoxWatcher(int answer = IDOK);
     ~MessageBoxWatcher();
     // Text of the first message box seen, or empty when none appeared.
     std::string Text();
@@ -81,6 +82,7 @@ private:
     void Run();
     std::atomic<bool> stop_{false};
     std::atomic<bool> seen_{false};
+    int answer_ = IDOK;
     std::string text_;
     std::thread thread_;
 };
@@ -90,7 +92,9 @@ private:
 // and at the end closes everything and FreeGlobals.
 class TesselSession {
 public:
-    TesselSession();
+    // `appDataFolder`: the roaming folder to use (a test that starts Tessel
+    // twice hands in the same one); empty: a fresh one.
+    explicit TesselSession(const std::string& appDataFolder = {});
     ~TesselSession();
     bool Started() const { return started_; }
     HWND Main() const;
@@ -100,6 +104,7 @@ public:
     TempFolder work;
     TempFolder plugins;
     TempFolder desktop;
+    TempFolder appData;
 
 private:
     Folders used_;

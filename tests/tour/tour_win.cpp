@@ -21,11 +21,16 @@
 #include <vector>
 
 #include "analysis/explorer_layout.h"
+#include "analysis/match_explorer.h"
 #include "app/main_layout.h"
+#include "app/library_menu_win.h"
 #include "app/menu_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
 #include "imagesearch/image_search.h"
+#include "library/library.h"
+#include "library/library_layout.h"
+#include "library/library_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "overlay/overlay.h"
 #include "platform/file_io.h"
@@ -77,6 +82,8 @@ public:
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
             {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
             {"智能取点 around the green button, test what it chose", &Tour::AutoScheme},
+            {"save a scheme and the icon to the library, close Tessel and start it again", &Tour::SaveAndRestart},
+            {"open the library, load the scheme, paste its copied line back", &Tour::LoadAndPaste},
             {"close Tessel", &Tour::Close},
         };
         for (const Step& step : steps) {
@@ -112,6 +119,7 @@ private:
         desktopFolder_ = ToUtf8(desktop) + "\\";
         CoTaskMemFree(desktop);
         DeleteFileW(ToWide(PicturePath()).c_str());
+        SetLibraryAside();
 
         demoProcess_ = Launch(L"demo_target.exe", {});
         Expect(WaitUntil([&] { return (demo_ = FindProcessWindow(demoProcess_.dwProcessId, demo::kWindowClass)); }),
@@ -389,8 +397,13 @@ private:
         // one "调试" found.
         HWND explorer = AnalyseRow(1);
         const std::string firstFound = Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
-        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0" &&
-                                      ExplorerText(explorer, kExplorerTimingLabel) != "耗时："; }, 10000),
+        // Figures still being computed say so.
+        auto computed = [&](const char* label) {
+            const std::string text = ExplorerText(explorer, label);
+            return text.find(kComputingText) == std::string::npos && text.find(kComputingMark) == std::string::npos;
+        };
+        Expect(WaitUntil([&] { return computed(kExplorerCountLabel) && computed(kExplorerTimingLabel) &&
+                                      ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0"; }, 10000),
                "the explorer counted nothing");
         HWND matches = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
                                                            kExplorerMatchGrid));
@@ -499,6 +512,146 @@ private:
         Expect(code == 0, "Tessel ended with code " + Decimal(code));
     }
 
+    // ---- The library ---------------------------------------------------------
+
+    // Tessel keeps its library in the roaming application-data folder: the
+    // tour starts with none and puts back what was there when it ends.
+    void SetLibraryAside() {
+        PWSTR roaming = nullptr;
+        Expect(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)), "no roaming folder");
+        libraryFolder_ = fs::path(roaming) / kDefaultLibraryFolder;
+        CoTaskMemFree(roaming);
+        std::error_code ignored;
+        if (fs::exists(libraryFolder_, ignored)) {
+            libraryAside_ = libraryFolder_;
+            libraryAside_ += L".tour-" + std::to_wstring(GetCurrentProcessId());
+            fs::rename(libraryFolder_, libraryAside_, ignored);
+        }
+    }
+
+    void PutLibraryBack() {
+        if (libraryFolder_.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(libraryFolder_, ignored);
+        if (!libraryAside_.empty()) fs::rename(libraryAside_, libraryFolder_, ignored);
+        libraryFolder_.clear();
+    }
+
+    // Opens "方案库" with the keyboard from "菜单" (two menus on) and walks
+    // down to the item.
+    void OpenLibraryItem(std::string_view caption) {
+        int index = -1;
+        for (size_t k = 0; k < LibraryMenuItems().size(); ++k) {
+            if (LibraryMenuItems()[k] == caption) index = static_cast<int>(k);
+        }
+        Expect(index >= 0, "the menu 方案库 has no item " + std::string(caption));
+        OpenFirstMenu();
+        PressKey(VK_RIGHT);
+        Sleep(150);
+        PressKey(VK_RIGHT);  // 方案库 opens with its first item chosen
+        Sleep(200);
+        for (int k = 0; k < index; ++k) PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+    }
+
+    // "保存当前方案…": the name box offers `offered`; Enter alone saves.
+    void SaveCurrent(const std::string& offered, std::string_view resultBox) {
+        OpenLibraryItem("保存当前方案…");
+        HWND box = nullptr;
+        Expect(WaitUntil([&] { return (box = FindProcessWindow(tesselProcess_.dwProcessId, kNameBoxClass)); }),
+               "the name box did not open" + MessageBoxNote());
+        Sleep(200);
+        HWND edit = FindChildById(box, ControlIdOf(std::vector<ControlTable>{NameBoxControls()}, kNameBoxEdit));
+        Expect(WindowText(edit) == offered, "the name box offers " + Quoted(WindowText(edit)));
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(box); }), "Enter did not close the name box");
+        const std::string saved = "已保存到方案库：" + offered;
+        Expect(WaitUntil([&] { return WindowText(Control(resultBox)) == saved; }),
+               "no saving was reported: " + Quoted(WindowText(Control(resultBox))) + MessageBoxNote());
+    }
+
+    void SaveAndRestart() {
+        HWND grid = Control("高级表格");
+        savedRange_ = ListViewCell(tesselProcess_.hProcess, grid, 0, 1);
+        savedColours_ = ListViewCell(tesselProcess_.hProcess, grid, 0, 2);
+        SaveCurrent("方案1", "编辑框_显示");
+        // The icon cut out on the page "找图".
+        HWND tab = Control(kMainTab);
+        const RECT second = TabItemScreenRect(tesselProcess_.hProcess, tab, 1);
+        ClickAt({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+        Expect(WaitUntil([&] { return IsWindowVisible(Control("按钮_截图")) != FALSE; }),
+               "the page \"找图\" did not open");
+        SaveCurrent(kPictureName, "编辑框_找图结果");
+        Shot("library-saved");
+
+        Close();
+        CloseHandle(tesselProcess_.hThread);
+        CloseHandle(tesselProcess_.hProcess);
+        tesselProcess_ = Launch(L"tessel.exe", workFolder_);
+        Expect(WaitUntil([&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
+                         20000),
+               "Tessel's main window did not appear again");
+        SetWindowPos(main_, HWND_TOP, kMainAt.x, kMainAt.y, 0, 0, SWP_NOSIZE);
+        Sleep(500);
+        Expect(ListViewCount(Control("高级表格")) == 0, "the new Tessel starts with rows");
+    }
+
+    void LoadAndPaste() {
+        OpenLibraryItem("打开方案库");
+        HWND library = nullptr;
+        Expect(WaitUntil([&] {
+                   return (library = FindProcessWindow(tesselProcess_.dwProcessId, kLibraryWindowClass));
+               }),
+               "the window 方案库 did not open");
+        const std::vector<ControlTable> tables{LibraryControls()};
+        HWND list = FindChildById(library, ControlIdOf(tables, kLibraryGrid));
+        HWND filter = FindChildById(library, ControlIdOf(tables, kLibraryFilterEdit));
+        Sleep(300);
+        // The two saved, and the rows Tessel kept when it closed.
+        const int listed = ListViewCount(list);
+        Expect(listed >= 3, "the library lists " + Decimal(listed) + " entries");
+        Expect(ListViewCell(tesselProcess_.hProcess, list, 0, 0) == "方案1" &&
+                   ListViewCell(tesselProcess_.hProcess, list, 1, 0) == kPictureName &&
+                   ListViewCell(tesselProcess_.hProcess, list, 2, 0) == "上次关闭时 1",
+               "the library lists " + Quoted(ListViewCell(tesselProcess_.hProcess, list, 0, 0)) + ", " +
+                   Quoted(ListViewCell(tesselProcess_.hProcess, list, 1, 0)) + ", ...");
+        // The icon's entry, one down from the first, shows its picture.
+        SetForegroundWindow(library);
+        Sleep(200);
+        PressKey(VK_DOWN);
+        Sleep(200);
+        Shot("library");
+
+        ClickControl(filter);
+        TypeChars("方案1");
+        Expect(WaitUntil([&] { return ListViewCount(list) == 1; }), "the filter did not narrow the list");
+        PressKey(VK_RETURN);  // to the list
+        Sleep(150);
+        PressKey(VK_RETURN);  // loads
+        HWND grid = Control("高级表格");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }), "the scheme was not loaded" + MessageBoxNote());
+        Expect(ListViewCell(tesselProcess_.hProcess, grid, 0, 1) == savedRange_ &&
+                   ListViewCell(tesselProcess_.hProcess, grid, 0, 2) == savedColours_,
+               "the loaded row holds " + Quoted(ListViewCell(tesselProcess_.hProcess, grid, 0, 2)) + ", saved was " +
+                   Quoted(savedColours_));
+        PostMessageW(library, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(library); }), "the window 方案库 did not close");
+
+        // The row's line, copied and pasted back, is a second row like it.
+        EmptyClipboardText();
+        ClickControl(RowButton("复制"));
+        std::string line;
+        Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
+               "\"复制\" put nothing on the clipboard" + MessageBoxNote());
+        OpenLibraryItem("粘贴代码");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }), "粘贴代码 made no row" + MessageBoxNote());
+        Expect(ListViewCell(tesselProcess_.hProcess, grid, 1, 1) == savedRange_ &&
+                   ListViewCell(tesselProcess_.hProcess, grid, 1, 2) == savedColours_,
+               "the pasted row holds " + Quoted(ListViewCell(tesselProcess_.hProcess, grid, 1, 2)));
+        std::printf("  pasted back: %s\n", line.c_str());
+        Shot("library-paste");
+    }
+
     // ---- Helpers -------------------------------------------------------------
 
     static PROCESS_INFORMATION Launch(const wchar_t* exe, const std::string& tempFolder) {
@@ -527,6 +680,7 @@ private:
             std::error_code ignored;
             fs::remove_all(work_, ignored);
         }
+        PutLibraryBack();
     }
 
     // ---- 智能取点 ------------------------------------------------------------
@@ -768,6 +922,10 @@ private:
     POINT demoClient_{};
     SearchRange range_{};
     std::string colourList_;
+    std::string savedRange_;
+    std::string savedColours_;
+    fs::path libraryFolder_;
+    fs::path libraryAside_;
     POINT firstPoint_{};
     int stepNumber_ = 0;
 };

@@ -1,0 +1,38 @@
+// The menu "分析" of the main window and the context menus of the scheme grid
+// and of the picture page's picture box. Both list the same analysis
+// actions, from one table: the menu acts on what the shown page holds (the
+// current scheme row or the picture), a context menu on what was clicked.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/events_win.h"
+
+inline constexpr char kAnalysisMenuCaption[] = "分析";
+
+// The items of "分析", in order.
+std::span<const std::string_view> AnalysisMenuItems();
+EventTable AnalysisEvents();
+
+// The explorer on a scheme or a picture given by its texts (an entry kept
+// elsewhere), as "匹配分析" opens it on a row or the picture page.
+void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
+                        const std::string& colourList, const std::string& similarity, const std::string& direction);
+void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
+                         const std::string& delta, const std::string& similarity, const std::string& direction,
+                         const std::vector<uint8_t>& bytes);
+
+// Items that app/ adds to the scheme grid's menu after the analysis ones
+// (defined there, where the menus are wired).
+struct GridMenuExtra {
+    std::string_view caption;
+    void (*run)(HWND owner);
+};
+std::span<const GridMenuExtra> SchemeGridMenuExtras();

@@ -1,0 +1,57 @@
+#include "app/library_menu_win.h"
+
+#include "app/analysis_menu_win.h"
+#include "library/library_win.h"
+
+namespace {
+
+constexpr std::string_view kSaveCurrentItem = "保存当前方案…";
+constexpr std::string_view kOpenWindowItem = "打开方案库";
+constexpr std::string_view kPasteCodeItem = "粘贴代码";
+constexpr std::string_view kOpenOtherItem = "打开其他方案库…";
+constexpr std::string_view kSaveAsItem = "另存方案库为…";
+constexpr std::string_view kSaveRowItem = "保存到方案库…";
+
+constexpr std::string_view kItems[] = {kSaveCurrentItem, kOpenWindowItem, kPasteCodeItem, kOpenOtherItem, kSaveAsItem};
+
+// "匹配分析" of a library entry: the explorer, as on a row or the picture.
+void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pictureBytes) {
+    if (entry.kind == EntryKind::Scheme) {
+        AnalyseSchemeTexts(owner, entry.name, entry.range, entry.colours, entry.similarity, entry.direction);
+        return;
+    }
+    std::array<std::string, 4> range;
+    size_t start = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? entry.range.find(',', start) : std::string::npos;
+        range[i] = start < entry.range.size() ? entry.range.substr(start, comma == std::string::npos ? comma : comma - start)
+                                              : std::string();
+        start = comma == std::string::npos ? entry.range.size() : comma + 1;
+    }
+    AnalysePictureTexts(owner, entry.name, range, entry.delta, entry.similarity, entry.direction,
+                        std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
+}
+
+void OnSaveCurrent(HWND source) { SaveCurrentToLibrary(source); }
+void OnOpenWindow(HWND source) { OpenLibraryWindow(source, AnalyseEntry); }
+void OnPasteCode(HWND source) { PasteCode(source); }
+void OnOpenOther(HWND source) { OpenOtherLibrary(source); }
+void OnSaveAs(HWND source) { SaveLibraryAsOther(source); }
+
+constexpr EventBinding kEvents[] = {
+    {kSaveCurrentItem, UiEvent::Click, OnSaveCurrent},
+    {kOpenWindowItem, UiEvent::Click, OnOpenWindow},
+    {kPasteCodeItem, UiEvent::Click, OnPasteCode},
+    {kOpenOtherItem, UiEvent::Click, OnOpenOther},
+    {kSaveAsItem, UiEvent::Click, OnSaveAs},
+};
+
+constexpr GridMenuExtra kGridExtras[] = {{kSaveRowItem, SaveRowToLibrary}};
+
+}  // namespace
+
+std::span<const std::string_view> LibraryMenuItems() { return kItems; }
+
+EventTable LibraryMenuEvents() { return kEvents; }
+
+std::span<const GridMenuExtra> SchemeGridMenuExtras() { return kGridExtras; }

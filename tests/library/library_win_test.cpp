@@ -1,0 +1,327 @@
+// The library through Tessel's own windows: a row and a picture saved from
+// the main window survive closing Tessel and come back through the window
+// "方案库"; a line copied by a row's "复制" comes back through "粘贴代码".
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "colour/colour_page_win.h"
+#include "library/library_layout.h"
+#include "library/library_win.h"
+#include "platform/picture_box_win.h"
+#include "platform/text_win.h"
+#include "plugin/bitmap_file.h"
+#include "tests/support/gui_win.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
+#include "ui/page_names.h"
+
+namespace {
+
+// Answers the name box when it comes up: reads the offered name, types
+// another one when asked, and presses Enter's button.
+class NameBoxAnswer {
+public:
+    explicit NameBoxAnswer(std::string typed = {}) : typed_(std::move(typed)), thread_([this] { Run(); }) {}
+    ~NameBoxAnswer() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::string Offered() {
+        PumpUntil([this] { return seen_.load(); }, 5000);
+        return offered_;
+    }
+
+private:
+    void Run() {
+        for (int i = 0; i < 500 && !stop_; ++i) {
+            if (HWND box = FindProcessWindow(GetCurrentProcessId(), kNameBoxClass)) {
+                HWND edit = nullptr;
+                HWND ok = nullptr;
+                for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                    wchar_t cls[32];
+                    GetClassNameW(child, cls, 32);
+                    if (lstrcmpiW(cls, L"Edit") == 0) edit = child;
+                    if (lstrcmpiW(cls, L"Button") == 0 && ok == nullptr) ok = child;
+                }
+                offered_ = GetWindowTextUtf8(edit);
+                if (!typed_.empty()) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(typed_).c_str()));
+                seen_ = true;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(10);
+        }
+    }
+    std::string typed_;
+    std::string offered_;
+    std::atomic<bool> seen_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+HWND LibraryControl(HWND window, const char* name) {
+    const int id = ControlIdOf(std::vector<ControlTable>{LibraryControls()}, name);
+    return GetDlgItem(window, id);
+}
+
+void ShowPage(int index) {
+    HWND tab = MainControl(kMainTab);
+    SendMessageW(tab, TCM_SETCURSEL, index, 0);
+    NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(MainHwnd(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// A row with a range and three points, made as the overlay makes it.
+void MakeRow() {
+    ClickButton(MainControl("按钮_添加"));
+    SetCurrentRowRange(SearchRange{12, 34, 560, 780});
+    std::string first = "0000FF";
+    AddPointToCurrentRow(ColourPoint{100, 200}, first);
+    std::string second = "00FF00";
+    AddPointToCurrentRow(ColourPoint{105, 190}, second);
+    std::string third = "ABCDEF";
+    AddPointToCurrentRow(ColourPoint{90, 230}, third);
+    SetMainControlText("编辑框_相似度", "0.85");
+    SetMainControlText("编辑框_方向", "2");
+    // The row indicator's timer takes the new row before anything is shown.
+    PumpFor(300);
+}
+
+// Opens the window "方案库", filters it by `name` and loads the first entry.
+void LoadThroughWindow(const std::string& name) {
+    ASSERT_TRUE(ChooseMenuItem(MainHwnd(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    TypeText(LibraryControl(window, kLibraryFilterEdit), name);
+    PumpFor(50);
+    HWND grid = LibraryControl(window, kLibraryGrid);
+    EXPECT_EQ(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0), 1);
+    ClickButton(LibraryControl(window, kLibraryLoadButton));
+    DestroyWindow(window);
+}
+
+std::vector<uint8_t> SmallBitmap() {
+    std::vector<uint32_t> pixels(6 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x102030u * static_cast<uint32_t>(i + 1);
+    return WriteBitmap24(PixelView{pixels.data(), 6, 4, 6}, SearchRect{0, 0, 5, 3});
+}
+
+TEST(LibraryWindow, ARowSurvivesARestartThroughTheLibrary) {
+    TempFolder appData;
+    ColourScheme saved;
+    {
+        TesselSession session(appData.Path());
+        ASSERT_TRUE(session.Started());
+        MakeRow();
+        saved = schemeTable.rows[0];
+        NameBoxAnswer answer;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        EXPECT_EQ(answer.Offered(), "方案1");
+        EXPECT_EQ(MainControlText("编辑框_显示"), "已保存到方案库：方案1");
+    }
+    TesselSession again(appData.Path());
+    ASSERT_TRUE(again.Started());
+    // The row was also kept at close, under the group's name.
+    ASSERT_NE(FindEntry(schemeLibrary, "上次关闭时 1"), nullptr);
+    EXPECT_EQ(FindEntry(schemeLibrary, "上次关闭时 1")->group, kLastClosedGroup);
+    LoadThroughWindow("方案1");
+    ASSERT_EQ(schemeTable.rows.size(), 1u);
+    EXPECT_EQ(schemeTable.rows[0].rangeText, saved.rangeText);
+    EXPECT_EQ(schemeTable.rows[0].colourList, saved.colourList);
+    EXPECT_EQ(schemeTable.rows[0].firstPoint.x, saved.firstPoint.x);
+    EXPECT_EQ(schemeTable.rows[0].firstPoint.y, saved.firstPoint.y);
+    EXPECT_EQ(MainControlText("编辑框_相似度"), "0.85");
+    EXPECT_EQ(MainControlText("编辑框_方向"), "2");
+    EXPECT_EQ(MainControlText("编辑框_左X"), "12");
+}
+
+TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
+    TempFolder appData;
+    const std::vector<uint8_t> bitmap = SmallBitmap();
+    {
+        TesselSession session(appData.Path());
+        ASSERT_TRUE(session.Started());
+        ShowPage(1);
+        SetPictureBytes(MainControl("图片框_图片"), bitmap);
+        SetMainControlText("编辑框_左X", "1");
+        SetMainControlText("编辑框_左Y", "2");
+        SetMainControlText("编辑框_右X", "300");
+        SetMainControlText("编辑框_右Y", "400");
+        SetMainControlText("编辑框_图片名", "确定按钮");
+        SetMainControlText("编辑框_偏色", "202020");
+        SetMainControlText("编辑框_找图相似度", "0.8");
+        SetMainControlText("编辑框_找图方向", "1");
+        NameBoxAnswer answer;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        EXPECT_EQ(answer.Offered(), "确定按钮");
+    }
+    TesselSession again(appData.Path());
+    ASSERT_TRUE(again.Started());
+    EXPECT_TRUE(GetPictureBytes(MainControl("图片框_图片")).empty());
+    LoadThroughWindow("确定");
+    EXPECT_EQ(GetPictureBytes(MainControl("图片框_图片")), bitmap);
+    EXPECT_EQ(MainControlText("编辑框_左X"), "1");
+    EXPECT_EQ(MainControlText("编辑框_右Y"), "400");
+    EXPECT_EQ(MainControlText("编辑框_图片名"), "确定按钮");
+    EXPECT_EQ(MainControlText("编辑框_偏色"), "202020");
+    EXPECT_EQ(MainControlText("编辑框_找图相似度"), "0.8");
+    EXPECT_EQ(MainControlText("编辑框_找图方向"), "1");
+    EXPECT_EQ(SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0), 1);
+    // The picture lies in the folder beside the library, under its name.
+    const std::string file = PictureFolderOf(schemeLibrary.path) + "确定按钮.bmp";
+    EXPECT_EQ(ReadFileText(file), std::string(bitmap.begin(), bitmap.end()));
+}
+
+TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    MakeRow();
+    ASSERT_EQ(copyButtons.size(), 1u);
+    ClickButton(copyButtons[0]);
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+    ASSERT_EQ(schemeTable.rows.size(), 2u);
+    EXPECT_EQ(schemeTable.rows[1].rangeText, schemeTable.rows[0].rangeText);
+    EXPECT_EQ(schemeTable.rows[1].colourList, schemeTable.rows[0].colourList);
+    EXPECT_EQ(MainControlText("编辑框_相似度"), "0.85");
+    EXPECT_EQ(MainControlText("编辑框_方向"), "2");
+
+    // A text that is no line of Tessel's: a message, and nothing changes.
+    SetClipboardText(session.Main(), "dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nMessageBox(\"hi\")");
+    MessageBoxWatcher watcher;
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+    EXPECT_EQ(watcher.Text(), "第2行不是 Tessel 生成的找色或找图代码，未做任何改动。");
+    EXPECT_EQ(schemeTable.rows.size(), 2u);
+}
+
+TEST(LibraryWindow, KeysRenameAndDeleteAndTheListFilters) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    MakeRow();
+    for (const char* name : {"登录", "背包", "登录按钮"}) {
+        NameBoxAnswer answer(name);
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        answer.Offered();
+    }
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    HWND grid = LibraryControl(window, kLibraryGrid);
+    EXPECT_EQ(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0), 3);
+    TypeText(LibraryControl(window, kLibraryFilterEdit), "登录");
+    PumpFor(50);
+    EXPECT_EQ(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0), 2);
+
+    // F2 renames the selected entry (the first shown).
+    SetForegroundWindow(window);
+    SetFocus(grid);
+    {
+        NameBoxAnswer answer("入口");
+        SendKeyPress(VK_F2);
+        EXPECT_EQ(answer.Offered(), "登录");
+        PumpFor(50);
+    }
+    EXPECT_NE(FindEntry(schemeLibrary, "入口"), nullptr);
+    EXPECT_EQ(FindEntry(schemeLibrary, "登录"), nullptr);
+    // The filter still says "登录": one entry left in view; Delete asks first.
+    EXPECT_EQ(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0), 1);
+    SetFocus(grid);
+    {
+        MessageBoxWatcher no(IDNO);
+        SendKeyPress(VK_DELETE);
+        EXPECT_EQ(no.Text(), "要从方案库中删除“登录按钮”吗？");
+    }
+    EXPECT_NE(FindEntry(schemeLibrary, "登录按钮"), nullptr);
+    SetFocus(grid);
+    {
+        MessageBoxWatcher yes(IDYES);
+        SendKeyPress(VK_DELETE);
+        EXPECT_FALSE(yes.Text().empty());
+    }
+    EXPECT_EQ(FindEntry(schemeLibrary, "登录按钮"), nullptr);
+    EXPECT_EQ(OpenLibrary(schemeLibrary.path).library.entries.size(), 2u);
+
+    // "复制全部代码": one line per entry, in the library's order.
+    ClickButton(LibraryControl(window, kLibraryCopyAllButton));
+    const std::string all = GetClipboardText(window);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1);
+    DestroyWindow(window);
+}
+
+TEST(LibraryWindow, OpensOnTheWorkAreaAndItsPartsFollowItsSize) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromWindow(session.Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_TRUE(outer.left >= monitor.rcWork.left && outer.top >= monitor.rcWork.top &&
+                outer.right <= monitor.rcWork.right && outer.bottom <= monitor.rcWork.bottom);
+
+    HWND grid = LibraryControl(window, kLibraryGrid);
+    const auto childRect = [window](HWND child) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const RECT bigList = childRect(grid);
+    // Dragged far below its smallest size: it stops there, and the list
+    // gives way while the buttons stay below it, inside the window.
+    SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(50);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, kLibraryMinWidth);
+    EXPECT_EQ(outer.bottom - outer.top, kLibraryMinHeight);
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT list = childRect(grid);
+    const RECT button = childRect(LibraryControl(window, kLibraryCopyAllButton));
+    EXPECT_LT(list.right - list.left, bigList.right - bigList.left);
+    EXPECT_LT(list.bottom, button.top);
+    EXPECT_LE(button.right, client.right);
+    EXPECT_LE(childRect(LibraryControl(window, kLibraryStatusLabel)).bottom, client.bottom);
+    EXPECT_LE(childRect(LibraryControl(window, kLibraryPreview)).right, client.right);
+    // And larger again: the list takes the room.
+    SetWindowPos(window, nullptr, 0, 0, kLibraryWidth + 200, kLibraryHeight + 100, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(50);
+    EXPECT_GT(childRect(grid).bottom - childRect(grid).top, bigList.bottom - bigList.top);
+    DestroyWindow(window);
+}
+
+TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    MakeRow();
+    {
+        NameBoxAnswer answer;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        answer.Offered();
+    }
+    const std::string before = ReadFileText(schemeLibrary.path);
+    ASSERT_FALSE(before.empty());
+    // Another program holds the file open, letting others read it only.
+    HANDLE held = CreateFileW(ToWide(schemeLibrary.path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        NameBoxAnswer answer("另一个");
+        MessageBoxWatcher watcher;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        EXPECT_EQ(watcher.Text().rfind("无法写入方案库，未做任何改动：", 0), 0u) << watcher.Text();
+    }
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileText(schemeLibrary.path), before);
+    EXPECT_EQ(FindEntry(schemeLibrary, "另一个"), nullptr);
+}
+
+}  // namespace
