@@ -6,9 +6,9 @@
 
 #include "search/scan_order.h"
 
-// The unique interval needs only the two best positions, and searches at a
-// few falling steps find them (AnalyseByPasses); each search is the engine's
-// own listing of matches (search/all_matches.h).
+// The unique interval needs only the steps of the two best positions, and
+// bounded probes find them (AnalyseByProbes); each probe is the engine's own
+// listing of matches (search/all_matches.h), stopped after two.
 
 namespace {
 
@@ -36,50 +36,59 @@ int WideningNeeded(uint32_t pixel, const ColourChoice& choice) {
     return best;
 }
 
-// The two best positions seen so far by the highest step they match at.
-struct TopTwo {
-    int best = kLowestSimilarityStep - 1;
-    int runnerUp = kLowestSimilarityStep - 1;
-    void Add(int step) {
-        if (step > best) {
-            runnerUp = best;
-            best = step;
-        } else if (step > runnerUp) {
-            runnerUp = step;
-        }
-    }
-    // A position must match at this step to change the result.
-    int Threshold() const { return runnerUp + 1; }
-    bool Settled() const { return runnerUp >= kHighestSimilarityStep; }
-    UniqueAnalysis Result() const {
-        UniqueAnalysis result;
-        result.bestStep = best;
-        result.runnerUpStep = runnerUp;
-        if (best >= kLowestSimilarityStep && best > runnerUp) {
-            result.unique = {true, std::max(kLowestSimilarityStep, runnerUp + 1), best};
-        }
-        return result;
-    }
-};
+// The two best positions' steps from bounded searches: a search at a step
+// finds every position that matches at that step or above, and two finds
+// are enough to know a step is not unique, so each probe stops after two.
+// The count of finds only falls as the step rises, so the best step (the
+// highest with a find) and the runner-up's (the highest with two) are each
+// found by halving 0.50…1.00, a find's own highest step moving the lower
+// bound up at once. At most about a dozen probes, each at most two searches:
+// the work is bounded whatever the frame holds.
+constexpr size_t kEnoughFinds = 2;
 
-// The two best positions from searches at falling steps: a search at a step
-// finds every position that matches at that step or above, so the first step
-// with two finds (or the last step) holds the two best. High steps are quick
-// to search, and most schemes and pictures settle there.
-constexpr int kPassSteps[] = {100, 95, 85, 70, kLowestSimilarityStep};
-
-// `findsAt(step)` lists the positions matching at a step; `highestStep(p)`
-// is the highest step at which position p matches.
+// `findsAt(step, most)` lists up to `most` positions matching at a step;
+// `highestStep(p)` is the highest step at which position p matches.
 template <typename FindsAt, typename HighestStep>
-UniqueAnalysis AnalyseByPasses(FindsAt&& findsAt, HighestStep&& highestStep) {
-    TopTwo top;
-    for (int step : kPassSteps) {
-        const auto finds = findsAt(step);
-        if (finds.size() < 2 && step != kLowestSimilarityStep) continue;
-        for (const auto& find : finds) top.Add(highestStep(find));
-        break;
+UniqueAnalysis AnalyseByProbes(FindsAt&& findsAt, HighestStep&& highestStep) {
+    constexpr int kNothing = kLowestSimilarityStep - 1;
+    std::array<int, kHighestSimilarityStep + 1> known{}; // finds at a step, at most two; −1 not probed
+    known.fill(-1);
+    int atLeastOne = kNothing; // highest step known to have a find
+    int atLeastTwo = kNothing; // highest step known to have two
+    auto count = [&](int step) {
+        if (known[static_cast<size_t>(step)] < 0) {
+            const auto finds = findsAt(step, kEnoughFinds);
+            known[static_cast<size_t>(step)] = static_cast<int>(finds.size());
+            std::array<int, 2> steps{kNothing, kNothing};
+            for (size_t i = 0; i < finds.size() && i < 2; ++i) steps[i] = highestStep(finds[i]);
+            if (steps[1] > steps[0]) std::swap(steps[0], steps[1]);
+            atLeastOne = std::max(atLeastOne, steps[0]);
+            if (finds.size() >= 2) atLeastTwo = std::max(atLeastTwo, steps[1]);
+        }
+        return known[static_cast<size_t>(step)];
+    };
+    // The highest step whose count reaches `wanted`, within (low, high].
+    auto highest = [&](size_t wanted, int& bound, int high) {
+        int low = bound; // count(low) ≥ wanted, or low is kNothing
+        while (low < high) {
+            const int mid = std::max(low + 1, (low + high + 1) / 2);
+            if (static_cast<size_t>(count(mid)) >= wanted) {
+                low = std::max(mid, wanted == 1 ? atLeastOne : atLeastTwo);
+            } else {
+                high = mid - 1;
+            }
+            low = std::max(low, wanted == 1 ? atLeastOne : atLeastTwo);
+        }
+        bound = low;
+        return low;
+    };
+    UniqueAnalysis result;
+    result.bestStep = highest(1, atLeastOne, kHighestSimilarityStep);
+    result.runnerUpStep = highest(2, atLeastTwo, result.bestStep);
+    if (result.bestStep >= kLowestSimilarityStep && result.bestStep > result.runnerUpStep) {
+        result.unique = {true, std::max(kLowestSimilarityStep, result.runnerUpStep + 1), result.bestStep};
     }
-    return top.Result();
+    return result;
 }
 
 } // namespace
@@ -93,7 +102,7 @@ Verdict VerdictOf(size_t matchCount) {
 
 UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, const MultiColourScheme& baseScheme) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || baseScheme.first.alternatives.empty()) return TopTwo{}.Result();
+    if (IsEmpty(r) || baseScheme.first.alternatives.empty()) return UniqueAnalysis{};
     std::array<int, kHighestSimilarityStep + 1> widening{};
     for (int step = kLowestSimilarityStep; step <= kHighestSimilarityStep; ++step) {
         widening[step] = SimilarityWidening(SimilarityOfStep(step));
@@ -111,10 +120,8 @@ UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, cons
         for (OffsetColour& o : scheme.offsets) widen(o.colour);
         return scheme;
     };
-    return AnalyseByPasses(
-        [&](int step) {
-            return SchemeMatchPositions(view, r, widened(step));
-        },
+    return AnalyseByProbes(
+        [&](int step, size_t most) { return SchemeMatchPositions(view, r, widened(step), most); },
         [&](const std::array<int, 2>& p) {
             int need = WideningNeeded(PixelAt(view, p[0], p[1]), baseScheme.first);
             for (const OffsetColour& o : baseScheme.offsets) {
@@ -137,13 +144,14 @@ UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect, std
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i] != nullptr && Usable(*pictures[i])) points[i] = ComparedPixels(*pictures[i]);
     }
-    return AnalyseByPasses(
-        [&](int step) {
+    return AnalyseByProbes(
+        [&](int step, size_t most) {
             std::vector<Find> finds;
             if (IsEmpty(r)) return finds;
-            for (size_t i = 0; i < pictures.size(); ++i) {
+            for (size_t i = 0; i < pictures.size() && finds.size() < most; ++i) {
                 if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
-                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance, SimilarityOfStep(step))) {
+                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance, SimilarityOfStep(step),
+                                                         most - finds.size())) {
                     finds.push_back({i, x, y});
                 }
             }

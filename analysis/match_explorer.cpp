@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
@@ -79,15 +80,19 @@ FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame,
     const SearchRect rect = RangeOnFrame(target, place);
     if (target.isPicture) {
         const Picture* list[] = {&target.picture};
-        result.matches =
-            EnumeratePictureMatches(frame, rect, list, target.allowance, SimilarityOfStep(step), target.direction);
+        MatchList listed = ListPictureMatches(frame, rect, list, target.allowance, SimilarityOfStep(step),
+                                              target.direction, kMostListedMatches);
+        result.matches = std::move(listed.matches);
+        result.tooManyMatches = listed.tooMany;
         result.unique = PictureUniqueInterval(frame, rect, list, target.allowance);
         return result;
     }
     const auto scheme = ParseMultiColour(target.firstColour, target.offsetColours, SimilarityOfStep(step));
     const auto base = ParseMultiColour(target.firstColour, target.offsetColours, 1.0);
     if (!scheme || !base) return result;
-    result.matches = EnumerateSchemeMatches(frame, rect, *scheme, target.direction);
+    MatchList listed = ListSchemeMatches(frame, rect, *scheme, target.direction, kMostListedMatches);
+    result.matches = std::move(listed.matches);
+    result.tooManyMatches = listed.tooMany;
     result.unique = SchemeUniqueInterval(frame, rect, *base);
     return result;
 }
@@ -103,14 +108,18 @@ void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace
     }
 }
 
-std::string MatchCountText(size_t count) { return "匹配数：" + std::to_string(count); }
+std::string MatchCountText(size_t count, bool tooMany) {
+    if (tooMany) return "匹配数：超过 " + std::to_string(count);
+    return "匹配数：" + std::to_string(count);
+}
 
 std::string UniqueIntervalText(const SimilarityInterval& interval) {
     if (!interval.any) return "唯一区间：无";
     return "唯一区间：" + StepText(interval.low) + "–" + StepText(interval.high);
 }
 
-std::string VerdictText(size_t count) {
+std::string VerdictText(size_t count, bool tooMany) {
+    if (tooMany) return "不唯一，超过 " + std::to_string(count) + " 处";
     switch (VerdictOf(count)) {
     case Verdict::Unique: return "唯一";
     case Verdict::NotUnique: return "不唯一，共 " + std::to_string(count) + " 处";
@@ -196,7 +205,7 @@ TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name
     TestImageResult row{std::string(name), kUnreadableImage, "", ""};
     if (image == nullptr) return row;
     const FrameAnalysis analysis = AnalyseFrame(target, ViewOf(*image), place, step);
-    row.count = std::to_string(analysis.matches.size());
+    row.count = (analysis.tooManyMatches ? ">" : "") + std::to_string(analysis.matches.size());
     if (analysis.matches.empty()) {
         // A range beyond the image's edges is searched only where they overlap.
         const SearchRect rect = RangeOnFrame(target, place);

@@ -56,8 +56,13 @@ EditedStep StepOfEdit(std::string_view text);
 // "0.90"
 std::string StepText(int step);
 
+// The explorer lists at most this many matches of a frame: a target that
+// nearly matches thousands of positions answers at once and says so.
+inline constexpr size_t kMostListedMatches = 200;
+
 struct FrameAnalysis {
-    std::vector<Match> matches;
+    std::vector<Match> matches;  // at most kMostListedMatches
+    bool tooManyMatches = false; // more matched than are listed
     UniqueAnalysis unique;
 };
 
@@ -69,7 +74,8 @@ struct FramePlace {
     int originY = 0;
 };
 
-// Every match at `step` and the unique interval, in the target's range on the
+// The matches at `step` (the first kMostListedMatches found, row by row,
+// when there are more) and the unique interval, in the target's range on the
 // frame; match positions are the frame's.
 FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step);
 
@@ -78,9 +84,10 @@ FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame,
 void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step);
 
 // Label texts.
-std::string MatchCountText(size_t count);                // "匹配数：3"
+std::string MatchCountText(size_t count, bool tooMany = false); // "匹配数：3", "匹配数：超过 200"
 std::string UniqueIntervalText(const SimilarityInterval& interval); // "唯一区间：0.56–1.00" or "唯一区间：无"
-std::string VerdictText(size_t count);                    // "唯一" / "不唯一，共 3 处" / "未找到"
+// "唯一" / "不唯一，共 3 处" / "不唯一，超过 200 处" / "未找到"
+std::string VerdictText(size_t count, bool tooMany = false);
 std::string TimingText(double medianMs, double minMs, double maxMs); // "耗时：0.42 ms（最短 0.40，最长 0.61）"
 // A list line: position in script coordinates and score.
 std::string MatchPositionText(const Match& match, FramePlace place);

@@ -623,10 +623,10 @@ private:
         const bool frameStale = !shownFrame_ || shownFrame_->generation != generation_;
         if (shownFrame_) {
             const size_t count = shownFrame_->analysis.matches.size();
-            SetWindowTextUtf8(Control(kExplorerCountLabel), Marked(MatchCountText(count), frameStale));
+            SetWindowTextUtf8(Control(kExplorerCountLabel), Marked(MatchCountText(count, shownFrame_->analysis.tooManyMatches), frameStale));
             SetWindowTextUtf8(Control(kExplorerUniqueLabel),
                               Marked(UniqueIntervalText(shownFrame_->analysis.unique.unique), frameStale));
-            SetWindowTextUtf8(Control(kExplorerVerdictLabel), Marked("结论：" + VerdictText(count), frameStale));
+            SetWindowTextUtf8(Control(kExplorerVerdictLabel), Marked("结论：" + VerdictText(count, shownFrame_->analysis.tooManyMatches), frameStale));
         } else {
             SetWindowTextUtf8(Control(kExplorerCountLabel), std::string("匹配数：") + kComputingText);
             SetWindowTextUtf8(Control(kExplorerUniqueLabel), std::string("唯一区间：") + kComputingText);

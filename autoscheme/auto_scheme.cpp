@@ -187,7 +187,16 @@ void Chooser::CollectCandidates() {
 }
 
 void Chooser::CountRangeColours() {
-    rangeColours_.reserve(4096);
+    // Sized once for the most colours the range can hold (one a run of equal
+    // pixels): a frame of millions of colours would otherwise rehash the
+    // map again and again as it grows.
+    size_t runs = 0;
+    for (int y = range_.top; y <= range_.bottom; ++y) {
+        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+        runs += 1;
+        for (int x = range_.left + 1; x <= range_.right; ++x) runs += ((row[x] ^ row[x - 1]) & 0xFFFFFF) != 0;
+    }
+    rangeColours_.reserve(std::min<size_t>(runs, size_t{1} << 24));
     for (int y = range_.top; y <= range_.bottom; ++y) {
         const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
         int x = range_.left;

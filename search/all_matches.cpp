@@ -1,6 +1,7 @@
 #include "search/all_matches.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -66,17 +67,18 @@ Reach ReachOf(const MultiColourScheme& scheme) {
 // `matchesAt(x, y)` when given (a search call costs a fixed setup that a short
 // row does not repay), else by searches in the row's own rectangle.
 template <typename Find, typename MatchesAt>
-std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reach, Find&& find, MatchesAt&& matchesAt) {
+std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reach, size_t most, Find&& find,
+                                          MatchesAt&& matchesAt) {
     std::vector<std::array<int, 2>> finds;
     SearchRect rest = r;
-    while (!IsEmpty(rest)) {
+    while (!IsEmpty(rest) && finds.size() < most) {
         FoundPoint p = find(rest);
         if (!p.found) break;
         const int y = p.y;
         finds.push_back({p.x, y});
         if constexpr (std::is_same_v<std::decay_t<MatchesAt>, std::nullptr_t>) {
             SearchRect tail{0, std::max(r.top, y + reach.minDy), r.right, std::min(r.bottom, y + reach.maxDy)};
-            while (true) {
+            while (finds.size() < most) {
                 tail.left = std::max<int64_t>(r.left, int64_t{finds.back()[0]} + 1 + reach.minDx);
                 if (IsEmpty(tail)) break;
                 FoundPoint next = find(tail);
@@ -84,7 +86,7 @@ std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reac
                 finds.push_back({next.x, next.y});
             }
         } else {
-            for (int x = p.x + 1; x <= r.right - reach.maxDx; ++x) {
+            for (int x = p.x + 1; x <= r.right - reach.maxDx && finds.size() < most; ++x) {
                 if (matchesAt(x, y)) finds.push_back({x, y});
             }
         }
@@ -154,10 +156,10 @@ Match ScorePicture(const PixelView& view, const PicturePixels& points, const Col
 }
 
 std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, const SearchRect& r,
-                                                     const MultiColourScheme& scheme) {
+                                                     const MultiColourScheme& scheme, size_t most) {
     const Reach reach = ReachOf(scheme);
     return WalkFinds(
-        r, reach, [&](const SearchRect& part) { return FindMultiColour(view, part, scheme, 0); },
+        r, reach, most, [&](const SearchRect& part) { return FindMultiColour(view, part, scheme, 0); },
         // The row of a find has all its points' rows inside r; columns are
         // kept inside by the bounds of the walk.
         [&](int x, int y) { return x + reach.minDx >= r.left && SchemeMatchesAt(view, scheme, x, y); });
@@ -165,28 +167,64 @@ std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, cons
 
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
                                                       const Picture& picture, const ColourAllowance& allowance,
-                                                      double similarity) {
+                                                      double similarity, size_t most) {
     const Reach reach{0, picture.width - 1, 0, picture.height - 1};
     return WalkFinds(
-        r, reach, [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
+        r, reach, most, [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
         nullptr);
 }
 
-std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                                          int direction, size_t limit) {
-    std::vector<Match> matches;
+MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, int direction,
+                            size_t most) {
+    MatchList list;
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || limit == 0 || scheme.first.alternatives.empty()) return matches;
-    const auto finds = SchemeMatchPositions(view, r, scheme);
+    if (IsEmpty(r) || most == 0 || scheme.first.alternatives.empty()) return list;
+    auto finds = SchemeMatchPositions(view, r, scheme, most == SIZE_MAX ? most : most + 1);
+    if (finds.size() > most) {
+        list.tooMany = true;
+        finds.resize(most);
+    }
     const int compared = 1 + static_cast<int>(scheme.offsets.size());
     for (auto [x, y] : finds) {
         int worst = ChoiceDifference(PixelAt(view, x, y), scheme.first);
         for (const OffsetColour& o : scheme.offsets) {
             worst = std::max(worst, ChoiceDifference(PixelAt(view, x + o.dx, y + o.dy), o.colour));
         }
-        matches.push_back({0, x, y, compared, compared, worst});
+        list.matches.push_back({0, x, y, compared, compared, worst});
     }
-    SortInScanOrder(matches.begin(), matches.end(), r, direction);
+    SortInScanOrder(list.matches.begin(), list.matches.end(), r, direction);
+    return list;
+}
+
+MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                             ColourAllowance allowance, double similarity, int direction, size_t most) {
+    MatchList list;
+    std::vector<Match>& matches = list.matches;
+    const SearchRect r = ClipToView(view, rect);
+    if (IsEmpty(r) || most == 0) return list;
+    for (size_t index = 0; index < pictures.size() && !list.tooMany; ++index) {
+        if (pictures[index] == nullptr || !Usable(*pictures[index])) continue;
+        const SearchRect corners = CornersOf(r, *pictures[index]);
+        if (IsEmpty(corners)) continue;
+        const PicturePixels points = ComparedPixels(*pictures[index]);
+        const size_t start = matches.size();
+        const size_t wanted = most == SIZE_MAX ? most : most + 1 - start;
+        auto finds = PictureMatchPositions(view, r, *pictures[index], allowance, similarity, wanted);
+        if (start + finds.size() > most) {
+            list.tooMany = true;
+            finds.resize(most - start);
+        }
+        for (auto [x, y] : finds) {
+            matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
+        }
+        SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners, direction);
+    }
+    return list;
+}
+
+std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                                          int direction, size_t limit) {
+    std::vector<Match> matches = ListSchemeMatches(view, rect, scheme, direction, SIZE_MAX).matches;
     if (matches.size() > limit) matches.resize(limit);
     return matches;
 }
@@ -194,21 +232,8 @@ std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect
 std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rect,
                                            std::span<const Picture* const> pictures, ColourAllowance allowance,
                                            double similarity, int direction, size_t limit) {
-    std::vector<Match> matches;
-    const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r)) return matches;
-    for (size_t index = 0; index < pictures.size() && matches.size() < limit; ++index) {
-        if (pictures[index] == nullptr || !Usable(*pictures[index])) continue;
-        const SearchRect corners = CornersOf(r, *pictures[index]);
-        if (IsEmpty(corners)) continue;
-        const PicturePixels points = ComparedPixels(*pictures[index]);
-        const size_t start = matches.size();
-        for (auto [x, y] : PictureMatchPositions(view, r, *pictures[index], allowance, similarity)) {
-            matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
-        }
-        SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners, direction);
-    }
+    std::vector<Match> matches =
+        ListPictureMatches(view, rect, pictures, allowance, similarity, direction, SIZE_MAX).matches;
     if (matches.size() > limit) matches.resize(limit);
     return matches;
 }
-

@@ -40,14 +40,28 @@ std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rec
                                            ColourAllowance allowance, double similarity, int direction,
                                            size_t limit = std::numeric_limits<size_t>::max());
 
+// A listing that stops once it holds more than it may list: `tooMany` then
+// says so, and `matches` holds the first `most` found in row order, sorted
+// in the scan order of the direction. Its work is bounded by `most`.
+struct MatchList {
+    std::vector<Match> matches;
+    bool tooMany = false;
+};
+MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, int direction,
+                            size_t most);
+MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                             ColourAllowance allowance, double similarity, int direction, size_t most);
+
 // The positions (x, y) at which a scheme (parsed at the similarity searched)
 // or a picture matches in `r` (clipped to the view, non-empty), in row
-// order: what the listings above are made of.
+// order, the first `most` of them: what the listings above are made of.
 std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, const SearchRect& r,
-                                                     const MultiColourScheme& scheme);
+                                                     const MultiColourScheme& scheme,
+                                                     size_t most = std::numeric_limits<size_t>::max());
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
                                                       const Picture& picture, const ColourAllowance& allowance,
-                                                      double similarity);
+                                                      double similarity,
+                                                      size_t most = std::numeric_limits<size_t>::max());
 
 // The compared pixels of a picture, for scoring a position.
 struct PicturePixels {

@@ -53,6 +53,29 @@ TEST(MatchExplorer, AnalysesTheRangeInScriptCoordinates) {
     EXPECT_EQ(row.count, kUnreadableImage);
 }
 
+// A light card with a little detail on a light frame: at 0.9 the picture
+// nearly matches thousands of positions. The explorer lists the first ones
+// and says there are more; the unique interval still comes out.
+TEST(MatchExplorer, AnswersWhenThousandsOfPositionsMatch) {
+    const Picture frame{400, 300, std::vector<uint32_t>(400 * 300, 0xF0F0F0)};
+    ExplorerTarget target;
+    target.isPicture = true;
+    target.range = {0, 0, 399, 299};
+    target.picture = Picture{60, 40, std::vector<uint32_t>(60 * 40, 0xF0F0F0)};
+    for (int x = 10; x < 50; ++x) target.picture.pixels[20 * 60 + x] = 0x202020; // a line of text
+    target.picture.pixels[0] = 0xE0E0E0; // a shaded corner: the card has no transparent colour
+    FrameAnalysis at90 = AnalyseFrame(target, ViewOf(frame), {}, 90);
+    EXPECT_TRUE(at90.tooManyMatches);
+    EXPECT_EQ(at90.matches.size(), kMostListedMatches);
+    EXPECT_EQ(MatchCountText(at90.matches.size(), at90.tooManyMatches), "匹配数：超过 200");
+    EXPECT_EQ(VerdictText(at90.matches.size(), at90.tooManyMatches), "不唯一，超过 200 处");
+    // The line and the corner are missing everywhere (41 of 2,400 pixels):
+    // every position matches from 0.98 down, so no similarity is unique.
+    EXPECT_EQ(UniqueIntervalText(at90.unique.unique), "唯一区间：无");
+    EXPECT_EQ(at90.unique.bestStep, 98);
+    EXPECT_EQ(at90.unique.runnerUpStep, 98);
+}
+
 // The main window's similarity text and the explorer's own box are read as
 // the live test reads them; what is no similarity is named, never taken as
 // 0.50 or 1.00.

@@ -117,6 +117,22 @@ Frame MakeUiFrame() {
     return f;
 }
 
+// A photograph-like frame of millions of colours: smooth shading plus noise
+// in every channel, so nearly every pixel has a colour of its own.
+Frame MakeNoisyFrame() {
+    Frame f;
+    std::mt19937 rng(2718);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t r = static_cast<uint32_t>((x * 255 / kWidth + rng() % 48) & 0xFF);
+            const uint32_t g = static_cast<uint32_t>((y * 255 / kHeight + rng() % 48) & 0xFF);
+            const uint32_t b = static_cast<uint32_t>(((x + y) * 255 / (kWidth + kHeight) + rng() % 48) & 0xFF);
+            f.At(x, y) = r << 16 | g << 8 | b;
+        }
+    }
+    return f;
+}
+
 std::optional<MultiColourScheme> SchemeOf(const std::string& colourList, double similarity) {
     const size_t comma = colourList.find(',');
     return ParseMultiColour(colourList.substr(0, comma),
@@ -155,5 +171,14 @@ int main() {
                 result.colourList.c_str());
     std::printf("  choose        %8.2f ms  = %6.1f x one FindMultiColor (%.3f ms)  [budget 200 ms]\n", chooseMs,
                 chooseMs / findMs, findMs);
+
+    // Millions of colours: the colour count of the range must not dominate.
+    const Frame noisy = MakeNoisyFrame();
+    const AutoSchemeInput noisyInput{noisy.View(), whole, {800, 400, 1099, 599}, similarity};
+    AutoSchemeResult noisyResult;
+    const double noisyMs = TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
+    std::printf("auto-scheme, 300 x 200 box in a 1920 x 1080 frame of millions of colours (%d points)\n",
+                static_cast<int>(noisyResult.points.size()));
+    std::printf("  choose        %8.2f ms  [budget 500 ms]\n", noisyMs);
     return 0;
 }
