@@ -15,6 +15,7 @@
 #include "library/library_layout.h"
 #include "library/library_win.h"
 #include "platform/picture_box_win.h"
+#include "platform/window_win.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
 #include "tests/support/gui_win.h"
