@@ -21,6 +21,12 @@ constexpr ControlSpec kControls[] = {
     {kExplorerClearButton, ControlKind::Button, "清空截图", 96, 410, 80, 26},
     {"标签_测试图提示", ControlKind::Label, "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一", 184, 415, 560, 16},
     {kExplorerImageGrid, ControlKind::Grid, "", 10, 442, 740, 130},
+    {kExplorerMarkHereButton, ControlKind::Button, "目标在此", 10, 580, 80, 26},
+    {kExplorerMarkAbsentButton, ControlKind::Button, "目标不在", 96, 580, 80, 26},
+    {kExplorerUnmarkButton, ControlKind::Button, "取消标记", 182, 580, 80, 26},
+    {kExplorerLearnButton, ControlKind::Button, "多图取点", 286, 580, 80, 26},
+    {kExplorerPointTableButton, ControlKind::Button, "点与图对照", 372, 580, 90, 26},
+    {"标签_标记提示", ControlKind::Label, "选中一张图再标记；目标在此时采用图上显示的首个匹配，或在图上框出目标", 470, 582, 280, 32},
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 
 inline constexpr char kExplorerCaption[] = "匹配分析";
 inline constexpr int kExplorerWidth = 780;
-inline constexpr int kExplorerHeight = 620;
+inline constexpr int kExplorerHeight = 660;
 
 inline constexpr char kExplorerTitleLabel[] = "标签_分析对象";
 inline constexpr char kExplorerImage[] = "图片框_分析画面";
@@ -21,6 +21,11 @@ inline constexpr char kExplorerApplyButton[] = "按钮_应用相似度";
 inline constexpr char kExplorerAddButton[] = "按钮_添加截图";
 inline constexpr char kExplorerClearButton[] = "按钮_清空截图";
 inline constexpr char kExplorerImageGrid[] = "表格_测试图";
+inline constexpr char kExplorerMarkHereButton[] = "按钮_目标在此";
+inline constexpr char kExplorerMarkAbsentButton[] = "按钮_目标不在";
+inline constexpr char kExplorerUnmarkButton[] = "按钮_取消标记";
+inline constexpr char kExplorerLearnButton[] = "按钮_多图取点";
+inline constexpr char kExplorerPointTableButton[] = "按钮_点与图对照";
 
 // The zoom choices of 组合框_缩放; the first fits the whole range.
 inline constexpr const char* kExplorerZooms[] = {"适合", "2倍", "4倍", "8倍"};
@@ -33,4 +38,5 @@ struct ExplorerColumn {
     int width;
 };
 inline constexpr ExplorerColumn kMatchColumns[] = {{"序号", 40}, {"坐标", 80}, {"得分", 120}};
-inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 400}, {"匹配数", 70}, {"首个位置", 100}, {"最佳得分", 130}};
+inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 210}, {"匹配数", 56}, {"首个位置", 76},
+                                                       {"最佳得分", 104}, {"标记", 176}, {"结果", 118}};

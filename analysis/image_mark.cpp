@@ -8,6 +8,17 @@ SearchRect NormalisedBox(SearchRect box) {
     return box;
 }
 
+SearchRect SchemeBoxAt(const MultiColourScheme& scheme, ScriptPoint first, int margin) {
+    SearchRect box{first.x, first.y, first.x, first.y};
+    for (const OffsetColour& o : scheme.offsets) {
+        box.left = std::min(box.left, first.x + o.dx);
+        box.top = std::min(box.top, first.y + o.dy);
+        box.right = std::max(box.right, first.x + o.dx);
+        box.bottom = std::max(box.bottom, first.y + o.dy);
+    }
+    return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+}
+
 MarkOutcome OutcomeOfMark(const ImageMark& mark, std::optional<ScriptPoint> first) {
     switch (mark.kind) {
     case MarkKind::None: return MarkOutcome::Unmarked;

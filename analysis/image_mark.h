@@ -45,5 +45,9 @@ bool OutcomeAsMarked(MarkOutcome outcome);
 std::string MarkText(const ImageMark& mark);
 std::string OutcomeText(MarkOutcome outcome);
 
+// The box around a scheme's points when its first point is at `first`
+// (script coordinates), widened by `margin` on every side.
+SearchRect SchemeBoxAt(const MultiColourScheme& scheme, ScriptPoint first, int margin);
+
 // The box of the marked target, normalised (either corner order).
 SearchRect NormalisedBox(SearchRect box);

@@ -164,11 +164,15 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
 }
 
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const std::optional<Picture>& image,
-                             FramePlace place, int step) {
-    TestImageResult row{std::string(name), kUnreadableImage, "", ""};
+                             FramePlace place, int step, const ImageMark& mark) {
+    TestImageResult row{std::string(name), kUnreadableImage, "", "", MarkText(mark), "", std::nullopt};
     if (!image) return row;
     const FrameAnalysis analysis = AnalyseFrame(target, ViewOf(*image), place, step);
     row.count = std::to_string(analysis.matches.size());
+    if (!analysis.matches.empty()) {
+        row.firstFound = ScriptPoint{analysis.matches.front().x + place.originX, analysis.matches.front().y + place.originY};
+    }
+    row.outcome = OutcomeText(OutcomeOfMark(mark, row.firstFound));
     if (analysis.matches.empty()) return row;
     row.first = MatchPositionText(analysis.matches.front(), place);
     const auto best = std::max_element(analysis.matches.begin(), analysis.matches.end(), [](const Match& a, const Match& b) {

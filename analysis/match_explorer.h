@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/image_mark.h"
 #include "analysis/match_analysis.h"
 
 // What is analysed, in the script's coordinates.
@@ -77,6 +78,7 @@ struct TestImage {
     std::string name;             // file path, or "当前画面 n"
     std::optional<Picture> frame; // set for captured frames
     FramePlace place;
+    ImageMark mark;               // what the author says about the target on it
 };
 
 struct TestImageResult {
@@ -84,11 +86,15 @@ struct TestImageResult {
     std::string count;  // "3", or the reason the image could not be read
     std::string first;  // first position in script coordinates, or ""
     std::string best;   // best score, or ""
+    std::string mark;    // MarkText of the image's mark
+    std::string outcome; // whether the search does what the mark says, or ""
+    std::optional<ScriptPoint> firstFound; // the first match, script coordinates
 };
 
 // The result row for one image (already read; nullopt when it could not be).
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name,
-                             const std::optional<Picture>& image, FramePlace place, int step);
+                             const std::optional<Picture>& image, FramePlace place, int step,
+                             const ImageMark& mark = {});
 
 // Texts of the test-set rows for images that cannot be read.
 inline constexpr char kUnreadableImage[] = "无法读取";

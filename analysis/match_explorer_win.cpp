@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "analysis/box_marker_win.h"
 #include "analysis/explorer_layout.h"
 #include "app/main_window_win.h"
 #include "platform/com_win.h"
@@ -41,6 +42,15 @@ constexpr char kCurrentFrameName[] = "当前画面 ";
 
 // The choices of "添加截图".
 constexpr const char* kAddChoices[] = {"当前画面", "图片文件…", "文件夹…"};
+
+constexpr char kSelectImageMessage[] = "请先在截图集中选中一张图，再标记。";
+constexpr char kUnreadableMarkMessage[] = "这张图无法读取，不能在上面框出目标：";
+// The choices of "目标在此" when the image shows a match.
+constexpr char kAcceptMatchChoice[] = "采用显示的首个匹配";
+constexpr char kDrawBoxChoice[] = "在图上框出目标…";
+// A marked box reaches this far beyond the scheme's points, so that the
+// learner can also take points on the target's edges.
+constexpr int kMarkMargin = 2;
 
 // What one run on the worker thread found, for the window to show.
 struct RunResult {
@@ -98,16 +108,31 @@ std::optional<Picture> ReadTestImage(const TestImage& image) {
 
 class MatchExplorer : public WindowBase {
 public:
-    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit)
-        : target_(std::move(target)), frame_(std::move(frame)), similarityEdit_(std::move(similarityEdit)) {}
+    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
+        : target_(std::move(target)), frame_(std::move(frame)), similarityEdit_(std::move(similarityEdit)),
+          actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
-    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit) {
+    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions) {
         target_ = std::move(target);
         frame_ = std::move(frame);
         similarityEdit_ = std::move(similarityEdit);
+        actions_ = actions;
         ShowTarget();
+    }
+
+    ExplorerSubject Subject() const {
+        ExplorerSubject subject{target_, frame_};
+        subject.target.step = step_;
+        return subject;
+    }
+
+    void SetSchemeColours(const std::string& firstColour, const std::string& offsetColours) {
+        if (target_.isPicture) return;
+        target_.firstColour = firstColour;
+        target_.offsetColours = offsetColours;
+        Request();
     }
 
 protected:
@@ -240,7 +265,81 @@ private:
         } else if (code == BN_CLICKED && entry->name == kExplorerClearButton) {
             explorerTestImages.clear();
             Request();
+        } else if (code == BN_CLICKED && entry->name == kExplorerMarkHereButton) {
+            OnMarkHere();
+        } else if (code == BN_CLICKED && entry->name == kExplorerMarkAbsentButton) {
+            Mark(ImageMark{MarkKind::TargetAbsent, {}});
+        } else if (code == BN_CLICKED && entry->name == kExplorerUnmarkButton) {
+            Mark(ImageMark{});
+        } else if (code == BN_CLICKED && entry->name == kExplorerLearnButton) {
+            if (actions_.learn) actions_.learn(Hwnd());
+        } else if (code == BN_CLICKED && entry->name == kExplorerPointTableButton) {
+            if (actions_.pointTable) actions_.pointTable(Hwnd());
         }
+    }
+
+    // The test image selected in the set's list, or nothing (after a message).
+    std::optional<size_t> SelectedImage() {
+        const int selected =
+            static_cast<int>(SendMessageW(Control(kExplorerImageGrid), LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        if (selected < 0 || selected >= static_cast<int>(explorerTestImages.size())) {
+            ShowMessage(Hwnd(), kSelectImageMessage);
+            return std::nullopt;
+        }
+        return static_cast<size_t>(selected);
+    }
+
+    void Mark(const ImageMark& mark) {
+        const std::optional<size_t> image = SelectedImage();
+        if (!image) return;
+        explorerTestImages[*image].mark = mark;
+        Request();
+    }
+
+    // The target's box where the search's first match on the image is.
+    std::optional<SearchRect> BoxOfShownMatch(size_t image) const {
+        if (!shown_ || image >= shown_->images.size() || !shown_->images[image].firstFound) return std::nullopt;
+        const ScriptPoint at = *shown_->images[image].firstFound;
+        if (target_.isPicture) {
+            return SearchRect{at.x, at.y, at.x + target_.picture.width - 1, at.y + target_.picture.height - 1};
+        }
+        const auto scheme = ParseMultiColour(target_.firstColour, target_.offsetColours, 1.0);
+        if (!scheme) return std::nullopt;
+        return SchemeBoxAt(*scheme, at, kMarkMargin);
+    }
+
+    // "目标在此": the box around the match the list shows for the image, or
+    // one the author draws on it.
+    void OnMarkHere() {
+        const std::optional<size_t> index = SelectedImage();
+        if (!index) return;
+        std::optional<SearchRect> box = BoxOfShownMatch(*index);
+        if (box) {
+            HMENU menu = CreatePopupMenu();
+            AppendMenuW(menu, MF_STRING, 1, ToWide(kAcceptMatchChoice).c_str());
+            AppendMenuW(menu, MF_STRING, 2, ToWide(kDrawBoxChoice).c_str());
+            RECT button;
+            GetWindowRect(Control(kExplorerMarkHereButton), &button);
+            const int choice = static_cast<int>(
+                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, Hwnd(), nullptr));
+            DestroyMenu(menu);
+            if (choice == 0) return;
+            if (choice == 2) box.reset();
+        }
+        if (!box) {
+            const TestImage image = explorerTestImages[*index];
+            const std::optional<Picture> picture = ReadTestImage(image);
+            if (!picture) {
+                ShowMessage(Hwnd(), kUnreadableMarkMessage + image.name);
+                return;
+            }
+            const std::optional<SearchRect> drawn = AskForBox(Hwnd(), *picture, image.name);
+            if (!drawn) return;
+            box = SearchRect{drawn->left + image.place.originX, drawn->top + image.place.originY,
+                             drawn->right + image.place.originX, drawn->bottom + image.place.originY};
+        }
+        if (*index < explorerTestImages.size()) explorerTestImages[*index].mark = ImageMark{MarkKind::TargetHere, *box};
+        Request();
     }
 
     void OnAddImages() {
@@ -404,7 +503,8 @@ private:
         }
         for (const TestImage& image : job.images) {
             if (!Current(job.generation)) break;
-            result.images.push_back(RunTestImage(job.target, image.name, ReadTestImage(image), image.place, job.step));
+            result.images.push_back(
+                RunTestImage(job.target, image.name, ReadTestImage(image), image.place, job.step, image.mark));
         }
         return result;
     }
@@ -433,8 +533,19 @@ private:
         }
         SetRows(Control(kExplorerMatchGrid), rows);
         rows.clear();
-        for (const TestImageResult& image : shown_->images) rows.push_back({image.image, image.count, image.first, image.best});
-        SetRows(Control(kExplorerImageGrid), rows);
+        for (const TestImageResult& image : shown_->images) {
+            rows.push_back({image.image, image.count, image.first, image.best, image.mark, image.outcome});
+        }
+        // The image the author chose stays chosen through a recount.
+        HWND imageGrid = Control(kExplorerImageGrid);
+        const int selected = static_cast<int>(SendMessageW(imageGrid, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        SetRows(imageGrid, rows);
+        if (selected >= 0 && selected < static_cast<int>(rows.size())) {
+            LVITEMW item{};
+            item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(imageGrid, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&item));
+        }
         DrawImage();
     }
 
@@ -460,6 +571,7 @@ private:
     ExplorerTarget target_;
     Picture frame_;
     std::string similarityEdit_;
+    ExplorerActions actions_;
     int step_ = 90;
     bool settingStep_ = false;
     int framesAdded_ = 0;
@@ -486,15 +598,35 @@ std::optional<Picture> ReadImageFile(const std::string& utf8Path) {
 
 HWND FindMatchExplorer() { return FindThreadWindow(kExplorerClass); }
 
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit) {
+namespace {
+
+MatchExplorer* OpenExplorer() {
+    HWND open = FindMatchExplorer();
+    return open ? reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA)) : nullptr;
+}
+
+} // namespace
+
+std::optional<ExplorerSubject> ExplorerCurrentSubject() {
+    if (MatchExplorer* explorer = OpenExplorer()) return explorer->Subject();
+    return std::nullopt;
+}
+
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours) {
+    if (MatchExplorer* explorer = OpenExplorer()) explorer->SetSchemeColours(firstColour, offsetColours);
+}
+
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+                       ExplorerActions actions) {
     if (HWND open = FindMatchExplorer()) {
         auto* explorer = reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA));
-        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit));
+        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit), actions);
         ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);
         return open;
     }
-    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit));
+    auto explorer =
+        std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit), actions);
     // Beside the main window, to its right where the screen allows.
     RECT main{};
     GetWindowRect(owner, &main);

@@ -12,10 +12,31 @@
 
 #include "analysis/match_explorer.h"
 
+// What the explorer's "多图取点" and "点与图对照" buttons do, handed in by
+// whoever opens it; a missing one leaves its button without effect.
+struct ExplorerActions {
+    void (*learn)(HWND explorer) = nullptr;
+    void (*pointTable)(HWND explorer) = nullptr;
+};
+
 // Opens the explorer for `target` on `frame` (the range captured now, its
 // pixel (0, 0) at the range's corner); an open explorer takes the new target.
 // "应用到相似度" writes into the main window's edit `similarityEdit`.
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit);
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+                       ExplorerActions actions = {});
+
+// What the open explorer analyses: its target (with the similarity step
+// shown) and the frame captured for it.
+struct ExplorerSubject {
+    ExplorerTarget target;
+    Picture frame;
+};
+std::optional<ExplorerSubject> ExplorerCurrentSubject();
+
+// The open explorer's scheme takes new colours (the row changed from
+// outside) and everything is counted again.
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours);
+
 
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();
@@ -23,6 +44,6 @@ HWND FindMatchExplorer();
 // A BMP or PNG file as a picture; nullopt when it is missing or cannot be read.
 std::optional<Picture> ReadImageFile(const std::string& utf8Path);
 
-// The test images, kept while the program runs so that closing and opening
+// The test images (with their marks), kept while the program runs so that closing and opening
 // the explorer again finds them. Written only by the explorer.
 extern std::vector<TestImage> explorerTestImages;

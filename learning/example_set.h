@@ -50,10 +50,12 @@ struct PreparedExamples {
 PreparedExamples PrepareExamples(std::span<const ExampleSource> sources, SearchRect range);
 
 // Where the reference positive's target box lies on each positive image: the
-// top-left corner of the same-sized patch, found within a few pixels of that
-// image's own box (boxes drawn by hand are seldom exact) as the place where
-// the fewest pixels differ clearly. The reference itself is at its box;
-// negatives get nothing.
+// top-left corner of the same-sized patch, found inside that image's own box
+// or within a few pixels of it (boxes drawn by hand are seldom exact, and
+// may frame more than the reference box holds) as the place where the fewest
+// pixels differ clearly, after the average shade difference is taken out.
+// The reference itself is at its box; negatives, and positives where the
+// patch does not fit inside the range, get nothing.
 std::vector<std::optional<FramePoint>> AlignTargets(std::span<const LearningImage> images, size_t reference);
 
 // The index of the first positive image, or nothing.

@@ -133,3 +133,19 @@ std::vector<SchemePoint> RaisedToHold(std::span<const SchemePoint> points, size_
     p.tolerance = {t[0], t[1], t[2]};
     return raised;
 }
+
+std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points, const PointTable& table) {
+    std::vector<std::vector<std::string>> lines;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const SchemePoint& p = points[k];
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(p.colour & 0xFFFFFF));
+        std::vector<std::string> line{"点 " + std::to_string(k + 1), std::to_string(p.dx) + "," + std::to_string(p.dy),
+                                      colour, PointToleranceText(p)};
+        if (k < table.cells.size()) {
+            for (const PointCell& cell : table.cells[k]) line.push_back(PointCellText(cell));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}

@@ -47,6 +47,11 @@ std::string PointCellText(const PointCell& cell);
 // "RRGGBB" and the tolerance "DRDGDB" (or "无") of a point.
 std::string PointToleranceText(const SchemePoint& point);
 
+// The lines of the table as the window lists them: "点 n", the offset
+// "dx,dy", the colour "RRGGBB", the tolerance, then one cell per image.
+inline constexpr const char* kPointTableColumns[] = {"点", "偏移", "颜色", "容差"};
+std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points, const PointTable& table);
+
 // The points with point `index`'s tolerance raised, channel by channel, just
 // enough to hold on every positive where it misses; the others unchanged.
 std::vector<SchemePoint> RaisedToHold(std::span<const SchemePoint> points, size_t index, double similarity,

@@ -34,3 +34,17 @@ TEST(ImageMark, OutcomeSaysWhetherTheSearchDidWhatTheMarkSays) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageMark, SchemeBoxSurroundsEveryPoint) {
+    const auto scheme = ParseMultiColour("FF0000", "5|-2|00FF00,-3|7|0000FF", 0.9);
+    ASSERT_TRUE(scheme);
+    const SearchRect box = SchemeBoxAt(*scheme, {100, 50}, 2);
+    EXPECT_EQ(box.left, 95);
+    EXPECT_EQ(box.top, 46);
+    EXPECT_EQ(box.right, 107);
+    EXPECT_EQ(box.bottom, 59);
+}
+
+} // namespace

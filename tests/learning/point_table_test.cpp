@@ -51,6 +51,10 @@ TEST(PointTable, ShowsWherePointsMissAndRaisingMakesThemHold) {
         EXPECT_EQ(PointCellText(table.cells[k][2]), "—");
     }
 
+    const auto lines = PointTableLines(points, table);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"点 2", "12,14", "E0A020", "无", "√ 0", "× 差 14", "—"}));
+
     // Raise each point: the evening then holds and the search finds it there.
     for (size_t k = 0; k < points.size(); ++k) points = RaisedToHold(points, k, similarity, set.images, anchors);
     EXPECT_EQ(PointToleranceText(points[0]), "0E0E0E");

@@ -231,6 +231,21 @@ TEST(SchemeLearner, HandDrawnBoxesAreAlignedOnTheTarget) {
     EXPECT_EQ(places[1]->x, 70);
     EXPECT_EQ(places[1]->y, 180);
     ExpectDoesWhatMarksSay(set.input, LearnScheme(set.input));
+
+    // The reference box holds only the icon and the label's start, the other
+    // box frames a much darker button whole (and then some): the part is
+    // found inside it.
+    Screen& c = set.Add(Cluttered("c", 73));
+    DrawButton(c, 200, 60, {.shade = -60});
+    set.input.images[0].box = {160, 132, 184, 142};
+    LearningImage whole = Positive(c, 190, 50);
+    whole.box.right += 20;
+    whole.box.bottom += 20;
+    set.input.images[1] = whole;
+    const std::vector<std::optional<FramePoint>> part = AlignTargets(set.input.images, 0);
+    ASSERT_TRUE(part[1]);
+    EXPECT_EQ(part[1]->x, 210);
+    EXPECT_EQ(part[1]->y, 72);
 }
 
 TEST(SchemeLearner, ScanOrderAgreesWithTheReferenceSearch) {
