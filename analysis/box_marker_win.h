@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 inline constexpr char kBoxMarkerCaption[] = "框出目标";
 inline constexpr char kBoxMarkerOkButton[] = "按钮_确定框";

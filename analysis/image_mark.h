@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 enum class MarkKind {
     None,         // not marked: the image is only searched

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/text_convert.h"
+#include "plugin/colour_spec.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 #include "analysis/box_marker_win.h"
 #include "analysis/explorer_layout.h"
-#include "app/main_window_win.h"
 #include "platform/com_win.h"
 #include "platform/controls_win.h"
 #include "platform/dpi_scale.h"
@@ -26,6 +25,8 @@
 #include "platform/text_win.h"
 #include "platform/window_win.h"
 #include "plugin/bitmap_file.h"
+#include "plugin/colour_spec.h"
+#include "ui/main_seam_win.h"
 
 std::vector<TestImage> explorerTestImages;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/match_explorer.h"
+#include "ui/globals.h"
 
 // What the explorer's "多图取点" and "点与图对照" buttons do, handed in by
 // whoever opens it; a missing one leaves its button without effect.
@@ -44,6 +45,3 @@ HWND FindMatchExplorer();
 // A BMP or PNG file as a picture; nullopt when it is missing or cannot be read.
 std::optional<Picture> ReadImageFile(const std::string& utf8Path);
 
-// The test images (with their marks), kept while the program runs so that closing and opening
-// the explorer again finds them. Written only by the explorer.
-extern std::vector<TestImage> explorerTestImages;

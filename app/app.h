@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "app/version.h"
+#include "ui/globals.h"
 
 inline constexpr char kProductName[] = "Tessel";
 inline constexpr char kVersion[] = TESSEL_VERSION_TEXT;

@@ -1,5 +1,4 @@
-#include "app/globals.h"
+#include "ui/globals.h"
 
 Folders folders;
-AppSettings settings;
 AppInfo appInfo;

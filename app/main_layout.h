@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "platform/control_spec.h"
-
-inline constexpr char kMainTab[] = "高级选择夹1";
-inline constexpr char kColourPage[] = "多点找色";
-inline constexpr char kImagePage[] = "找图";
+#include "ui/page_names.h"
 
 ControlTable MainFrameControls();
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "analysis/analysis_menu_win.h"
+#include "app/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
@@ -210,6 +210,9 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
         mainWindow = this;
+        AttachMainWindow({Hwnd(), &controls_, [this](std::string_view timerName, UINT milliseconds) {
+                              SetTimerInterval(timerName, milliseconds);
+                          }});
         OnCreate();
         return 0;
     case WM_COMMAND:
@@ -240,6 +243,9 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             PostQuitMessage(0);
         }
         return 0;
+    case WM_NCDESTROY:
+        DetachMainWindow(Hwnd());
+        return WindowBase::HandleMessage(msg, wp, lp);
     default:
         return WindowBase::HandleMessage(msg, wp, lp);
     }
@@ -249,20 +255,4 @@ void MainWindow::OnFinalMessage() {
     if (mainWindow == this) {
         mainWindow = nullptr;
     }
-}
-
-HWND MainControl(std::string_view name) {
-    return mainWindow ? mainWindow->Control(name) : nullptr;
-}
-
-std::string MainControlText(std::string_view name) {
-    return GetWindowTextUtf8(MainControl(name));
-}
-
-void SetMainControlText(std::string_view name, std::string_view text) {
-    SetWindowTextUtf8(MainControl(name), text);
-}
-
-HWND MainHwnd() {
-    return mainWindow ? mainWindow->Hwnd() : nullptr;
 }

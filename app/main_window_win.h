@@ -1,5 +1,6 @@
 // MainWindow: the top row, the tab control with its two pages, the menu and
-// the timers. Handlers of the subsystems find its controls by name.
+// the timers. Handlers of the subsystems find its controls by name through
+// the seam under them (ui/main_seam_win.h).
 #pragma once
 
 #include <windows.h>
@@ -8,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/events_win.h"
 #include "platform/controls_win.h"
 #include "platform/scoped_win.h"
 #include "platform/window_win.h"
+#include "ui/events_win.h"
+#include "ui/main_seam_win.h"
 
 class MainWindow : public WindowBase {
 public:
@@ -47,11 +49,6 @@ private:
     std::vector<EventTable> events_;
 };
 
-// The one main window while it exists (owned by the start-up sequence).
+// The one main window while it exists (owned by the start-up sequence). The
+// pages reach it through ui/main_seam_win.h, which it sets up when created.
 extern MainWindow* mainWindow;
-
-// Lookups on the main window, for handlers.
-HWND MainControl(std::string_view name);
-std::string MainControlText(std::string_view name);
-void SetMainControlText(std::string_view name, std::string_view text);
-HWND MainHwnd();

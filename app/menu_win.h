@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 // The items of the menu "菜单", in order.
 std::span<const std::string_view> MenuItems();

@@ -6,13 +6,13 @@
 #include <new>
 
 #include "app/app.h"
-#include "app/globals.h"
 #include "app/main_window_win.h"
 #include "app/provisioning.h"
 #include "net/http_fetch.h"
 #include "platform/sha256_win.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
 
 void ProvisionPlugin() {
     ProvisionServices services;

@@ -1,7 +1,7 @@
 // Program entry pieces: the globals' lifetime and the start-up sequence.
 #pragma once
 
-#include "app/globals.h"
+#include "ui/globals.h"
 
 // workFolder (per-user temporary folder), pluginFolder ("C:\dmdll\") and
 // desktopFolder (the user's desktop), each with a trailing separator.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 inline constexpr int kMaxAutoSchemePoints = 12;
 

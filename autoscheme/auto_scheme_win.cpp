@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "analysis/match_analysis.h"
-#include "app/main_window_win.h"
 #include "autoscheme/auto_scheme.h"
 #include "autoscheme/auto_scheme_text.h"
 #include "colour/colour_page_win.h"
@@ -13,6 +12,7 @@
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/colour_spec.h"
+#include "ui/main_seam_win.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "binding/bind_mode_dialog_win.h"
 
-#include "app/main_window_win.h"
 #include "binding/bind_mode_layout.h"
 #include "platform/text_win.h"
+#include "ui/main_seam_win.h"
 
 bool BindModeDialog::Create(HWND owner) {
     font_.Reset(CreateUiFont());

@@ -8,14 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// 1 while the plug-in is bound to a target window, else 0. Written only by
-// the bind button's handler.
-extern std::int32_t isBound;
-// The picker's icon while a pick drag is under way (the picture box is empty
-// then); empty otherwise. Written only by the picker's handlers.
-extern std::vector<std::uint8_t> pickerPicture;
+#include "ui/globals.h"
 
-// Both globals back to their start values.
+// Both globals (ui/globals.h) back to their start values.
 void ResetBindingGlobals();
 
 inline constexpr char kBindCaption[] = "绑定";

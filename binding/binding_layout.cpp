@@ -1,6 +1,6 @@
 #include "binding/binding_layout.h"
 
-#include "app/main_layout.h"
+#include "ui/page_names.h"
 
 namespace {
 

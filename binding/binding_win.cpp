@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/main_window_win.h"
 #include "binding/bind_mode_dialog_win.h"
 #include "binding/binding.h"
 #include "platform/picture_box_win.h"
@@ -11,6 +10,7 @@
 #include "platform/window_win.h"
 #include "plugin/dm_plugin.h"
 #include "resources/picker_icon.h"
+#include "ui/main_seam_win.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void OnPickerMouseDown(HWND picker) {
     SetCapture(picker);
     pickerPicture = GetPictureBytes(picker);
     SetPictureBytes(picker, {});
-    mainWindow->SetTimerInterval(kPickerTimer, kPickerInterval);
+    SetMainTimer(kPickerTimer, kPickerInterval);
 }
 
 void OnPickerTick(HWND) {
@@ -125,9 +125,7 @@ void OnPickerTick(HWND) {
 }
 
 void OnPickerMouseUp(HWND picker) {
-    if (mainWindow) {
-        mainWindow->SetTimerInterval(kPickerTimer, 0);
-    }
+    SetMainTimer(kPickerTimer, 0);
     // A release without a press on the picker (pressed elsewhere, or the
     // second click of a double click) has no icon to give back.
     if (!pickerPicture.empty()) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 // Handlers of the handle picker, bind button and mode labels.
 EventTable BindingEvents();

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/globals.h"
 #include "colour/colour_table.h"
 #include "platform/text_convert.h"
+#include "ui/globals.h"
 
 ActiveCodeSettings activeCodeSettings;
 

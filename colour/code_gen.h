@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "ui/globals.h"
 
 // The settings of the dialect last chosen in either dialect combo box, copied
 // from `settings` at the time of the choice.
@@ -22,9 +23,6 @@ struct ActiveCodeSettings {
     std::string returnY;
     bool clickWhenFound = false;  // only the 乐玩 lines use it
 };
-
-// Written only by SelectDialect; read by both code generators.
-extern ActiveCodeSettings activeCodeSettings;
 
 // The dialects, in the order of the items of both dialect combo boxes.
 inline constexpr char kDialectYiyuyan[] = "易语言";

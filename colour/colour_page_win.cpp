@@ -5,14 +5,14 @@
 #include <array>
 #include <optional>
 
-#include "app/globals.h"
-#include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
 
 std::vector<HWND> testButtons;
 std::vector<HWND> copyButtons;
@@ -110,7 +110,7 @@ void SyncRowIndicator() {
 // ---- Row buttons -------------------------------------------------------
 
 // A length of the page's layout at the scale MainWindow's controls have now.
-int Scaled(int value) { return ScaleLength(value, mainWindow ? mainWindow->Controls().Dpi() : kDesignDpi); }
+int Scaled(int value) { return ScaleLength(value, MainDpi()); }
 
 // Where the grid stands in the window that holds it (the page).
 POINT GridOrigin(HWND grid) {
@@ -323,9 +323,7 @@ void OnMainWindowCreated(HWND) {
         SetUpGrid(grid);
     }
     EnablePickButtons(false);
-    if (mainWindow) {
-        mainWindow->SetTimerInterval(kRowTimer, kRowTimerInterval);
-    }
+    SetMainTimer(kRowTimer, kRowTimerInterval);
 }
 
 // Columns, rows, header and the row buttons follow the window's new scale.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/events_win.h"
 #include "colour/colour_table.h"
+#include "ui/events_win.h"
 
 // The page's similarity, read by the live test, the code and the auto-scheme.
 inline constexpr char kSimilarityEdit[] = "编辑框_相似度";
@@ -40,9 +40,6 @@ void SetCurrentRowColours(ColourPoint first, const std::string& colourList);
 extern std::vector<HWND> testButtons;
 extern std::vector<HWND> copyButtons;
 extern std::vector<HWND> deleteButtons;
-
-// The rows behind the grid, mirrored into it by every operation of the page.
-extern ColourSchemeTable schemeTable;
 
 // Handlers, named as the page's design names them.
 void NewScheme();

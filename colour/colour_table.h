@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "colour/colour_layout.h"
+#include "ui/globals.h"
 
 // A picked pixel, relative to the target window's outer corner (or to the
 // screen's corner when no window is chosen).
@@ -46,11 +47,6 @@ struct ColourScheme {
 struct ColourSchemeTable {
     std::vector<ColourScheme> rows;  // grid row r (1-based, below the header) is rows[r - 1]
 };
-
-// Program-wide state of the table, written only by the colour page and by
-// the overlay through AddPointToCurrentRow / SetCurrentRowRange.
-extern std::int32_t currentRow;  // grid row being worked on; 0 = none
-extern ColourPoint firstPoint;   // first point of the scheme last started
 
 // The grid's columns, left to right; its place and row height are in the
 // page's control table (colour_layout.h).

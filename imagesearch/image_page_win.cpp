@@ -9,9 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_layout.h"
-#include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
 #include "imagesearch/image_search.h"
@@ -20,6 +17,9 @@
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
+#include "ui/page_names.h"
 
 namespace {
 

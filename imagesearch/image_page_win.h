@@ -3,7 +3,7 @@
 // search and its line of code.
 #pragma once
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 // Handlers of the image search page.
 EventTable ImageSearchEvents();

@@ -11,7 +11,7 @@
 
 #include "analysis/image_mark.h"
 #include "analysis/match_explorer.h"
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 struct FramePoint {
     int x = 0;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "analysis/match_analysis.h"
-#include "app/main_window_win.h"
+#include "ui/main_seam_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
 #include "learning/learning_text.h"

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "plugin/colour_spec.h"
+#include "search/scan_order.h"
 
 namespace {
 
@@ -483,22 +484,9 @@ LearningResult Learner::Run() {
 } // namespace
 
 bool ScansBefore(FramePoint a, FramePoint b, SearchRect region, int direction) {
-    const int cx = region.left + (region.right - region.left) / 2;
-    const int cy = region.top + (region.bottom - region.top) / 2;
-    auto key = [&](FramePoint p) -> std::array<int, 3> {
-        switch (direction) {
-        case 1: return {-p.y, p.x, 0};
-        case 2: return {p.y, -p.x, 0};
-        case 3: return {-p.y, -p.x, 0};
-        case 4: return {std::max(std::abs(p.x - cx), std::abs(p.y - cy)), p.y, p.x};
-        case 5: return {p.x, p.y, 0};
-        case 6: return {p.x, -p.y, 0};
-        case 7: return {-p.x, p.y, 0};
-        case 8: return {-p.x, -p.y, 0};
-        default: return {p.y, p.x, 0};
-        }
-    };
-    return key(a) < key(b);
+    const int cx = CentreOf(region.left, region.right);
+    const int cy = CentreOf(region.top, region.bottom);
+    return OrderKey(a.x, a.y, direction, cx, cy) < OrderKey(b.x, b.y, direction, cx, cy);
 }
 
 LearningResult LearnScheme(const LearningInput& input) {

@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_window_win.h"
 #include "autoscheme/auto_scheme_win.h"
 #include "binding/binding.h"
 #include "colour/colour_page_win.h"
@@ -15,6 +13,8 @@
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
+#include "ui/main_seam_win.h"
 
 namespace {
 

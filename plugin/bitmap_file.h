@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 // Largest width or height accepted from a file; anything larger is treated as
 // a damaged header.

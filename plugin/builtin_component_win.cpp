@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/match_analysis.h"
 #include "platform/text_convert.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
+#include "plugin/match_texts.h"
 #include "plugin/picture_cache.h"
 #include "plugin/screen_source_win.h"
-#include "plugin/search_engine.h"
+#include "search/all_matches.h"
+#include "search/search_engine.h"
 
 namespace {
 

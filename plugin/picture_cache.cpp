@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "plugin/bitmap_file.h"
+#include "plugin/colour_spec.h"
 
 namespace {
 

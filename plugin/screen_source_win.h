@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 // 0x00RRGGBB pixels, rows top-down (a top-down 32-bit DIB's layout, which is
 // what the search engine reads).

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/globals.h"
+#include "platform/folders.h"
 #include "platform/text_win.h"
 #include "settings/code_settings_layout.h"
 #include "settings/plugin_settings_layout.h"

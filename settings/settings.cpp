@@ -1,8 +1,10 @@
 #include "settings/settings.h"
 
-#include "app/globals.h"
 #include "platform/file_io.h"
+#include "platform/folders.h"
 #include "settings/json_doc.h"
+
+AppSettings settings;
 
 namespace {
 

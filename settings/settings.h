@@ -37,6 +37,10 @@ struct AppSettings {
     PluginSettings damo;
 };
 
+// The settings as the file held them at start or at the last save (the list
+// of every program-wide variable is ui/globals.h).
+extern AppSettings settings;  // settings (LoadSettings)
+
 // One section of a save: its key ("易语言", "按键", "乐玩" or "大漠") and the
 // (key, text) pairs written into it, in order.
 struct SettingsSection {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/colour_spec.h"
+
 namespace {
 
 TEST(ImageMark, OutcomeSaysWhetherTheSearchDidWhatTheMarkSays) {

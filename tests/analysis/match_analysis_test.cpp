@@ -1,32 +1,19 @@
 #include "analysis/match_analysis.h"
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "plugin/search_reference.h"
+#include "plugin/colour_spec.h"
+#include "search/search_reference.h"
+#include "tests/support/test_frames.h"
 
 namespace {
 
-struct Frame {
-    int width;
-    int height;
-    int stride;
-    std::vector<uint32_t> pixels;
-
-    Frame(int w, int h, int padding = 0) : width(w), height(h), stride(w + padding), pixels(size_t(stride) * h) {}
-    uint32_t& At(int x, int y) { return pixels[size_t(y) * stride + x]; }
-    PixelView View() const { return {pixels.data(), width, height, stride}; }
-    SearchRect All() const { return {0, 0, width - 1, height - 1}; }
-};
-
-std::string Hex6(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-    return text;
-}
+using Frame = TestFrame;
 
 // The plain way: every position in scan order, every point or pixel compared.
 std::vector<reference::Position> BruteScheme(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
@@ -101,29 +88,12 @@ std::string Describe(const SimilarityInterval& i) {
     return i.any ? std::to_string(i.low) + "–" + std::to_string(i.high) : "none";
 }
 
-struct Random {
-    std::mt19937 rng;
-    explicit Random(uint32_t seed) : rng(seed) {}
-    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
+// Random frames (tests/support/test_frames.h) with jitter of every size, so
+// that positions need every kind of widening.
+struct Random : RandomFrames {
+    using RandomFrames::RandomFrames;
 
-    // A few colours with jitter of every size, so that positions need every
-    // kind of widening, and noise in the unused top byte.
-    Frame Make(int w, int h) {
-        std::vector<uint32_t> palette;
-        int colours = Int(2, 4);
-        for (int i = 0; i < colours; ++i) palette.push_back(static_cast<uint32_t>(Int(0, 0xFFFFFF)));
-        Frame frame(w, h, Int(0, 3));
-        for (uint32_t& p : frame.pixels) p = palette[0] ^ 0x808080; // padding, never looked at
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                uint32_t c = palette[Int(0, colours - 1)];
-                if (Chance(30)) c ^= static_cast<uint32_t>(Int(0, 127)) << (8 * Int(0, 2));
-                frame.At(x, y) = c | (static_cast<uint32_t>(Int(0, 255)) << 24);
-            }
-        }
-        return frame;
-    }
+    Frame Make(int w, int h) { return RandomFrames::Make(w, h, {4, 30, 127, true}); }
 
     SearchRect Rect(const Frame& f) {
         if (Chance(40)) return f.All();
@@ -254,8 +224,7 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
 }
 
 TEST(MatchAnalysis, ScoresAndVerdicts) {
-    Frame frame(6, 3);
-    for (uint32_t& p : frame.pixels) p = 0x000000;
+    Frame frame(6, 3, 0x000000);
     frame.At(1, 1) = 0xFF0000;
     frame.At(2, 1) = 0x00F000; // 15 away from 00FF00 in green
     frame.At(4, 1) = 0xFF0000;

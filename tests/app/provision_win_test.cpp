@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 #include "app/provisioning.h"
 #include "net/http_fetch.h"
 #include "platform/file_io.h"

@@ -8,7 +8,7 @@
 #include "analysis/match_analysis.h"
 #include "colour/colour_table.h"
 #include "plugin/colour_spec.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 
 namespace {
 

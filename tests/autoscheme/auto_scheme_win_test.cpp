@@ -14,7 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/text_win.h"
 #include "plugin/colour_spec.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 #include "resources/cursor_files.h"
 #include "tests/support/gui_win.h"
 

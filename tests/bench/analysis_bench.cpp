@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "analysis/match_analysis.h"
-#include "plugin/search_engine.h"
+#include "plugin/colour_spec.h"
+#include "search/search_engine.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "autoscheme/auto_scheme.h"
 #include "plugin/colour_spec.h"
-#include "plugin/search_engine.h"
-#include "plugin/search_parallel.h"
-#include "plugin/search_reference.h"
+#include "search/search_engine.h"
+#include "search/thread_split.h"
+#include "search/search_reference.h"
 
 namespace {
 

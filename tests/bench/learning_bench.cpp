@@ -17,7 +17,7 @@
 
 #include "learning/point_table.h"
 #include "learning/scheme_learner.h"
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "plugin/colour_spec.h"
-#include "plugin/search_engine.h"
-#include "plugin/search_parallel.h"
-#include "plugin/search_reference.h"
+#include "search/search_engine.h"
+#include "search/thread_split.h"
+#include "search/search_reference.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

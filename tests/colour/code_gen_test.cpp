@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 
 namespace {
 

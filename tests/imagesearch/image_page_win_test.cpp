@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 #include "overlay/capture_overlay_win.h"
 #include "overlay/overlay.h"
 #include "platform/file_io.h"

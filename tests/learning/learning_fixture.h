@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "learning/example_set.h"
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 namespace learning_test {
 

@@ -18,7 +18,7 @@
 #include "learning/scheme_points.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
 #include "tests/support/gui_win.h"
 

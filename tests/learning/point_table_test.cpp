@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "learning/scheme_learner.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "learning/learning_text.h"
 #include "learning/scheme_points.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "plugin/colour_spec.h"
-#include "plugin/search_engine.h"
-#include "plugin/search_reference.h"
+#include "search/search_engine.h"
+#include "search/search_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/bitmap_file.h"
+#include "plugin/match_texts.h"
 
 namespace {
 

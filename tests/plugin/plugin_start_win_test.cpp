@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 #include "platform/file_io.h"
 #include "plugin/builtin_component_win.h"
 #include "plugin/dm_plugin.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 #include "colour/code_gen.h"
 #include "platform/text_win.h"
 #include "settings/code_settings_layout.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 #include "platform/file_io.h"
 
 namespace {

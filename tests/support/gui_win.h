@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "app/globals.h"
+#include "ui/globals.h"
 
 // A fresh folder under the system temporary folder, removed at the end.
 class TempFolder {

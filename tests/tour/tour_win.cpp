@@ -33,7 +33,7 @@
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
 #include "plugin/screen_source_win.h"
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 #include "settings/code_settings_layout.h"
 #include "settings/settings.h"
 #include "tests/support/gui_win.h"

@@ -1,7 +1,8 @@
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 
 #include <gtest/gtest.h>
 
+#include "plugin/colour_spec.h"
 namespace {
 
 using reference::Position;

@@ -5,29 +5,31 @@
 // position back. search_reference.h holds the same searches written as plainly
 // as possible; both must find the same position for every input.
 //
-// Directions (scan order of candidate positions; any other value acts as 0):
-//   0 rows top→bottom, each left→right      5 columns left→right, each top→bottom
-//   1 rows bottom→top, each left→right      6 columns left→right, each bottom→top
-//   2 rows top→bottom, each right→left      7 columns right→left, each top→bottom
-//   3 rows bottom→top, each right→left      8 columns right→left, each bottom→top
-//   4 outward from the centre: with the centre cx = left + (right − left) / 2,
-//     cy = top + (bottom − top) / 2 (integer halves rounded down) of the
-//     candidate region, positions come in rings of equal Chebyshev distance
-//     max(|x − cx|, |y − cy|), nearest ring first, and within a ring row by
-//     row top→bottom, each row left→right.
-//
-// Candidate region: for a multi-point colour the rectangle clipped to the view
-// (positions whose offset points fall outside it are skipped, which does not
-// move the centre); for a picture the top-left corners at which the whole
-// picture fits inside the clipped rectangle.
+// Directions and candidate regions: scan_order.h. How the searches stay fast
+// without changing what they find, one concern a file in this folder:
+// - scan_order: every search is a walk over rows of candidate positions. A
+//   "row finder" answers "the first position in this row segment, from this
+//   end, that matches", and the walk asks it in the order of the direction.
+// - thread_split: long searches split their candidate region across cores.
+// - multi_colour_search and anchor_walk: multi-point colours, and pictures
+//   at full similarity, anchor on their rarest point (frame_sample); a vector
+//   loop skips the positions whose anchor pixel does not match, and the few
+//   left are checked point by point, rarest first (colour_bounds).
+// - picture_search: the choice between the picture strategies, by named
+//   cost estimates; picture_points orders a picture's pixels.
+// - picture_miss_count: below similarity 1, misses counted for a block of
+//   positions at once.
+// - picture_exact_hash: exact searches by rolling hashes.
+// - kernels_sse2, kernels_avx2: the vector loops, one file per instruction
+//   set (vector_use says which may run).
+// - all_matches: every match rather than the first.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "plugin/colour_spec.h"
+#include "search/colour_match.h"
 
 // Pixels 0x00RRGGBB (the top byte is ignored), rows top-down, `stride` pixels
 // from one row to the next.
@@ -109,6 +111,3 @@ int64_t RequiredMatches(double similarity, int64_t compared);
 // searches that start after the call.
 void SetSearchVectorsEnabled(bool enabled);
 bool SearchVectorsEnabled();
-
-// The text form of FindPicE: "index|x|y", "-1|-1|-1" when nothing was found.
-std::string FoundPictureText(const FoundPicture& found);

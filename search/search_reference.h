@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 namespace reference {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/events_win.h"
+#include "ui/events_win.h"
 
 inline constexpr char kAnalysisMenuCaption[] = "分析";
 

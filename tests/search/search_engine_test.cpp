@@ -1,4 +1,4 @@
-#include "plugin/search_engine.h"
+#include "search/search_engine.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,29 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/search_parallel.h"
-#include "plugin/search_reference.h"
+#include "plugin/colour_spec.h"
+#include "plugin/match_texts.h"
+#include "search/search_reference.h"
+#include "search/thread_split.h"
+#include "tests/support/test_frames.h"
 
 namespace {
 
-// A frame of pixels with room after each row, which searches must never look
-// at: the padding holds `paddingColour` so a stray read would show as a find.
-struct Frame {
-    int width;
-    int height;
-    int stride;
-    std::vector<uint32_t> pixels;
-
-    Frame(int w, int h, uint32_t fill, int padding = 0, uint32_t paddingColour = 0)
-        : width(w), height(h), stride(w + padding), pixels(static_cast<size_t>(stride) * h, paddingColour) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) At(x, y) = fill;
-        }
-    }
-    uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * stride + x]; }
-    PixelView View() const { return {pixels.data(), width, height, stride}; }
-    SearchRect All() const { return {0, 0, width - 1, height - 1}; }
-};
+using Frame = TestFrame;
 
 MultiColourScheme Scheme(const char* first, const char* offsets, double similarity = 1.0) {
     auto scheme = ParseMultiColour(first, offsets, similarity);
@@ -42,12 +28,6 @@ MultiColourScheme Scheme(const char* first, const char* offsets, double similari
 
 std::string Describe(FoundPoint p) {
     return p.found ? "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")" : "none";
-}
-
-std::string Hex6(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour & 0xFFFFFF));
-    return text;
 }
 
 Picture MakePicture(int w, int h, std::vector<uint32_t> pixels) { return Picture{w, h, std::move(pixels)}; }
@@ -270,28 +250,10 @@ TEST(SearchEngine, PicturesAreTriedInOrder) {
 
 // --- against the reference ---------------------------------------------
 
-struct RandomFrames {
-    std::mt19937 rng;
-    explicit RandomFrames(uint32_t seed) : rng(seed) {}
-
-    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
-
-    // Few colours, slightly jittered, and noise in the unused top byte.
-    Frame Make(int w, int h) {
-        std::vector<uint32_t> palette;
-        int colours = Int(2, 5);
-        for (int i = 0; i < colours; ++i) palette.push_back(static_cast<uint32_t>(Int(0, 0xFFFFFF)));
-        Frame frame(w, h, 0, Int(0, 3), palette[0]);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                uint32_t c = palette[Int(0, colours - 1)];
-                if (Chance(20)) c ^= static_cast<uint32_t>(Int(0, 3)) << (8 * Int(0, 2));
-                frame.At(x, y) = c | (static_cast<uint32_t>(Int(0, 255)) << 24);
-            }
-        }
-        return frame;
-    }
+// Random frames (tests/support/test_frames.h) with the rectangles and
+// colour texts these tests search them with.
+struct SearchRandom : RandomFrames {
+    using RandomFrames::RandomFrames;
 
     SearchRect Rect(const Frame& f) {
         if (Chance(30)) return f.All();
@@ -414,7 +376,7 @@ void TexturesAgreeWithReference() {
 }
 
 void MultiColourAgreesWithReference() {
-    RandomFrames random(20240611);
+    SearchRandom random(20240611);
     const double similarities[] = {1.0, 1.0, 0.99, 0.95, 0.9, 0.5};
     int found = 0;
     int searches = 0;
@@ -449,7 +411,7 @@ void MultiColourAgreesWithReference() {
 }
 
 void PictureAgreesWithReference() {
-    RandomFrames random(777);
+    SearchRandom random(777);
     const double similarities[] = {1.0, 1.0, 0.95, 0.9, 0.8, 0.6, 0.0};
     int found = 0;
     int searches = 0;
@@ -557,7 +519,7 @@ TEST(SearchEngine, RepeatedPatternsAgreeWithReference) {
 // of 64 positions that pictures below full similarity count together, and
 // the bands of rings of direction 4.
 void LargerFramesAgreeWithReference() {
-    RandomFrames random(31337);
+    SearchRandom random(31337);
     const double similarities[] = {1.0, 0.95, 0.9, 0.8, 0.5};
     int found = 0;
     int searches = 0;

@@ -1,4 +1,4 @@
-#include "plugin/search_parallel.h"
+#include "search/thread_split.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,15 +1,14 @@
-#include "analysis/analysis_menu_win.h"
+#include "app/analysis_menu_win.h"
 
 #include <commctrl.h>
 
 #include <string>
 
 #include "analysis/match_explorer_win.h"
-#include "app/globals.h"
-#include "autoscheme/auto_scheme_text.h"
-#include "autoscheme/auto_scheme_win.h"
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
+#include "autoscheme/auto_scheme_text.h"
+#include "autoscheme/auto_scheme_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
 #include "imagesearch/image_search.h"
@@ -19,7 +18,9 @@
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
+#include "plugin/colour_spec.h"
 #include "plugin/dm_plugin.h"
+#include "ui/globals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/search_reference.h"
+#include "search/search_reference.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,154 @@
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "search/anchor_walk.h"
+#include "search/frame_sample.h"
+#include "search/picture_exact_hash.h"
+#include "search/picture_miss_count.h"
+#include "search/picture_points.h"
+#include "search/scan_order.h"
+#include "search/search_engine.h"
+#include "search/thread_split.h"
+
+// The picture search picks one of three strategies:
+// - below similarity 1, counting misses (picture_miss_count.h);
+// - at similarity 1, the anchor walk (anchor_walk.h): anchor on the rarest
+//   point, test the rest in order of rarity where it matches;
+// - at similarity 1 with exact colours, where the anchor walk would compare
+//   many points a position (textures, repeated patterns), rolling hashes
+//   (picture_exact_hash.h), whose cost is the frame's size alone.
+// The choice compares the estimates below, in nanoseconds of one thread;
+// the same estimates decide whether a search is worth splitting.
+
+namespace {
+
+double CandidateCount(const SearchRect& candidates) {
+    return (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
+}
+
+// Counting misses: about a third of a nanosecond a position and point
+// counted, and a position is out after little more than its allowed misses.
+double EstimateMissCountingNanoseconds(const SearchRect& candidates, int64_t compared, int64_t allowedMisses) {
+    return CandidateCount(candidates) * 0.3 * static_cast<double>(std::min(compared, allowedMisses + 9));
+}
+
+// The anchor walk: the points it compares at a grid of sample positions (the
+// anchor, and the rest up to a miss, at most 1,024 of them), at about a
+// nanosecond a point after the anchor loop's third of one.
+double EstimateAnchorWalkNanoseconds(const PixelView& view, const SearchRect& candidates,
+                                     const std::vector<PicturePoint>& points) {
+    constexpr int kGridRows = 32;
+    constexpr int kGridColumns = 64;
+    const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
+    const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
+    const PicturePoint& anchorPoint = points.front();
+    const PicturePoint* restBegin = points.data() + 1;
+    const PicturePoint* restEnd = points.data() + points.size();
+    int64_t checks = 0;
+    for (int i = 0; i < rows; ++i) {
+        const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
+        for (int j = 0; j < cols; ++j) {
+            const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+            const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
+            ++checks;
+            if (!Within(origin[anchorPoint.offset], anchorPoint.bounds)) continue;
+            for (const PicturePoint* p = restBegin; p != restEnd && p - restBegin < 1024; ++p) {
+                ++checks;
+                if (!Within(origin[p->offset], p->bounds)) break;
+            }
+        }
+    }
+    const double meanChecks = static_cast<double>(checks) / (static_cast<double>(rows) * cols);
+    return CandidateCount(candidates) * (0.3 + 1.0 * (meanChecks - 1.0));
+}
+
+// Rolling hashes: about two nanoseconds a position, and the picture's height
+// of rows more to fill the column sums.
+double EstimateHashSearchNanoseconds(const SearchRect& candidates, const Picture& picture) {
+    constexpr double kNanosecondsPerPosition = 2.0;
+    return (CandidateCount(candidates) + (candidates.right - candidates.left + 1.0) * picture.height) *
+           kNanosecondsPerPosition;
+}
+
+bool ExactColours(const ColourAllowance& allowance) {
+    return std::clamp(allowance.red, 0, 255) == 0 && std::clamp(allowance.green, 0, 255) == 0 &&
+           std::clamp(allowance.blue, 0, 255) == 0;
+}
+
+// The block the hashes cover: the picture's largest block of compared pixels.
+Block HashedBlock(const Picture& picture, size_t comparedCount) {
+    const int w = picture.width;
+    const int h = picture.height;
+    std::vector<uint8_t> opaque(static_cast<size_t>(w) * h, 1);
+    if (comparedCount < opaque.size()) {
+        const uint32_t corner = picture.pixels[0] & 0xFFFFFF;
+        for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = (picture.pixels[i] & 0xFFFFFF) != corner;
+    }
+    return LargestOpaqueBlock(opaque, w, h);
+}
+
+} // namespace
+
+FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
+                       ColourAllowance allowance, double similarity, int direction) {
+    return FindPictureOnThreads(view, rect, picture, allowance, similarity, direction, SearchThreadCount());
+}
+
+FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                ColourAllowance allowance, double similarity, int direction, int maxThreads) {
+    const SearchRect r = ClipToView(view, rect);
+    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return {};
+    }
+    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    if (IsEmpty(candidates)) return {};
+
+    std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
+    const int64_t compared = static_cast<int64_t>(points.size());
+    const int64_t required = RequiredMatches(similarity, compared);
+    if (required > compared) return {};
+    const int64_t allowedMisses = compared - required;
+
+    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
+    // Exact: after the rarest, points spread over the picture, not row by
+    // row. (Counting below 1.0 keeps picture order among equally rare
+    // points: neighbouring points read neighbouring memory.)
+    if (allowedMisses == 0) Scatter(points, std::min(points.size(), kRarestHead));
+    const int cx = CentreOf(candidates.left, candidates.right);
+    const int cy = CentreOf(candidates.top, candidates.bottom);
+    if (allowedMisses > 0) {
+        const CountingFinder find(view, points, allowedMisses);
+        return ScanMaybeSplit(candidates, cx, cy, direction,
+                              EstimateMissCountingNanoseconds(candidates, compared, allowedMisses), maxThreads, find);
+    }
+
+    // Every point must match: anchor on the rarest one, test the rest in
+    // order of rarity at the positions where it does.
+    const PicturePoint anchorPoint = points.front();
+    const AnchorTester anchor(anchorPoint.bounds);
+    const PicturePoint* restBegin = points.data() + 1;
+    const PicturePoint* restEnd = points.data() + points.size();
+    const uint32_t* pixels = view.pixels;
+    const ptrdiff_t stride = view.stride;
+    auto find = [&](int y, int x0, int x1, bool forward) {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward, [&](int x) {
+            const uint32_t* origin = row + x;
+            for (const PicturePoint* p = restBegin; p != restEnd; ++p) {
+                if (!Within(origin[p->offset], p->bounds)) return false;
+            }
+            return true;
+        });
+    };
+    const double walkExpected = EstimateAnchorWalkNanoseconds(view, candidates, points);
+    const double hashExpected = EstimateHashSearchNanoseconds(candidates, picture);
+    if (ExactColours(allowance) && hashExpected < walkExpected) {
+        const Block block = HashedBlock(picture, points.size());
+        if (block.width * block.height >= kSmallestHashedBlock) {
+            return FindByHashes(view, candidates, picture, block, points, direction, hashExpected, maxThreads);
+        }
+    }
+    return ScanMaybeSplit(candidates, cx, cy, direction, walkExpected, maxThreads, find);
+}

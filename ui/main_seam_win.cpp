@@ -1,0 +1,32 @@
+#include "ui/main_seam_win.h"
+
+#include "platform/controls_win.h"
+#include "platform/dpi_scale.h"
+#include "platform/text_win.h"
+
+namespace {
+
+// The main window while it exists; private to this seam.
+MainWindowSeam attached;
+
+}  // namespace
+
+void AttachMainWindow(MainWindowSeam seam) { attached = std::move(seam); }
+
+void DetachMainWindow(HWND hwnd) {
+    if (attached.hwnd == hwnd) attached = MainWindowSeam{};
+}
+
+HWND MainControl(std::string_view name) { return attached.controls ? attached.controls->Find(name) : nullptr; }
+
+std::string MainControlText(std::string_view name) { return GetWindowTextUtf8(MainControl(name)); }
+
+void SetMainControlText(std::string_view name, std::string_view text) { SetWindowTextUtf8(MainControl(name), text); }
+
+HWND MainHwnd() { return attached.hwnd; }
+
+int MainDpi() { return attached.controls ? attached.controls->Dpi() : kDesignDpi; }
+
+void SetMainTimer(std::string_view timerName, UINT milliseconds) {
+    if (attached.setTimer) attached.setTimer(timerName, milliseconds);
+}
