@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -49,6 +50,7 @@ public:
         PumpFor(150);
     }
     ~SceneWindow() { DestroyWindow(hwnd_); }
+    void Hide() { ShowWindow(hwnd_, SW_HIDE); }
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -119,6 +121,36 @@ void ChooseFirstMenuItem(HWND menu) {
         PostMessageW(menu, WM_KEYDOWN, key, 0);
         Sleep(50);
     }
+}
+
+// With TESSEL_SHOT_DIR set, the window as it shows on the screen is saved
+// there (a BMP named after it), for the README.
+void SaveShot(HWND window, const std::string& name) {
+    const char* folder = std::getenv("TESSEL_SHOT_DIR");
+    if (folder == nullptr) return;
+    PumpFor(300);
+    RECT r;
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    const PixelView view{static_cast<const uint32_t*>(bits), w, h, w};
+    SaveBitmap24(std::string(folder) + "/" + name + ".bmp", view, {0, 0, w - 1, h - 1});
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
@@ -300,6 +332,10 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
         EXPECT_EQ(GridCell(grid, r, 4).rfind("√", 0), 0u) << r << " " << GridCell(grid, r, 4);
         EXPECT_EQ(GridCell(grid, r, 6), "—");
     }
+    scene.Hide();
+    SetWindowPos(table, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
+    SaveShot(explorer, "learning-explorer");
+    SaveShot(table, "point-table");
     if (points->size() > 1) {
         SelectRow(grid, static_cast<int>(points->size()) - 1);
         HWND remove = FindWindowExW(table, nullptr, L"Button", L"删除该点");
