@@ -407,19 +407,11 @@ private:
 
     std::vector<std::string> ImagesInFolder(const std::string& folder) {
         std::vector<std::string> files;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(ToWide(folder + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = ToUtf8(found.cFileName);
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                    (EndsWithNoCase(name, ".bmp") || EndsWithNoCase(name, ".png"))) {
-                    files.push_back(folder + "\\" + name);
-                }
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
+        for (const FolderEntry& entry : ListFolder(folder).value_or(std::vector<FolderEntry>{})) {
+            if (!entry.isDirectory && (EndsWithNoCase(entry.name, ".bmp") || EndsWithNoCase(entry.name, ".png"))) {
+                files.push_back(folder + "\\" + entry.name);
+            }
         }
-        std::sort(files.begin(), files.end());
         if (files.empty()) ShowMessage(Hwnd(), kNoImagesInFolderMessage + folder);
         return files;
     }

@@ -1,85 +1,57 @@
+// What the two platforms' file parts share: path arithmetic and the
+// functions built on their primitives.
 #include "platform/file_io.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <limits>
 
 namespace {
 
-// The path for a UTF-8 text. Building it from char8_t makes the Windows
-// build decode UTF-8 rather than the ANSI code page. nullopt for a text the
-// platform cannot take as a path (such as invalid UTF-8 on Windows).
-std::optional<fs::path> PathFromUtf8(const std::string& utf8Path) {
-    if (utf8Path.empty()) return std::nullopt;
-    try {
-        return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& utf8Path) {
-    const auto path = PathFromUtf8(utf8Path);
-    if (!path) return std::nullopt;
-    std::error_code ec;
-    if (fs::is_directory(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return ReadWholeFile(utf8Path, std::numeric_limits<uint64_t>::max());
 }
 
-bool WriteWholeFileAtomic(const std::string& utf8Path, std::string_view bytes) {
-    const auto path = PathFromUtf8(utf8Path);
-    if (!path || !path->has_filename()) return false;
-    // A name of its own per write, so two writers never share a temporary file.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path temp = *path;
-    temp += ".";
-    temp += std::to_string(stamp);
-    temp += ".tmp";
-    bool written;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        written = !out.fail();
-    }
-    std::error_code ec;
-    if (written) {
-        fs::rename(temp, *path, ec);
-        if (!ec) return true;
-    }
-    fs::remove(temp, ec);
-    return false;
-}
-
-bool FileExistsAt(const std::string& utf8Path) {
-    const auto path = PathFromUtf8(utf8Path);
-    std::error_code ec;
-    return path && fs::exists(*path, ec);
-}
+bool FileExistsAt(const std::string& utf8Path) { return FileFactsAt(utf8Path).has_value(); }
 
 bool IsDirectoryAt(const std::string& utf8Path) {
-    const auto path = PathFromUtf8(utf8Path);
-    std::error_code ec;
-    return path && fs::is_directory(*path, ec);
+    const auto facts = FileFactsAt(utf8Path);
+    return facts && facts->isDirectory;
+}
+
+std::optional<uint64_t> FileSizeAt(const std::string& utf8Path) {
+    const auto facts = FileFactsAt(utf8Path);
+    if (!facts || facts->isDirectory) return std::nullopt;
+    return facts->size;
 }
 
 bool EnsureDirectoryAt(const std::string& utf8Path) {
-    const auto path = PathFromUtf8(utf8Path);
-    if (!path) return false;
-    std::error_code ec;
-    fs::create_directories(*path, ec);
-    return fs::is_directory(*path, ec);
+    if (utf8Path.empty()) return false;
+    if (const auto facts = FileFactsAt(utf8Path)) return facts->isDirectory;
+    // The parents first; each level only when it is missing, so the walk
+    // stops at the first folder that exists.
+    const std::string parent = ParentFolderOf(utf8Path);
+    if (!parent.empty() && !EnsureDirectoryAt(parent)) return false;
+    CreateDirectoryAt(utf8Path);  // another writer may have made it meanwhile
+    return IsDirectoryAt(utf8Path);
+}
+
+std::string ParentFolderOf(std::string_view utf8Path) {
+    size_t end = utf8Path.size();
+    while (end > 0 && IsSeparator(utf8Path[end - 1])) --end;
+    const bool driveRoot = end == 2 && utf8Path[1] == ':' && IsDriveLetter(utf8Path[0]);
+    if (end == 0 || driveRoot) return {};  // a root has no parent
+    const size_t separator = utf8Path.find_last_of("/\\", end - 1);
+    if (separator == std::string_view::npos) return {};
+    size_t parentEnd = separator;
+    while (parentEnd > 0 && IsSeparator(utf8Path[parentEnd - 1])) --parentEnd;
+    if (parentEnd == 0) return std::string(utf8Path.substr(0, 1));  // "/a" → "/"
+    if (parentEnd == 2 && utf8Path[1] == ':' && IsDriveLetter(utf8Path[0])) {
+        return std::string(utf8Path.substr(0, 3));  // "C:\a" → "C:\"
+    }
+    return std::string(utf8Path.substr(0, parentEnd));
 }

@@ -1,9 +1,9 @@
 #include "platform/text_convert.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
+
+#include "platform/decimal_text.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The decimal number at the start of a text, split into its sign and the
-// unsigned part that std::from_chars reads (it takes no leading '+').
+// unsigned part that ReadDecimal reads (it takes no leading '+').
 struct NumberPrefix {
     bool negative = false;
     std::string_view body;       // empty when the text starts with no number
@@ -93,12 +93,10 @@ T ParseNumber(std::string_view text) {
     const NumberPrefix prefix = ScanNumber(text);
     if (prefix.body.empty()) return 0;
     T value = 0;
-    const auto [ptr, ec] = std::from_chars(prefix.body.data(), prefix.body.data() + prefix.body.size(), value,
-                                           std::chars_format::general);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
+    const DecimalRead result = ReadDecimal(prefix.body, value);
+    if (result == DecimalRead::outOfRange) {
         value = prefix.leadExponent >= 0 ? std::numeric_limits<T>::max() : T(0);
-    } else if (ec != std::errc()) {
+    } else if (result != DecimalRead::ok) {
         value = 0;
     }
     return prefix.negative ? -value : value;

@@ -1,9 +1,9 @@
 #include "plugin/bitmap_file.h"
 
-#include <fstream>
 #include <limits>
 #include <string>
-#include <system_error>
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -155,27 +155,6 @@ std::vector<uint8_t> WriteBitmap24(const PixelView& view, SearchRect inclusiveRe
 bool SaveBitmap24(std::string_view utf8Path, const PixelView& view, SearchRect inclusiveRect) {
     const std::vector<uint8_t> bytes = WriteBitmap24(view, inclusiveRect);
     if (bytes.empty() || utf8Path.empty()) return false;
-    const std::filesystem::path target = PathFromUtf8(utf8Path);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    bool written = false;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            file.close();
-            written = !file.fail();
-        }
-    }
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, target, error);
-        if (!error) return true;
-    }
-    std::filesystem::remove(temporary, error);
-    return false;
-}
-
-std::filesystem::path PathFromUtf8(std::string_view utf8Path) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
+    return WriteWholeFileAtomic(std::string(utf8Path),
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

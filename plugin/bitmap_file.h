@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,11 +27,7 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes);
 std::vector<uint8_t> WriteBitmap24(const PixelView& view, SearchRect inclusiveRect);
 
 // Writes WriteBitmap24's bytes to `utf8Path` through a temporary file beside
-// it that is then renamed over the target, so the target is either the old
-// file or the complete new one. False when the rectangle is empty or the file
+// it that is then renamed over the target (WriteWholeFileAtomic), so the
+// target is either the old file or the complete new one. False when the rectangle is empty or the file
 // cannot be written.
 bool SaveBitmap24(std::string_view utf8Path, const PixelView& view, SearchRect inclusiveRect);
-
-// A UTF-8 text as a filesystem path on every platform (on Windows the
-// narrow-string constructor would read it in the ANSI code page).
-std::filesystem::path PathFromUtf8(std::string_view utf8Path);

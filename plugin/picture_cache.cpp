@@ -1,9 +1,9 @@
 #include "plugin/picture_cache.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
+#include <span>
 
+#include "platform/file_io.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_spec.h"
 
@@ -11,8 +11,7 @@ namespace {
 
 // No readable bitmap is longer than the largest V5 header with masks and
 // kMaxBitmapSide² 32-bit pixels; anything longer is refused unread.
-constexpr uintmax_t kMaxBitmapFileSize =
-    14 + 124 + 12 + uintmax_t{kMaxBitmapSide} * kMaxBitmapSide * 4;
+constexpr uint64_t kMaxBitmapFileSize = 14 + 124 + 12 + uint64_t{kMaxBitmapSide} * kMaxBitmapSide * 4;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -24,37 +23,27 @@ bool IsAbsoluteName(std::string_view name) {
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, uintmax_t size) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
-}
-
 } // namespace
 
 std::shared_ptr<const Picture> PictureCache::Load(std::string_view utf8Path) {
-    const std::filesystem::path path = PathFromUtf8(utf8Path);
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path, error);
-    const uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
-    const auto modified = regular && !error ? std::filesystem::last_write_time(path, error)
-                                            : std::filesystem::file_time_type{};
+    const std::string path(utf8Path);
+    const std::optional<FileFacts> facts = FileFactsAt(path);
     auto existing = entries.find(utf8Path);
-    if (!regular || error || size > kMaxBitmapFileSize) {
+    if (!facts || facts->isDirectory || facts->size > kMaxBitmapFileSize) {
         if (existing != entries.end()) entries.erase(existing);
         return nullptr;
     }
+    const int64_t modified = facts->modified;
+    const uint64_t size = facts->size;
     if (existing != entries.end() && existing->second.modified == modified && existing->second.size == size) {
         existing->second.lastUse = ++useCounter;
         return existing->second.picture;
     }
 
     std::shared_ptr<const Picture> picture;
-    if (auto bytes = ReadWholeFile(path, size)) {
-        if (auto decoded = ReadBitmap(*bytes)) picture = std::make_shared<const Picture>(std::move(*decoded));
+    if (auto bytes = ReadWholeFile(path, kMaxBitmapFileSize)) {
+        const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        if (auto decoded = ReadBitmap(data)) picture = std::make_shared<const Picture>(std::move(*decoded));
     }
     if (!picture) {
         if (existing != entries.end()) entries.erase(existing);

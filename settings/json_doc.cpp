@@ -1,12 +1,13 @@
 #include "settings/json_doc.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/decimal_text.h"
 
 namespace {
 
@@ -445,8 +446,8 @@ private:
             if (negative) exponent = -exponent;
         }
         double number = 0;
-        const auto result = std::from_chars(s.data() + start, s.data() + pos, number);
-        if (result.ec == std::errc::result_out_of_range) {
+        const DecimalRead result = ReadDecimal(s.substr(start, pos - start), number);
+        if (result == DecimalRead::outOfRange) {
             // Beyond the doubles in one direction or the other: the position
             // of the first significant digit tells which.
             int64_t magnitude;
@@ -459,7 +460,7 @@ private:
             }
             number = magnitude > 0 ? HUGE_VAL : 0.0;
             if (s[start] == '-') number = -number;
-        } else if (result.ec != std::errc() || result.ptr != s.data() + pos) {
+        } else if (result != DecimalRead::ok) {
             return false;
         }
         out = MakeNumber(number);
@@ -502,16 +503,10 @@ void AppendNumber(std::string& out, double v) {
         out += "Infinity";
         return;
     }
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));  // "d.ddde+XX"
-    const size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e)) {
-        if (c != '.') digits += c;
-    }
+    const ShortestDecimal shortest = ShortestDigits(v);
+    const std::string& digits = shortest.digits;
     const int k = static_cast<int>(digits.size());
-    const int n = std::atoi(std::string(sci.substr(e + 1)).c_str()) + 1;
+    const int n = shortest.pointPosition;
     if (k <= n && n <= 21) {
         out += digits;
         out.append(static_cast<size_t>(n - k), '0');

@@ -1,5 +1,6 @@
 #include "plugin/bitmap_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 

@@ -1,5 +1,6 @@
 #include "plugin/picture_cache.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
