@@ -2,10 +2,9 @@
 #pragma once
 
 #include "platform/control_spec.h"
+#include "platform/window_placement.h"
 
 inline constexpr char kExplorerCaption[] = "匹配分析";
-inline constexpr int kExplorerWidth = 780;
-inline constexpr int kExplorerHeight = 660;
 
 inline constexpr char kExplorerTitleLabel[] = "标签_分析对象";
 inline constexpr char kExplorerImage[] = "图片框_分析画面";
@@ -18,6 +17,7 @@ inline constexpr char kExplorerMatchGrid[] = "表格_匹配";
 inline constexpr char kExplorerSlider[] = "滑块_相似度";
 inline constexpr char kExplorerSimilarityEdit[] = "编辑框_分析相似度";
 inline constexpr char kExplorerApplyButton[] = "按钮_应用相似度";
+inline constexpr char kExplorerSimilarityHint[] = "标签_相似度提示";
 inline constexpr char kExplorerAddButton[] = "按钮_添加截图";
 inline constexpr char kExplorerClearButton[] = "按钮_清空截图";
 inline constexpr char kExplorerImageGrid[] = "表格_测试图";
@@ -26,12 +26,20 @@ inline constexpr char kExplorerMarkAbsentButton[] = "按钮_目标不在";
 inline constexpr char kExplorerUnmarkButton[] = "按钮_取消标记";
 inline constexpr char kExplorerLearnButton[] = "按钮_多图取点";
 inline constexpr char kExplorerPointTableButton[] = "按钮_点与图对照";
+inline constexpr char kExplorerImagesLabel[] = "标签_测试图提示"; // the set's hint, its progress while it runs
+inline constexpr char kTestImagesHint[] = "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一";
 
 // The zoom choices of 组合框_缩放; the first fits the whole range.
 inline constexpr const char* kExplorerZooms[] = {"适合", "2倍", "4倍", "8倍"};
 inline constexpr int kExplorerZoomFactors[] = {1, 2, 4, 8};
 
 ControlTable ExplorerControls();
+
+// The client area the table is written for, the smallest the window keeps,
+// and how the parts follow a larger or smaller one: the picture and the match
+// list share the width, the picture and the lists above the similarity row
+// take most of the height, the test images the rest.
+ResizableLayout ExplorerLayout();
 
 struct ExplorerColumn {
     const char* header;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "plugin/colour_spec.h"
 
@@ -43,11 +44,32 @@ std::string TargetProblem(const ExplorerTarget& target) {
     return "";
 }
 
-int StepOfText(std::string_view similarityText) {
-    // Read as the similarity the search itself reads from the text.
-    const double value = TextToFloat(similarityText);
-    if (std::isnan(value)) return 90;
-    return std::clamp(static_cast<int>(std::lround(value * 100.0)), kLowestSimilarityStep, kHighestSimilarityStep);
+std::optional<int> StepOfText(std::string_view similarityText) {
+    const std::optional<double> value = ReadSimilarity(similarityText);
+    if (!value) return std::nullopt;
+    return std::clamp(static_cast<int>(std::lround(*value * 100.0)), kLowestSimilarityStep, kHighestSimilarityStep);
+}
+
+std::string StepNote(std::string_view similarityText, int step) {
+    const std::optional<double> value = ReadSimilarity(similarityText);
+    // Both as the search reads them, so "0.9" is step 90's own.
+    if (!value || static_cast<float>(*value) == static_cast<float>(SimilarityOfStep(step))) return "";
+    return "相似度 " + std::string(Trim(similarityText)) + " 按 " + StepText(step) + " 分析";
+}
+
+EditedStep StepOfEdit(std::string_view text) {
+    EditedStep edited;
+    const std::optional<double> value = ReadSimilarity(text);
+    if (!value) {
+        edited.hint = "无法识别";
+        edited.message = UnreadableSimilarityMessage(text);
+    } else if (std::lround(*value * 100.0) < kLowestSimilarityStep) {
+        edited.hint = "低于 0.50";
+        edited.message = "相似度“" + std::string(text) + "”低于 0.50，匹配分析只在 0.50 到 1.00 之间。";
+    } else {
+        edited.step = StepOfText(text);
+    }
+    return edited;
 }
 
 std::string StepText(int step) { return Fixed(SimilarityOfStep(step), 2); }
@@ -166,19 +188,95 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
 
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const std::optional<Picture>& image,
                              FramePlace place, int step, const ImageMark& mark) {
+    return RunTestImage(target, name, image ? &*image : nullptr, place, step, mark);
+}
+
+TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const Picture* image,
+                             FramePlace place, int step, const ImageMark& mark) {
     TestImageResult row{std::string(name), kUnreadableImage, "", "", MarkText(mark), "", std::nullopt};
-    if (!image) return row;
+    if (image == nullptr) return row;
     const FrameAnalysis analysis = AnalyseFrame(target, ViewOf(*image), place, step);
     row.count = std::to_string(analysis.matches.size());
     if (!analysis.matches.empty()) {
         row.firstFound = ScriptPoint{analysis.matches.front().x + place.originX, analysis.matches.front().y + place.originY};
     }
     row.outcome = OutcomeText(OutcomeOfMark(mark, row.firstFound));
-    if (analysis.matches.empty()) return row;
+    if (analysis.matches.empty()) {
+        // A range beyond the image's edges is searched only where they overlap.
+        const SearchRect rect = RangeOnFrame(target, place);
+        if (rect.left < 0 || rect.top < 0 || rect.right >= image->width || rect.bottom >= image->height) {
+            row.first = "范围超出图片（" + std::to_string(image->width) + " × " + std::to_string(image->height) + "）";
+        }
+        return row;
+    }
     row.first = MatchPositionText(analysis.matches.front(), place);
     const auto best = std::max_element(analysis.matches.begin(), analysis.matches.end(), [](const Match& a, const Match& b) {
         return MatchShare(a) < MatchShare(b) || (MatchShare(a) == MatchShare(b) && a.worstDifference > b.worstDifference);
     });
     row.best = MatchScoreText(*best);
     return row;
+}
+
+TestImage CapturedImage(std::string name, Picture frame, FramePlace place) {
+    TestImage image;
+    image.name = std::move(name);
+    image.picture = std::make_shared<const Picture>(std::move(frame));
+    image.place = place;
+    return image;
+}
+
+TestImage AddedFile(std::string path) {
+    TestImage image;
+    image.name = std::move(path);
+    image.isFile = true;
+    image.checked = false;
+    return image;
+}
+
+std::string ImageSizeProblem(std::string_view name, uint64_t width, uint64_t height) {
+    if (width <= kMaxImageSide && height <= kMaxImageSide && width * height * 4 <= kMaxImageBytes) return "";
+    const uint64_t megabytes = (width * height * 4 + (uint64_t{1} << 19)) >> 20;
+    return "图片太大：" + std::string(name) + "（" + std::to_string(width) + " × " + std::to_string(height) +
+           " 像素，解码后约 " + std::to_string(megabytes) + " MB）。只读取每边不超过 " + std::to_string(kMaxImageSide) +
+           " 像素、解码后不超过 " + std::to_string(kMaxImageBytes >> 20) + " MB 的图片。";
+}
+
+std::string OutOfMemoryText(std::string_view what) { return "内存不足，" + std::string(what) + "没有完成。"; }
+
+std::optional<ImageSize> DeclaredImageSize(std::string_view head) {
+    if (head.size() < kImageHeadBytes) return std::nullopt;
+    auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(head[at])); };
+    // PNG: the signature, then the IHDR chunk's length and type, then the
+    // width and height, big-endian.
+    if (head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        if (head.substr(12, 4) != "IHDR") return std::nullopt;
+        auto big = [&](size_t at) { return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3); };
+        return ImageSize{big(16), big(20)};
+    }
+    if (head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    auto u16 = [&](size_t at) { return byte(at) | (byte(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    const uint32_t headerSize = u32(14);
+    if (headerSize == 12) return ImageSize{u16(18), u16(20)};
+    if (headerSize < 40) return std::nullopt;
+    const int64_t width = static_cast<int32_t>(u32(18));
+    const int64_t height = static_cast<int32_t>(u32(22));
+    return ImageSize{static_cast<uint64_t>(width < 0 ? -width : width), static_cast<uint64_t>(height < 0 ? -height : height)};
+}
+
+std::string Marked(std::string text, bool computing, std::string_view status) {
+    if (!status.empty()) text += "（" + std::string(status) + "）";
+    if (computing) text += kComputingMark;
+    return text;
+}
+
+std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place) {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 0; i < matches.size() && i < kListedMatches; ++i) {
+        rows.push_back({std::to_string(i + 1), MatchPositionText(matches[i], place), MatchScoreText(matches[i])});
+    }
+    if (matches.size() > kListedMatches) {
+        rows.push_back({"…", "另有 " + std::to_string(matches.size() - kListedMatches) + " 处未列出", ""});
+    }
+    return rows;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,15 +26,34 @@ struct ExplorerTarget {
     ColourAllowance allowance;          // picture: 偏色
     int direction = 0;
     int step = 90;                      // similarity in hundredths, 50…100
+    std::string note;                   // added to the first line (StepNote)
+    // Whether the page still holds what is analysed (the row was not deleted
+    // or changed); "应用到相似度" writes nothing when it does not. None: always.
+    std::function<bool()> stillThere;
 };
 
 // Why a target cannot be analysed, as the message the author reads; empty
 // when it can.
 std::string TargetProblem(const ExplorerTarget& target);
 
-// A similarity text as a step, clamped to 0.50…1.00 and rounded to 0.01;
-// 0.90 when the text is no number.
-int StepOfText(std::string_view similarityText);
+// A similarity text read as the live test reads it (ReadSimilarity), as a
+// step: rounded to 0.01 and kept within 0.50…1.00. Nothing when the text is
+// no similarity; the caller names it (UnreadableSimilarityMessage).
+std::optional<int> StepOfText(std::string_view similarityText);
+
+// "" when the step is the text's own similarity; otherwise what the
+// explorer's first line adds: "相似度 0.3 按 0.50 分析".
+std::string StepNote(std::string_view similarityText, int step);
+
+// A text typed into the explorer's own similarity box: the step it moves
+// the slider to, or, when it moves nothing, a short hint shown beside the
+// box and the message "应用到相似度" shows instead of writing.
+struct EditedStep {
+    std::optional<int> step;
+    std::string hint;
+    std::string message;
+};
+EditedStep StepOfEdit(std::string_view text);
 // "0.90"
 std::string StepText(int step);
 
@@ -72,19 +93,51 @@ std::string MatchScoreText(const Match& match);            // "100%，色差 0"
 Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, const ExplorerTarget& target,
                     int zoom, int centreX, int centreY, int maxWidth, int maxHeight);
 
-// One image of the test set: the frame captured at the time (kept in
-// memory) or a file, read again for every run and never written.
+// One image of the test set: a frame captured at the time, or a file read
+// where it is and never written. A file is decoded once and its pixels kept
+// while the set's kept files stay within kTestImageMemory; beyond that it is
+// read again for every run.
 struct TestImage {
-    std::string name;             // file path, or "当前画面 n"
-    std::optional<Picture> frame; // set for captured frames
+    std::string name;                       // file path, or "当前画面 n"
+    std::shared_ptr<const Picture> picture; // a captured frame; a file once read and kept
     FramePlace place;
-    ImageMark mark;               // what the author says about the target on it
+    ImageMark mark;                         // what the author says about the target on it
+    bool isFile = false;
+    bool checked = true;                    // false for a file just added and not yet read
+    uint64_t id = 0;                        // names the image to the worker's results
 };
+
+// A frame captured now, and a file just added (read by the worker, which
+// drops it from the set when it cannot be read).
+TestImage CapturedImage(std::string name, Picture frame, FramePlace place);
+TestImage AddedFile(std::string path);
+
+// Images larger than this are refused: a side of more than kMaxImageSide
+// pixels, or more than kMaxImageBytes once decoded (4 bytes a pixel).
+inline constexpr uint64_t kMaxImageSide = 16384;
+inline constexpr uint64_t kMaxImageBytes = uint64_t{256} << 20;
+// Decoded files the test set keeps in memory at most.
+inline constexpr uint64_t kTestImageMemory = uint64_t{256} << 20;
+
+// "" for an image that may be decoded; otherwise the message naming the file
+// and its size.
+std::string ImageSizeProblem(std::string_view name, uint64_t width, uint64_t height);
+// The message when memory ran out while reading or analysing an image.
+std::string OutOfMemoryText(std::string_view what);
+
+// The width and height a BMP or PNG file's first kImageHeadBytes declare,
+// before any of it is decoded; nothing when they are neither header.
+inline constexpr size_t kImageHeadBytes = 26;
+struct ImageSize {
+    uint64_t width = 0;
+    uint64_t height = 0;
+};
+std::optional<ImageSize> DeclaredImageSize(std::string_view head);
 
 struct TestImageResult {
     std::string image;
     std::string count;  // "3", or the reason the image could not be read
-    std::string first;  // first position in script coordinates, or ""
+    std::string first;  // first position in script coordinates, or why there is none
     std::string best;   // best score, or ""
     std::string mark;    // MarkText of the image's mark
     std::string outcome; // whether the search does what the mark says, or ""
@@ -95,6 +148,21 @@ struct TestImageResult {
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name,
                              const std::optional<Picture>& image, FramePlace place, int step,
                              const ImageMark& mark = {});
+TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const Picture* image,
+                             FramePlace place, int step, const ImageMark& mark = {});
+
+// Figures on show while new ones are computed: the label's own text, or a
+// figure from before, carries kComputingMark; an engine's word on a figure
+// (too many matches to list, say) goes in `status`, before the mark.
+inline constexpr char kComputingMark[] = "（计算中）";
+inline constexpr char kComputingText[] = "计算中…";
+inline constexpr char kReadingText[] = "读取中…";
+std::string Marked(std::string text, bool computing, std::string_view status = {});
+
+// The match list shows the first kListedMatches; a last row says how many
+// more there are.
+inline constexpr size_t kListedMatches = 1000;
+std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place);
 
 // Texts of the test-set rows for images that cannot be read.
 inline constexpr char kUnreadableImage[] = "无法读取";

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/dpi_win.h"
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
+#include "platform/resizable_window_win.h"
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -36,10 +38,16 @@ constexpr wchar_t kExplorerClass[] = L"TesselMatchExplorer";
 constexpr UINT kResultMessage = WM_APP + 1;
 constexpr int kTimingRuns = 21;
 
-constexpr char kUnreadableFileMessage[] = "无法读取图片：";
-constexpr char kUnreadableFileHint[] = "\r\n（文件不存在，或不是能读取的 BMP、PNG 图片，没有加入截图集。）";
+constexpr UINT_PTR kTargetCheckTimer = 1;
+constexpr UINT kTargetCheckInterval = 500;
+
+constexpr char kUnreadableFileMessage[] = "无法读取图片，没有加入截图集：";
+constexpr char kUnreadableFileHint[] =
+    "\r\n（文件不存在，或不是能读取的图片：能读取的是 PNG，和不压缩的 8、24、32 位 BMP。）";
 constexpr char kNoImagesInFolderMessage[] = "这个文件夹里没有 BMP 或 PNG 图片：";
 constexpr char kCurrentFrameName[] = "当前画面 ";
+constexpr char kTargetGoneNote[] = "（已删除或已改动）";
+constexpr char kTargetGoneMessage[] = "分析的方案已删除或已改动，没有写入相似度。请重新打开匹配分析。";
 
 // The choices of "添加截图".
 constexpr const char* kAddChoices[] = {"当前画面", "图片文件…", "文件夹…"};
@@ -53,25 +61,45 @@ constexpr char kDrawBoxChoice[] = "在图上框出目标…";
 // learner can also take points on the target's edges.
 constexpr int kMarkMargin = 2;
 
-// What one run on the worker thread found, for the window to show.
-struct RunResult {
+// What the worker posts to the window as a run goes on: the frame's own
+// result first, then its time, then each test image's row, then the end.
+struct RunUpdate {
+    enum class Kind { Frame, Timing, Image, Done, Failed };
+    Kind kind = Kind::Done;
     uint64_t generation = 0;
-    int step = 0;
-    FrameAnalysis analysis;
-    double medianMs = 0, minMs = 0, maxMs = 0;
-    std::vector<TestImageResult> images;
+    FrameAnalysis analysis;                   // Frame
+    double medianMs = 0, minMs = 0, maxMs = 0; // Timing
+    uint64_t imageId = 0;                     // Image: which one
+    TestImageResult row;
+    std::shared_ptr<const Picture> decoded;   // a file read now, for the set to keep
+    std::string problem;                      // a file that could not be read: why
+    size_t imagesDone = 0;
+    size_t imagesTotal = 0;
 };
 
-std::optional<Picture> ReadPng(const std::wstring& path) {
+// A file read in full; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFileHead(const std::string& utf8Path, DWORD length) {
+    ScopedHandle file(CreateFileW(ToWide(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::string head(length, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), head.data(), length, &read, nullptr)) return std::nullopt;
+    head.resize(read);
+    return head;
+}
+
+ImageFile ReadPng(const std::string& utf8Path) {
+    ImageFile file;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.Put())))) {
-        return std::nullopt;
+        return file;
     }
     ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                                  decoder.Put()))) {
-        return std::nullopt;
+    if (FAILED(factory->CreateDecoderFromFilename(ToWide(utf8Path).c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.Put()))) {
+        return file;
     }
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
@@ -79,17 +107,21 @@ std::optional<Picture> ReadPng(const std::wstring& path) {
     if (FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(factory->CreateFormatConverter(converter.Put())) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)) ||
-        FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 20000 || height > 20000) {
-        return std::nullopt;
+        FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) {
+        return file;
     }
+    // Once more as the decoder reads it.
+    file.problem = ImageSizeProblem(utf8Path, width, height);
+    if (!file.problem.empty()) return file;
     Picture picture{static_cast<int>(width), static_cast<int>(height),
                     std::vector<uint32_t>(static_cast<size_t>(width) * height)};
     if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
                                      reinterpret_cast<BYTE*>(picture.pixels.data())))) {
-        return std::nullopt;
+        return file;
     }
     for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
-    return picture;
+    file.picture = std::move(picture);
+    return file;
 }
 
 bool EndsWithNoCase(const std::string& text, std::string_view end) {
@@ -102,42 +134,68 @@ bool EndsWithNoCase(const std::string& text, std::string_view end) {
     return true;
 }
 
-std::optional<Picture> ReadTestImage(const TestImage& image) {
-    if (image.frame) return image.frame;
-    return ReadImageFile(image.name);
+// Bytes of the decoded files the set keeps now.
+uint64_t KeptFileBytes() {
+    uint64_t bytes = 0;
+    for (const TestImage& image : explorerTestImages) {
+        if (image.isFile && image.picture) bytes += static_cast<uint64_t>(image.picture->pixels.size()) * 4;
+    }
+    return bytes;
+}
+
+// Images added from outside the window (or before it) get their ids here.
+void NameTestImages() {
+    uint64_t last = 0;
+    for (const TestImage& image : explorerTestImages) last = std::max(last, image.id);
+    for (TestImage& image : explorerTestImages) {
+        if (image.id == 0) image.id = ++last;
+    }
 }
 
 class MatchExplorer : public WindowBase {
 public:
     MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
-        : target_(std::move(target)), frame_(std::move(frame)), similarityEdit_(std::move(similarityEdit)),
-          actions_(actions) {}
+        : target_(std::move(target)), frame_(std::make_shared<const Picture>(std::move(frame))),
+          similarityEdit_(std::move(similarityEdit)), actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
     void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions) {
         target_ = std::move(target);
-        frame_ = std::move(frame);
+        frame_ = std::make_shared<const Picture>(std::move(frame));
         similarityEdit_ = std::move(similarityEdit);
         actions_ = actions;
+        // Nothing of the previous target stays on show under the new title.
+        shownFrame_.reset();
+        shownTiming_.reset();
+        imageRows_.clear();
+        SetRows(Control(kExplorerMatchGrid), {});
+        SetPictureBytes(Control(kExplorerImage), {});
         ShowTarget();
     }
 
     ExplorerSubject Subject() const {
-        ExplorerSubject subject{target_, frame_};
+        ExplorerSubject subject{target_, *frame_};
         subject.target.step = step_;
         return subject;
     }
 
-    void SetSchemeColours(const std::string& firstColour, const std::string& offsetColours) {
+    void SetSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                          std::function<bool()> stillThere) {
         if (target_.isPicture) return;
         target_.firstColour = firstColour;
         target_.offsetColours = offsetColours;
+        if (stillThere) target_.stillThere = std::move(stillThere);
+        ShowTitle();
         Request();
     }
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (HandleResizeMessage(Hwnd(), controls_, ExplorerLayout(), msg, lp)) {
+            if (msg == WM_SIZE) DrawImage();
+            return 0;
+        }
         switch (msg) {
         case WM_CREATE:
             OnCreate();
@@ -153,10 +211,14 @@ protected:
             if (header.hwndFrom == Control(kExplorerMatchGrid) && header.code == LVN_ITEMCHANGED) DrawImage();
             return 0;
         }
+        case WM_TIMER:
+            if (wp == kTargetCheckTimer) ShowTitle();
+            return 0;
         case kResultMessage:
-            OnResult(std::unique_ptr<RunResult>(reinterpret_cast<RunResult*>(lp)));
+            OnUpdate(std::unique_ptr<RunUpdate>(reinterpret_cast<RunUpdate*>(lp)));
             return 0;
         case WM_DESTROY:
+            KillTimer(Hwnd(), kTargetCheckTimer);
             StopWorker();
             return 0;
         default:
@@ -171,6 +233,7 @@ private:
 
     void OnCreate() {
         font_.Reset(CreateUiFont());
+        controls_.SetLayout(ExplorerLayout());
         controls_.Build(Hwnd(), {ExplorerControls()}, font_.Get());
         for (const char* zoom : kExplorerZooms) {
             SendMessageW(Control(kExplorerZoom), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(zoom).c_str()));
@@ -184,6 +247,7 @@ private:
             SendMessageW(Control(grid), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         }
+        SetTimer(Hwnd(), kTargetCheckTimer, kTargetCheckInterval, nullptr);
         worker_ = std::thread([this] { WorkerLoop(); });
         ShowTarget();
     }
@@ -206,28 +270,42 @@ private:
         }
     }
 
+    static void SetCell(HWND grid, int row, int column, const std::string& text, bool insert) {
+        std::wstring wide = ToWide(text);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.pszText = wide.data();
+        SendMessageW(grid, insert ? LVM_INSERTITEMW : LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+
     static void SetRows(HWND grid, const std::vector<std::vector<std::string>>& rows) {
         SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
         SendMessageW(grid, LVM_DELETEALLITEMS, 0, 0);
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t c = 0; c < rows[r].size(); ++c) {
-                std::wstring text = ToWide(rows[r][c]);
-                LVITEMW item{};
-                item.mask = LVIF_TEXT;
-                item.iItem = static_cast<int>(r);
-                item.iSubItem = static_cast<int>(c);
-                item.pszText = text.data();
-                SendMessageW(grid, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+                SetCell(grid, static_cast<int>(r), static_cast<int>(c), rows[r][c], c == 0);
             }
         }
         SendMessageW(grid, WM_SETREDRAW, TRUE, 0);
     }
 
+    // Whether the scheme or picture analysed is still what its page holds.
+    bool TargetThere() const { return !target_.stillThere || target_.stillThere(); }
+
+    void ShowTitle() {
+        const std::string title = target_.title + (TargetThere() ? "" : kTargetGoneNote) + "　范围 " +
+                                  std::to_string(target_.range.left) + "," + std::to_string(target_.range.top) + "," +
+                                  std::to_string(target_.range.right) + "," + std::to_string(target_.range.bottom) +
+                                  (target_.note.empty() ? "" : "　" + target_.note);
+        if (GetWindowTextUtf8(Control(kExplorerTitleLabel)) != title) {
+            SetWindowTextUtf8(Control(kExplorerTitleLabel), title);
+        }
+    }
+
     void ShowTarget() {
-        SetWindowTextUtf8(Control(kExplorerTitleLabel),
-                          target_.title + "　范围 " + std::to_string(target_.range.left) + "," +
-                              std::to_string(target_.range.top) + "," + std::to_string(target_.range.right) + "," +
-                              std::to_string(target_.range.bottom));
+        ShowTitle();
         SetStep(target_.step, true, true);
     }
 
@@ -237,7 +315,10 @@ private:
         step_ = step;
         settingStep_ = true;
         if (toSlider) SendMessageW(Control(kExplorerSlider), TBM_SETPOS, TRUE, step);
-        if (toEdit) SetWindowTextUtf8(Control(kExplorerSimilarityEdit), StepText(step));
+        if (toEdit) {
+            SetWindowTextUtf8(Control(kExplorerSimilarityEdit), StepText(step));
+            SetWindowTextUtf8(Control(kExplorerSimilarityHint), "");
+        }
         settingStep_ = false;
         Request();
     }
@@ -251,20 +332,30 @@ private:
         const ControlSet::Entry* entry = controls_.FindById(id);
         if (entry == nullptr) return;
         if (entry->name == kExplorerSimilarityEdit && code == EN_CHANGE && !settingStep_) {
-            const std::string text = GetWindowTextUtf8(source);
-            // Only a finished number moves the slider; "0." while typing does not.
-            if (!text.empty() && text.back() != '.') {
-                const int step = StepOfText(text);
-                if (step != step_) SetStep(step, true, false);
-            }
+            // Only a similarity moves the slider; anything else leaves it
+            // and says so beside the box.
+            const EditedStep edited = StepOfEdit(GetWindowTextUtf8(source));
+            SetWindowTextUtf8(Control(kExplorerSimilarityHint), edited.hint);
+            if (edited.step && *edited.step != step_) SetStep(*edited.step, true, false);
         } else if (entry->name == kExplorerZoom && code == CBN_SELCHANGE) {
             DrawImage();
         } else if (code == BN_CLICKED && entry->name == kExplorerApplyButton) {
+            const EditedStep edited = StepOfEdit(GetWindowTextUtf8(Control(kExplorerSimilarityEdit)));
+            if (!edited.step) {
+                ShowMessage(Hwnd(), edited.message);
+                return;
+            }
+            if (!TargetThere()) {
+                ShowTitle();
+                ShowMessage(Hwnd(), kTargetGoneMessage);
+                return;
+            }
             SetMainControlText(similarityEdit_, StepText(step_));
         } else if (code == BN_CLICKED && entry->name == kExplorerAddButton) {
             OnAddImages();
         } else if (code == BN_CLICKED && entry->name == kExplorerClearButton) {
             explorerTestImages.clear();
+            imageRows_.clear();
             Request();
         } else if (code == BN_CLICKED && entry->name == kExplorerMarkHereButton) {
             OnMarkHere();
@@ -299,8 +390,10 @@ private:
 
     // The target's box where the search's first match on the image is.
     std::optional<SearchRect> BoxOfShownMatch(size_t image) const {
-        if (!shown_ || image >= shown_->images.size() || !shown_->images[image].firstFound) return std::nullopt;
-        const ScriptPoint at = *shown_->images[image].firstFound;
+        if (image >= explorerTestImages.size()) return std::nullopt;
+        const auto shown = imageRows_.find(explorerTestImages[image].id);
+        if (shown == imageRows_.end() || !shown->second.row.firstFound) return std::nullopt;
+        const ScriptPoint at = *shown->second.row.firstFound;
         if (target_.isPicture) {
             return SearchRect{at.x, at.y, at.x + target_.picture.width - 1, at.y + target_.picture.height - 1};
         }
@@ -314,6 +407,7 @@ private:
     void OnMarkHere() {
         const std::optional<size_t> index = SelectedImage();
         if (!index) return;
+        const uint64_t id = explorerTestImages[*index].id;
         std::optional<SearchRect> box = BoxOfShownMatch(*index);
         if (box) {
             HMENU menu = CreatePopupMenu();
@@ -329,17 +423,24 @@ private:
         }
         if (!box) {
             const TestImage image = explorerTestImages[*index];
-            const std::optional<Picture> picture = ReadTestImage(image);
+            std::shared_ptr<const Picture> picture = image.picture;
             if (!picture) {
-                ShowMessage(Hwnd(), kUnreadableMarkMessage + image.name);
-                return;
+                ImageFile file = LoadImageFile(image.name);
+                if (!file.picture) {
+                    ShowMessage(Hwnd(), file.problem.empty() ? kUnreadableMarkMessage + image.name : file.problem);
+                    return;
+                }
+                picture = std::make_shared<const Picture>(std::move(*file.picture));
             }
             const std::optional<SearchRect> drawn = AskForBox(Hwnd(), *picture, image.name);
             if (!drawn) return;
             box = SearchRect{drawn->left + image.place.originX, drawn->top + image.place.originY,
                              drawn->right + image.place.originX, drawn->bottom + image.place.originY};
         }
-        if (*index < explorerTestImages.size()) explorerTestImages[*index].mark = ImageMark{MarkKind::TargetHere, *box};
+        // The set may have changed while the box was drawn.
+        const auto at = std::find_if(explorerTestImages.begin(), explorerTestImages.end(),
+                                     [&](const TestImage& image) { return image.id == id; });
+        if (at != explorerTestImages.end()) at->mark = ImageMark{MarkKind::TargetHere, *box};
         Request();
     }
 
@@ -355,8 +456,11 @@ private:
         DestroyMenu(menu);
         if (choice == 1) {
             ++framesAdded_;
-            explorerTestImages.push_back(
-                {kCurrentFrameName + std::to_string(framesAdded_), frame_, FramePlace{frameX_(), frameY_()}});
+            TestImage image;
+            image.name = kCurrentFrameName + std::to_string(framesAdded_);
+            image.picture = frame_;
+            image.place = FramePlace{target_.range.left, target_.range.top};
+            explorerTestImages.push_back(std::move(image));
         } else if (choice == 2) {
             AddFiles(ChooseFiles());
         } else if (choice == 3) {
@@ -364,9 +468,6 @@ private:
         }
         Request();
     }
-
-    int frameX_() const { return target_.range.left; }
-    int frameY_() const { return target_.range.top; }
 
     std::vector<std::string> ChooseFiles() {
         std::vector<wchar_t> buffer(32768, L'\0');
@@ -416,40 +517,39 @@ private:
         return files;
     }
 
-    // Files join the set by their paths; one that cannot be read is named in
-    // a message and left out.
+    // Files join the set by their paths at once and are read by the worker;
+    // one that cannot be read leaves the set again and is named in a
+    // message when the run ends.
     void AddFiles(const std::vector<std::string>& files) {
-        std::string unreadable;
-        for (const std::string& file : files) {
-            if (!ReadImageFile(file)) {
-                unreadable += (unreadable.empty() ? "" : "\r\n") + file;
-                continue;
-            }
-            explorerTestImages.push_back({file, std::nullopt, FramePlace{}});
-        }
-        if (!unreadable.empty()) ShowMessage(Hwnd(), kUnreadableFileMessage + unreadable + kUnreadableFileHint);
+        for (const std::string& file : files) explorerTestImages.push_back(AddedFile(file));
     }
 
     // ---- the worker ------------------------------------------------------
 
-    // Asks for a run at the current step; a run still going on is finished
-    // but its result is dropped, and requests in between are skipped.
+    struct Job {
+        uint64_t generation = 0;
+        int step = 0;
+        ExplorerTarget target;
+        std::shared_ptr<const Picture> frame;
+        std::vector<TestImage> images;
+    };
+
+    // Asks for a run at the current step; a run still going on stops at its
+    // next image and its results are dropped, and requests in between are
+    // skipped. What is on show until the new results come is marked.
     void Request() {
+        NameTestImages();
         {
             std::lock_guard lock(mutex_);
             ++generation_;
             pending_ = Job{generation_, step_, target_, frame_, explorerTestImages};
         }
         wake_.notify_one();
+        imagesDone_ = 0;
+        ShowFigures();
+        ShowImageRows();
+        SetWindowTextUtf8(Control(kExplorerImagesLabel), explorerTestImages.empty() ? kTestImagesHint : ProgressText());
     }
-
-    struct Job {
-        uint64_t generation = 0;
-        int step = 0;
-        ExplorerTarget target;
-        Picture frame;
-        std::vector<TestImage> images;
-    };
 
     void WorkerLoop() {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -462,10 +562,7 @@ private:
                 job = std::move(*pending_);
                 pending_.reset();
             }
-            auto result = std::make_unique<RunResult>(Run(job));
-            if (Current(job.generation) && PostMessageW(Hwnd(), kResultMessage, 0, reinterpret_cast<LPARAM>(result.get()))) {
-                result.release();
-            }
+            Run(job);
         }
         CoUninitialize();
     }
@@ -475,31 +572,73 @@ private:
         return !stopping_ && generation == generation_;
     }
 
-    RunResult Run(const Job& job) {
-        RunResult result;
-        result.generation = job.generation;
-        result.step = job.step;
-        const FramePlace place{job.target.range.left, job.target.range.top};
-        const PixelView view = ViewOf(job.frame);
-        result.analysis = AnalyseFrame(job.target, view, place, job.step);
-        std::vector<double> times;
-        for (int i = 0; i < kTimingRuns && Current(job.generation); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            SearchOnce(job.target, view, place, job.step);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    void Post(std::unique_ptr<RunUpdate> update) {
+        if (Current(update->generation) && PostMessageW(Hwnd(), kResultMessage, 0, reinterpret_cast<LPARAM>(update.get()))) {
+            update.release();
         }
-        if (!times.empty()) {
-            std::sort(times.begin(), times.end());
-            result.medianMs = times[times.size() / 2];
-            result.minMs = times.front();
-            result.maxMs = times.back();
+    }
+
+    static std::unique_ptr<RunUpdate> Update(RunUpdate::Kind kind, uint64_t generation) {
+        auto update = std::make_unique<RunUpdate>();
+        update->kind = kind;
+        update->generation = generation;
+        return update;
+    }
+
+    // The frame's own result first, then its time, then the test images one
+    // by one. Running out of memory ends the run with a message; for one
+    // test image, it fails only that image.
+    void Run(const Job& job) {
+        try {
+            const FramePlace place{job.target.range.left, job.target.range.top};
+            const PixelView view = ViewOf(*job.frame);
+            auto frame = Update(RunUpdate::Kind::Frame, job.generation);
+            frame->analysis = AnalyseFrame(job.target, view, place, job.step);
+            Post(std::move(frame));
+            std::vector<double> times;
+            for (int i = 0; i < kTimingRuns && Current(job.generation); ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                SearchOnce(job.target, view, place, job.step);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            if (times.size() == kTimingRuns) {
+                std::sort(times.begin(), times.end());
+                auto timing = Update(RunUpdate::Kind::Timing, job.generation);
+                timing->medianMs = times[times.size() / 2];
+                timing->minMs = times.front();
+                timing->maxMs = times.back();
+                Post(std::move(timing));
+            }
+        } catch (const std::bad_alloc&) {
+            Post(Update(RunUpdate::Kind::Failed, job.generation));
+            return;
         }
+        size_t done = 0;
         for (const TestImage& image : job.images) {
-            if (!Current(job.generation)) break;
-            result.images.push_back(
-                RunTestImage(job.target, image.name, ReadTestImage(image), image.place, job.step, image.mark));
+            if (!Current(job.generation)) return;
+            auto row = Update(RunUpdate::Kind::Image, job.generation);
+            row->imageId = image.id;
+            row->imagesDone = ++done;
+            row->imagesTotal = job.images.size();
+            try {
+                std::shared_ptr<const Picture> picture = image.picture;
+                if (!picture && image.isFile) {
+                    ImageFile file = LoadImageFile(image.name);
+                    row->problem = std::move(file.problem);
+                    if (file.picture) {
+                        picture = std::make_shared<const Picture>(std::move(*file.picture));
+                        row->decoded = picture;
+                    }
+                }
+                row->row = RunTestImage(job.target, image.name, picture.get(), image.place, job.step, image.mark);
+            } catch (const std::bad_alloc&) {
+                row->decoded.reset();
+                row->problem = OutOfMemoryText("分析图片 " + image.name + " ");
+                row->row = TestImageResult{image.name, "内存不足", "", "", MarkText(image.mark), "", std::nullopt};
+            }
+            Post(std::move(row));
         }
-        return result;
+        Post(Update(RunUpdate::Kind::Done, job.generation));
     }
 
     void StopWorker() {
@@ -511,45 +650,161 @@ private:
         if (worker_.joinable()) worker_.join();
     }
 
-    void OnResult(std::unique_ptr<RunResult> result) {
-        if (result->generation != generation_) return;
-        shown_ = std::move(result);
-        const auto& matches = shown_->analysis.matches;
-        SetWindowTextUtf8(Control(kExplorerCountLabel), MatchCountText(matches.size()));
-        SetWindowTextUtf8(Control(kExplorerUniqueLabel), UniqueIntervalText(shown_->analysis.unique.unique));
-        SetWindowTextUtf8(Control(kExplorerVerdictLabel), "结论：" + VerdictText(matches.size()));
-        SetWindowTextUtf8(Control(kExplorerTimingLabel), TimingText(shown_->medianMs, shown_->minMs, shown_->maxMs));
-        const FramePlace place{target_.range.left, target_.range.top};
+    // ---- what the window shows -------------------------------------------
+
+    struct ShownFrame {
+        uint64_t generation = 0;
+        FrameAnalysis analysis;
+    };
+    struct ShownTiming {
+        uint64_t generation = 0;
+        double medianMs = 0, minMs = 0, maxMs = 0;
+    };
+    struct ShownRow {
+        uint64_t generation = 0;
+        TestImageResult row;
+    };
+
+    void OnUpdate(std::unique_ptr<RunUpdate> update) {
+        if (update->generation != generation_) return;
+        switch (update->kind) {
+        case RunUpdate::Kind::Frame: {
+            shownFrame_ = ShownFrame{update->generation, std::move(update->analysis)};
+            SetRows(Control(kExplorerMatchGrid),
+                    MatchListRows(shownFrame_->analysis.matches, FramePlace{target_.range.left, target_.range.top}));
+            ShowFigures();
+            DrawImage();
+            break;
+        }
+        case RunUpdate::Kind::Timing:
+            shownTiming_ = ShownTiming{update->generation, update->medianMs, update->minMs, update->maxMs};
+            ShowFigures();
+            break;
+        case RunUpdate::Kind::Image:
+            OnImageRow(*update);
+            break;
+        case RunUpdate::Kind::Done:
+            SetWindowTextUtf8(Control(kExplorerImagesLabel), kTestImagesHint);
+            if (!unreadable_.empty() || !problems_.empty()) {
+                std::string message;
+                if (!unreadable_.empty()) message = kUnreadableFileMessage + unreadable_ + kUnreadableFileHint;
+                if (!problems_.empty()) message += (message.empty() ? "" : "\r\n") + problems_;
+                unreadable_.clear();
+                problems_.clear();
+                ShowMessage(Hwnd(), message);
+            }
+            break;
+        case RunUpdate::Kind::Failed:
+            ShowMessage(Hwnd(), OutOfMemoryText("匹配分析"));
+            break;
+        }
+    }
+
+    void OnImageRow(RunUpdate& update) {
+        imagesDone_ = update.imagesDone;
+        imagesTotal_ = update.imagesTotal;
+        SetWindowTextUtf8(Control(kExplorerImagesLabel), ProgressText());
+        const auto at = std::find_if(explorerTestImages.begin(), explorerTestImages.end(),
+                                     [&](const TestImage& image) { return image.id == update.imageId; });
+        if (at == explorerTestImages.end()) return;
+        if (!at->checked && !update.decoded) {
+            // A file just added that cannot be read leaves the set again.
+            std::string& list = update.problem.empty() ? unreadable_ : problems_;
+            list += "\r\n" + (update.problem.empty() ? at->name : update.problem);
+            explorerTestImages.erase(at);
+            imageRows_.erase(update.imageId);
+            ShowImageRows();
+            return;
+        }
+        at->checked = true;
+        if (update.decoded && KeptFileBytes() + update.decoded->pixels.size() * 4 <= kTestImageMemory) {
+            at->picture = std::move(update.decoded);
+        }
+        if (!update.problem.empty()) update.row.count = update.row.count + "：" + update.problem;
+        imageRows_[update.imageId] = ShownRow{update.generation, std::move(update.row)};
+        ShowImageRow(static_cast<int>(at - explorerTestImages.begin()));
+    }
+
+    std::string ProgressText() const {
+        return "正在计算截图集 " + std::to_string(imagesDone_) + "/" + std::to_string(explorerTestImages.size()) + "…";
+    }
+
+    // The labels from the latest results, marked while newer ones are
+    // computed; with none yet, that they are being computed.
+    void ShowFigures() {
+        const bool frameStale = !shownFrame_ || shownFrame_->generation != generation_;
+        if (shownFrame_) {
+            const size_t count = shownFrame_->analysis.matches.size();
+            SetWindowTextUtf8(Control(kExplorerCountLabel), Marked(MatchCountText(count), frameStale));
+            SetWindowTextUtf8(Control(kExplorerUniqueLabel),
+                              Marked(UniqueIntervalText(shownFrame_->analysis.unique.unique), frameStale));
+            SetWindowTextUtf8(Control(kExplorerVerdictLabel), Marked("结论：" + VerdictText(count), frameStale));
+        } else {
+            SetWindowTextUtf8(Control(kExplorerCountLabel), std::string("匹配数：") + kComputingText);
+            SetWindowTextUtf8(Control(kExplorerUniqueLabel), std::string("唯一区间：") + kComputingText);
+            SetWindowTextUtf8(Control(kExplorerVerdictLabel), std::string("结论：") + kComputingText);
+        }
+        if (shownTiming_) {
+            SetWindowTextUtf8(Control(kExplorerTimingLabel),
+                              Marked(TimingText(shownTiming_->medianMs, shownTiming_->minMs, shownTiming_->maxMs),
+                                     shownTiming_->generation != generation_));
+        } else {
+            SetWindowTextUtf8(Control(kExplorerTimingLabel), std::string("耗时：") + kComputingText);
+        }
+    }
+
+    // The mark shown is the image's own at once; whether the search does what
+    // it says waits for the recount.
+    std::vector<std::string> ImageRowTexts(const TestImage& image) const {
+        const auto shown = imageRows_.find(image.id);
+        if (shown == imageRows_.end()) {
+            return {image.name, image.isFile && !image.picture ? kReadingText : kComputingText, "", "",
+                    MarkText(image.mark), ""};
+        }
+        const TestImageResult& row = shown->second.row;
+        const bool stale = shown->second.generation != generation_;
+        return {row.image, Marked(row.count, stale), row.first, row.best, MarkText(image.mark),
+                row.outcome.empty() ? row.outcome : Marked(row.outcome, stale)};
+    }
+
+    void ShowImageRows() {
         std::vector<std::vector<std::string>> rows;
-        for (size_t i = 0; i < matches.size() && i < 1000; ++i) {
-            rows.push_back({std::to_string(i + 1), MatchPositionText(matches[i], place), MatchScoreText(matches[i])});
-        }
-        SetRows(Control(kExplorerMatchGrid), rows);
-        rows.clear();
-        for (const TestImageResult& image : shown_->images) {
-            rows.push_back({image.image, image.count, image.first, image.best, image.mark, image.outcome});
-        }
-        // The image the author chose stays chosen through a recount.
-        HWND imageGrid = Control(kExplorerImageGrid);
-        const int selected = static_cast<int>(SendMessageW(imageGrid, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-        SetRows(imageGrid, rows);
-        if (selected >= 0 && selected < static_cast<int>(rows.size())) {
+        for (const TestImage& image : explorerTestImages) rows.push_back(ImageRowTexts(image));
+        // The image the author chose stays chosen when the rows are written
+        // again, unless it left the set.
+        HWND grid = Control(kExplorerImageGrid);
+        const int selected = static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        const uint64_t selectedId = selected >= 0 && selected < static_cast<int>(shownIds_.size()) ? shownIds_[selected] : 0;
+        SetRows(grid, rows);
+        shownIds_.clear();
+        for (const TestImage& image : explorerTestImages) shownIds_.push_back(image.id);
+        const auto at = std::find(shownIds_.begin(), shownIds_.end(), selectedId);
+        if (selectedId != 0 && at != shownIds_.end()) {
             LVITEMW item{};
             item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
             item.state = LVIS_SELECTED | LVIS_FOCUSED;
-            SendMessageW(imageGrid, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&item));
+            SendMessageW(grid, LVM_SETITEMSTATE, at - shownIds_.begin(), reinterpret_cast<LPARAM>(&item));
         }
-        DrawImage();
+    }
+
+    void ShowImageRow(int index) {
+        HWND grid = Control(kExplorerImageGrid);
+        if (index >= static_cast<int>(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0))) {
+            ShowImageRows();
+            return;
+        }
+        const std::vector<std::string> texts = ImageRowTexts(explorerTestImages[index]);
+        for (size_t c = 0; c < texts.size(); ++c) SetCell(grid, index, static_cast<int>(c), texts[c], false);
     }
 
     void DrawImage() {
-        if (!shown_ || frame_.width <= 0) return;
+        if (!shownFrame_ || frame_->width <= 0) return;
         const int zoomIndex = std::clamp(static_cast<int>(SendMessageW(Control(kExplorerZoom), CB_GETCURSEL, 0, 0)), 0,
                                          static_cast<int>(std::size(kExplorerZoomFactors)) - 1);
         const int zoom = kExplorerZoomFactors[zoomIndex];
-        const auto& matches = shown_->analysis.matches;
+        const auto& matches = shownFrame_->analysis.matches;
         int selected = static_cast<int>(SendMessageW(Control(kExplorerMatchGrid), LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-        int cx = frame_.width / 2, cy = frame_.height / 2;
+        int cx = frame_->width / 2, cy = frame_->height / 2;
         if (selected < 0 && !matches.empty()) selected = 0;
         if (selected >= 0 && selected < static_cast<int>(matches.size())) {
             cx = matches[selected].x;
@@ -557,12 +812,16 @@ private:
         }
         RECT box;
         GetClientRect(Control(kExplorerImage), &box);
-        const Picture drawn = DrawMatches(ViewOf(frame_), matches, target_, zoom, cx, cy, box.right, box.bottom);
-        SetPictureBytes(Control(kExplorerImage), WriteBitmap24(ViewOf(drawn), {0, 0, drawn.width - 1, drawn.height - 1}));
+        try {
+            const Picture drawn = DrawMatches(ViewOf(*frame_), matches, target_, zoom, cx, cy, box.right, box.bottom);
+            SetPictureBytes(Control(kExplorerImage), WriteBitmap24(ViewOf(drawn), {0, 0, drawn.width - 1, drawn.height - 1}));
+        } catch (const std::bad_alloc&) {
+            SetPictureBytes(Control(kExplorerImage), {});
+        }
     }
 
     ExplorerTarget target_;
-    Picture frame_;
+    std::shared_ptr<const Picture> frame_;
     std::string similarityEdit_;
     ExplorerActions actions_;
     int step_ = 90;
@@ -570,7 +829,16 @@ private:
     int framesAdded_ = 0;
     ScopedFont font_;
     ControlSet controls_;
-    std::unique_ptr<RunResult> shown_;
+    std::optional<ShownFrame> shownFrame_;
+    std::optional<ShownTiming> shownTiming_;
+    std::map<uint64_t, ShownRow> imageRows_;
+    std::vector<uint64_t> shownIds_; // the images of the set's rows as last written
+    size_t imagesDone_ = 0;
+    size_t imagesTotal_ = 0;
+    // Files of this run that left the set, for the message at its end: those
+    // that are no readable image, and the others' reasons.
+    std::string unreadable_;
+    std::string problems_;
 
     std::thread worker_;
     std::mutex mutex_;
@@ -582,12 +850,30 @@ private:
 
 } // namespace
 
-std::optional<Picture> ReadImageFile(const std::string& utf8Path) {
-    if (EndsWithNoCase(utf8Path, ".png")) return ReadPng(ToWide(utf8Path));
-    const std::optional<std::string> bytes = ReadWholeFile(utf8Path);
-    if (!bytes) return std::nullopt;
-    return ReadBitmap(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+ImageFile LoadImageFile(const std::string& utf8Path) {
+    ImageFile file;
+    try {
+        // The size the file declares decides before anything is decoded.
+        if (const std::optional<std::string> head = ReadFileHead(utf8Path, kImageHeadBytes)) {
+            if (const std::optional<ImageSize> size = DeclaredImageSize(*head)) {
+                file.problem = ImageSizeProblem(utf8Path, size->width, size->height);
+                if (!file.problem.empty()) return file;
+            }
+        }
+        if (EndsWithNoCase(utf8Path, ".png")) return ReadPng(utf8Path);
+        const std::optional<std::string> bytes = ReadWholeFile(utf8Path);
+        if (bytes) {
+            file.picture =
+                ReadBitmap(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+        }
+    } catch (const std::bad_alloc&) {
+        file.picture.reset();
+        file.problem = OutOfMemoryText("读取图片 " + utf8Path + " ");
+    }
+    return file;
 }
+
+std::optional<Picture> ReadImageFile(const std::string& utf8Path) { return LoadImageFile(utf8Path).picture; }
 
 HWND FindMatchExplorer() { return FindThreadWindow(kExplorerClass); }
 
@@ -605,8 +891,11 @@ std::optional<ExplorerSubject> ExplorerCurrentSubject() {
     return std::nullopt;
 }
 
-void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours) {
-    if (MatchExplorer* explorer = OpenExplorer()) explorer->SetSchemeColours(firstColour, offsetColours);
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                              std::function<bool()> stillThere) {
+    if (MatchExplorer* explorer = OpenExplorer()) {
+        explorer->SetSchemeColours(firstColour, offsetColours, std::move(stillThere));
+    }
 }
 
 HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
@@ -618,17 +907,10 @@ HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::st
         SetForegroundWindow(open);
         return open;
     }
-    auto explorer =
-        std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit), actions);
-    // Beside the main window, to its right where the screen allows.
-    RECT main{};
-    GetWindowRect(owner, &main);
-    POINT at{main.right + 4, main.top};
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    if (at.x + kExplorerWidth > screenWidth) at.x = std::max(0, screenWidth - kExplorerWidth);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (!explorer->CreateTopLevel(kExplorerClass, kExplorerCaption, style, 0, at.x, at.y, kExplorerWidth,
-                                  kExplorerHeight, owner)) {
+    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit),
+                                                   actions);
+    // Beside the main window, wholly on its monitor's work area.
+    if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;
     }
     MatchExplorer* window = explorer.release(); // the window owns it now

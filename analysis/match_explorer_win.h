@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,13 +36,23 @@ struct ExplorerSubject {
 std::optional<ExplorerSubject> ExplorerCurrentSubject();
 
 // The open explorer's scheme takes new colours (the row changed from
-// outside) and everything is counted again.
-void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours);
+// outside) and everything is counted again; `stillThere`, when given, is
+// the check of the row as it now is.
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                              std::function<bool()> stillThere = {});
 
 
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();
 
-// A BMP or PNG file as a picture; nullopt when it is missing or cannot be read.
+// A BMP or PNG file as a picture, or nothing and, where the author must
+// know more than that it could not be read, why: the message names the file
+// (too large, out of memory).
+struct ImageFile {
+    std::optional<Picture> picture;
+    std::string problem;
+};
+ImageFile LoadImageFile(const std::string& utf8Path);
+// Only the picture; nullopt when it is missing or cannot be read.
 std::optional<Picture> ReadImageFile(const std::string& utf8Path);
 

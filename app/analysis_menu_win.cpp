@@ -15,6 +15,7 @@
 #include "learning/learning_text.h"
 #include "learning/learning_win.h"
 #include "platform/picture_box_win.h"
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
@@ -56,6 +57,19 @@ std::optional<Picture> CaptureRange(HWND owner, const SearchRect& range) {
     return frame;
 }
 
+// The page's similarity as the explorer's step; a text that is no
+// similarity is named in a message and opens nothing.
+bool ReadStep(HWND owner, const std::string& similarityText, ExplorerTarget& target) {
+    const std::optional<int> step = StepOfText(similarityText);
+    if (!step) {
+        ShowMessage(owner, UnreadableSimilarityMessage(similarityText));
+        return false;
+    }
+    target.step = *step;
+    target.note = StepNote(similarityText, *step);
+    return true;
+}
+
 std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
     const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
     if (scheme == nullptr) {
@@ -64,6 +78,10 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
     }
     ExplorerTarget target;
     target.title = "方案 " + std::to_string(currentRow);
+    target.stillThere = [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
+        const ColourScheme* now = SchemeAt(schemeTable, row);
+        return now != nullptr && now->rangeText == range && now->colourList == colours;
+    };
     const auto args = ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSchemeSimilarityEdit),
                                         MainControlText(kSchemeDirectionEdit));
     if (args) {
@@ -76,7 +94,7 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
         // Without points the row has no first colour; TargetProblem names it.
         if (!scheme->rangeText.empty()) target.range = {0, 0, 0, 0};
     }
-    target.step = StepOfText(MainControlText(kSchemeSimilarityEdit));
+    if (!ReadStep(owner, MainControlText(kSchemeSimilarityEdit), target)) return std::nullopt;
     if (const std::string problem = TargetProblem(target); !problem.empty()) {
         ShowMessage(owner, problem);
         return std::nullopt;
@@ -94,7 +112,7 @@ std::optional<ExplorerTarget> PictureTarget(HWND owner) {
         MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit), MainControlText(kPictureDirectionEdit));
     target.range = {args.x1, args.y1, args.x2, args.y2};
     target.direction = args.direction;
-    target.step = StepOfText(MainControlText(kPictureSimilarityEdit));
+    if (!ReadStep(owner, MainControlText(kPictureSimilarityEdit), target)) return std::nullopt;
     target.allowance = ParseAllowance(args.delta).value_or(ColourAllowance{});
     const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
     if (!bytes.empty()) {
@@ -127,12 +145,23 @@ HWND OpenExplorerFor(HWND owner, Subject subject) {
                              picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit, LearningExplorerActions());
 }
 
-void OpenExplorer(HWND owner, Subject subject) { OpenExplorerFor(owner, subject); }
+// Running out of memory while the frame is captured or the window opens
+// ends with a message and nothing opened.
+HWND OpenExplorerSafely(HWND owner, Subject subject) {
+    try {
+        return OpenExplorerFor(owner, subject);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(owner, OutOfMemoryText("匹配分析"));
+        return nullptr;
+    }
+}
+
+void OpenExplorer(HWND owner, Subject subject) { OpenExplorerSafely(owner, subject); }
 
 // 多图取点 works on the current scheme row: the explorer is opened for it
 // (its frame is the first example), then the marked set is learned from.
 void RunLearning(HWND owner, Subject) {
-    if (HWND explorer = OpenExplorerFor(owner, Subject::SchemeRow)) LearnFromExplorer(explorer);
+    if (HWND explorer = OpenExplorerSafely(owner, Subject::SchemeRow)) LearnFromExplorer(explorer);
 }
 
 // 智能取点 works on the current scheme row whatever the menu was opened on.
@@ -186,10 +215,31 @@ void OnAutoSchemeMenuItem(HWND source) { RunAction(kActions[1].caption, source, 
 
 void OnLearnMenuItem(HWND source) { RunAction(kActions[2].caption, source, Subject::ShownPage); }
 
+// The grid row under the pointer when the menu was asked for with the mouse,
+// the grid's cursor row when with the keyboard; 0 for the header or the
+// empty area below the rows.
+int GridRowAtMenu(HWND grid) {
+    const DWORD pos = GetMessagePos();
+    POINT at{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    RECT rect;
+    GetWindowRect(grid, &rect);
+    if (!PtInRect(&rect, at)) {
+        return static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) + 1;
+    }
+    ScreenToClient(grid, &at);
+    // By cell, so that a click in any column counts, not only on the first.
+    LVHITTESTINFO hit{};
+    hit.pt = at;
+    SendMessageW(grid, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    return hit.iItem >= 0 && (hit.flags & LVHT_ONITEM) ? hit.iItem + 1 : 0;
+}
+
 void OnGridContextMenu(HWND grid) {
-    // A right-click on a row makes it the current row first (the grid
-    // selects it); the header and the empty area below the rows offer nothing.
-    if (SchemeAt(schemeTable, currentRow) == nullptr) return;
+    // The row right-clicked becomes the current row first, as a click on it
+    // makes it, whether or not the grid's cursor was on it already: every
+    // item of the menu acts on the current row. The header and the empty
+    // area below the rows offer nothing.
+    if (!MakeRowCurrent(GridRowAtMenu(grid))) return;
     ShowContextMenu(grid, Subject::SchemeRow);
 }
 

@@ -1,6 +1,7 @@
 #include "autoscheme/auto_scheme_win.h"
 
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "autoscheme/auto_scheme_text.h"
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/colour_spec.h"
@@ -19,6 +21,7 @@ namespace {
 struct Choice {
     AutoSchemeResult result;
     SimilarityInterval unique;
+    bool outOfMemory = false; // the choice ran out of memory; the row stays as it was
 };
 
 Choice Choose(const AutoSchemeInput& input) {
@@ -43,7 +46,12 @@ Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
     Choice choice;
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        choice = Choose(input);
+        try {
+            choice = Choose(input);
+        } catch (const std::bad_alloc&) {
+            choice = Choice{};
+            choice.outOfMemory = true;
+        }
         done = true;
     });
     while (!done) {
@@ -88,6 +96,11 @@ void OnAutoSchemeItem(HWND source) {
         ShowMessage(source, kAutoSchemeNoRangeMessage);
         return;
     }
+    const std::string similarity = MainControlText(kSimilarityEdit);
+    if (!ReadSimilarity(similarity)) {
+        ShowMessage(source, UnreadableSimilarityMessage(similarity));
+        return;
+    }
     OpenCaptureOverlay(CaptureMode::AutoScheme);
 }
 
@@ -107,11 +120,21 @@ void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRec
         ShowMessage(main, kAutoSchemeNoBoxMessage);
         return;
     }
+    const std::string similarityText = MainControlText(kSimilarityEdit);
+    const std::optional<double> similarity = ReadSimilarity(similarityText);
+    if (!similarity) {
+        ShowMessage(main, UnreadableSimilarityMessage(similarityText));
+        return;
+    }
     const AutoSchemeInput input{frozen.View(), *range,
                                 SearchRect{box->left + origin.left, box->top + origin.top, box->right + origin.left,
                                            box->bottom + origin.top},
-                                static_cast<double>(TextToFloat(MainControlText(kSimilarityEdit)))};
+                                *similarity};
     const Choice choice = ChooseKeepingWindowsAlive(input);
+    if (choice.outOfMemory) {
+        ShowMessage(main, kAutoSchemeOutOfMemoryMessage);
+        return;
+    }
     if (choice.result.outcome == AutoSchemeOutcome::Unique) FillCurrentRow(choice.result, origin);
     ShowMessage(main, AutoSchemeMessage(choice.result, choice.unique));
 }

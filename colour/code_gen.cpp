@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "colour/colour_table.h"
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "ui/globals.h"
 
@@ -86,7 +87,7 @@ std::optional<SchemeTestArgs> ComposeSchemeTest(std::string_view rangeText, std:
     args.offsetColours = std::move(colours->offsetColours);
     // Spaces typed around a number are no part of it: " 0.9" is 0.9, not 0.
     // The code line keeps the texts as they are.
-    args.similarity = static_cast<double>(TextToFloat(Trim(similarityText)));
+    args.similarity = SimilarityOfText(similarityText);
     args.direction = TextToInt(Trim(directionText));
     return args;
 }

@@ -467,6 +467,28 @@ void OnGridCursorMoved() {
     SetRangeEdits(move->rangeEdits);
 }
 
+bool MakeRowCurrent(std::int32_t row) {
+    if (SchemeAt(schemeTable, row) == nullptr) {
+        return false;
+    }
+    {
+        // The grid's cursor goes to the row too, quietly: the row is made
+        // current below whether or not the cursor was there already.
+        GridUpdate update;
+        LVITEMW state{};
+        state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+        state.state = LVIS_FOCUSED | LVIS_SELECTED;
+        SendMessageW(Grid(), LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&state));
+    }
+    const std::optional<CursorMove> move = OnGridCursorMoved(schemeTable, row, currentRow);
+    if (!move) {
+        return false;
+    }
+    SetMainControlText(kSerialLabel, move->serialCaption);
+    SetRangeEdits(move->rangeEdits);
+    return true;
+}
+
 void SetCurrentRowRange(SearchRange range) {
     SetRangeEdits(RangeEditTexts(range));
     if (SetCurrentRowRange(schemeTable, currentRow, range)) {

@@ -46,6 +46,10 @@ void NewScheme();
 void OnRowButton(HWND clicked);
 void RebuildRowButtons();
 void OnGridCursorMoved();
+// Makes grid row `row` current as a click on it does (the grid's cursor
+// moves there, 标签_序号 and the range edits follow). False, with nothing
+// changed, for the header or a row that is not there.
+bool MakeRowCurrent(std::int32_t row);
 void TestScheme();
 void GenerateSchemeCode();
 void ShowStatus(const std::string& text);

@@ -1,5 +1,6 @@
 #include "imagesearch/image_search.h"
 
+#include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 
 namespace {
@@ -107,7 +108,7 @@ ImageSearchArgs ComposeImageSearch(const std::array<std::string_view, 4>& rangeE
     args.y2 = TruncateToInt32(TextToNumber(Trim(rangeEdits[3])));
     args.delta = delta;
     // Spaces typed around a number are no part of it: " 0.9" is 0.9, not 0.
-    args.similarity = static_cast<double>(TextToFloat(Trim(similarityText)));
+    args.similarity = SimilarityOfText(similarityText);
     args.direction = TextToInt(Trim(directionText));
     return args;
 }

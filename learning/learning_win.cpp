@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "analysis/match_analysis.h"
+#include "ui/globals.h"
 #include "ui/main_seam_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
@@ -102,7 +104,7 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
     for (const TestImage& image : explorerTestImages) {
         if (image.mark.kind == MarkKind::None) continue;
         const std::optional<Picture>& picture =
-            set.pictures.emplace_back(image.frame ? image.frame : ReadImageFile(image.name));
+            set.pictures.emplace_back(image.picture ? std::optional<Picture>(*image.picture) : ReadImageFile(image.name));
         set.sources.push_back({image.name, picture ? &*picture : nullptr, image.place, image.mark});
     }
     set.prepared = PrepareExamples(set.sources, range);
@@ -121,7 +123,15 @@ void WriteRow(ColourPoint first, const std::vector<SchemePoint>& points) {
     const std::string list = ColourListOf(points);
     SetCurrentRowColours(first, list);
     if (const auto colours = ComposeSchemeColours(list)) {
-        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours);
+        // The explorer checks the row as it is now, not as it was opened.
+        std::function<bool()> stillThere;
+        if (const ColourScheme* scheme = SchemeAt(schemeTable, currentRow)) {
+            stillThere = [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
+                const ColourScheme* now = SchemeAt(schemeTable, row);
+                return now != nullptr && now->rangeText == range && now->colourList == colours;
+            };
+        }
+        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours, std::move(stillThere));
     }
 }
 

@@ -197,17 +197,34 @@ void ControlSet::Rescale(int dpi) {
     }
 }
 
+void ControlSet::FollowClientSize() {
+    if (parent_ && layout_) {
+        PlaceAll(false);
+    }
+}
+
 ControlRect ControlSet::PlaceOf(std::string_view name) const {
     const ControlSpec* spec = FindSpec(tables_, name);
-    return spec ? ScaleRect(ResolveRect(tables_, *spec), dpi_) : ControlRect{0, 0, 0, 0};
+    if (!spec) {
+        return ControlRect{0, 0, 0, 0};
+    }
+    if (layout_ && parent_) {
+        RECT client{};
+        GetClientRect(parent_, &client);
+        return LaidOutRect(tables_, *spec, *layout_, dpi_, client.right, client.bottom);
+    }
+    return ScaleRect(ResolveRect(tables_, *spec), dpi_);
 }
 
 // Creates (or, for a new DPI, moves) the controls: tabs and their pages
 // first, so that page contents can be placed inside their page windows.
 void ControlSet::PlaceAll(bool create) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    RECT client{};
+    GetClientRect(parent_, &client);
     auto place = [&](const ControlSpec& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
-        ControlRect rect = ScaleRect(ResolveRect(tables_, spec), dpi_);
+        ControlRect rect = layout_ ? LaidOutRect(tables_, spec, *layout_, dpi_, client.right, client.bottom)
+                                   : ScaleRect(ResolveRect(tables_, spec), dpi_);
         // A drop-down list's height includes its open list.
         int height = spec.kind == ControlKind::ComboBox ? rect.height + ScaleLength(120, dpi_) : rect.height;
         if (!create) {

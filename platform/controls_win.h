@@ -3,12 +3,14 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/control_spec.h"
 #include "platform/scoped_win.h"
+#include "platform/window_placement.h"
 
 // Controls are children of the window, except those on a tab page: each page
 // is a window over its tab control's display area that holds the page's
@@ -41,6 +43,14 @@ public:
     // caller keeps it); at another DPI the controls get a scaled copy.
     void Build(HWND parent, std::vector<ControlTable> tables, HFONT font, int firstId = kFirstControlId);
 
+    // Controls with a follow rule in `layout` move and grow with the client
+    // area of the window the set is built in (platform/window_placement.h);
+    // the rules stay in force through every rescale. Call before Build.
+    void SetLayout(const ResizableLayout& layout) { layout_ = layout; }
+    // Places the controls again for that client area as it is now: the
+    // window's WM_SIZE.
+    void FollowClientSize();
+
     // Places and sizes every control for `dpi` and gives them the font at
     // that size.
     void Rescale(int dpi);
@@ -68,6 +78,7 @@ private:
     HFONT designFont_ = nullptr;
     ScopedFont scaledFont_;
     int dpi_ = 96;
+    std::optional<ResizableLayout> layout_;
     std::vector<ControlTable> tables_;
     std::vector<Entry> entries_;
 };

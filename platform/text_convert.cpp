@@ -136,6 +136,12 @@ double TextToNumber(std::string_view text) { return ParseNumber<double>(text); }
 
 float TextToFloat(std::string_view text) { return ParseNumber<float>(text); }
 
+size_t NumberLength(std::string_view text) {
+    const NumberPrefix prefix = ScanNumber(text);
+    if (prefix.body.empty()) return 0;
+    return static_cast<size_t>(prefix.body.data() + prefix.body.size() - text.data());
+}
+
 std::int32_t TruncateToInt32(double value) {
     if (std::isnan(value)) return 0;
     if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();

@@ -4,6 +4,7 @@
 // script would expect from the target dialects themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,11 @@ double TextToNumber(std::string_view text);
 // (the plug-in's similarity is read that way before it is passed on as a
 // double, so "0.9" arrives as 0.89999997615814209).
 float TextToFloat(std::string_view text);
+
+// Characters of the number TextToNumber reads at the start of a text, its
+// sign included; 0 when the text starts with no number. A text is one
+// number, nothing else, when this is its whole length.
+size_t NumberLength(std::string_view text);
 
 // A floating-point value made an integer by truncation toward zero; values
 // beyond the 32-bit range stop at its ends, NaN gives 0.

@@ -68,10 +68,24 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes) {
     } else {
         return std::nullopt;
     }
-    if (bitCount != 24 && bitCount != 32) return std::nullopt;
+    if (bitCount != 8 && bitCount != 24 && bitCount != 32) return std::nullopt;
     if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return std::nullopt;
 
     size_t headersEnd = kFileHeaderSize + headerSize;
+    // 8 bits a pixel: indices into the colour table that follows the header
+    // (BGR triples after a core header, BGRx quads after the others), of
+    // biClrUsed entries or, when that is 0, all 256.
+    size_t paletteAt = headersEnd;
+    uint32_t paletteEntries = 0;
+    size_t paletteEntrySize = headerSize == kCoreHeaderSize ? 3 : 4;
+    if (bitCount == 8) {
+        if (compression != kCompressionRgb) return std::nullopt;
+        paletteEntries = headerSize == kCoreHeaderSize ? 256 : U32(fileBytes, 46);
+        if (paletteEntries == 0) paletteEntries = 256;
+        if (paletteEntries > 256) return std::nullopt;
+        headersEnd += paletteEntries * paletteEntrySize;
+        if (fileSize < headersEnd) return std::nullopt;
+    }
     if (compression == kCompressionBitfields) {
         // Only the layout every 32-bit writer uses, X8R8G8B8, spelled as masks.
         if (bitCount != 32) return std::nullopt;
@@ -96,6 +110,13 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes) {
                             static_cast<uint64_t>(width) * bytesPerPixel;
     if (needed > fileSize) return std::nullopt;
 
+    uint32_t palette[256] = {}; // indices beyond the table read as black
+    for (uint32_t i = 0; i < paletteEntries; ++i) {
+        const uint8_t* entry = fileBytes.data() + paletteAt + i * paletteEntrySize;
+        palette[i] = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
+                     (static_cast<uint32_t>(entry[2]) << 16);
+    }
+
     Picture picture;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
@@ -104,6 +125,10 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes) {
         const int64_t fileRow = topDown ? row : height - 1 - row;
         const uint8_t* src = fileBytes.data() + dataOffset + rowBytes * static_cast<uint64_t>(fileRow);
         uint32_t* dst = picture.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        if (bitCount == 8) {
+            for (int64_t x = 0; x < width; ++x) dst[x] = palette[src[x]];
+            continue;
+        }
         for (int64_t x = 0; x < width; ++x, src += bytesPerPixel) {
             dst[x] = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8) |
                      (static_cast<uint32_t>(src[2]) << 16);

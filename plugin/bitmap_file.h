@@ -14,9 +14,9 @@
 // a damaged header.
 inline constexpr int kMaxBitmapSide = 16384;
 
-// Reads an uncompressed 24- or 32-bit bitmap (BITMAPCOREHEADER,
-// BITMAPINFOHEADER or a V4/V5 header; bottom-up or top-down; 32-bit also with
-// the standard BI_BITFIELDS masks). The pixels come out top-down as
+// Reads an uncompressed 8-bit (with its colour table), 24- or 32-bit bitmap
+// (BITMAPCOREHEADER, BITMAPINFOHEADER or a V4/V5 header; bottom-up or
+// top-down; 32-bit also with the standard BI_BITFIELDS masks). The pixels come out top-down as
 // 0x00RRGGBB. A header that is not of that kind, sizes beyond kMaxBitmapSide,
 // or pixel data that does not fit in the file give std::nullopt; nothing is
 // allocated before the file is known to hold the data.

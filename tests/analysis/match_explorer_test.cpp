@@ -53,11 +53,153 @@ TEST(MatchExplorer, AnalysesTheRangeInScriptCoordinates) {
     EXPECT_EQ(row.count, kUnreadableImage);
 }
 
+// The main window's similarity text and the explorer's own box are read as
+// the live test reads them; what is no similarity is named, never taken as
+// 0.50 or 1.00.
+TEST(MatchExplorer, ReadsSimilarityTextsAsTheLiveTestDoes) {
+    struct Case {
+        const char* text;
+        std::optional<int> opened;  // StepOfText
+        const char* note;           // StepNote at that step
+        std::optional<int> edited;  // StepOfEdit
+        const char* hint;
+    };
+    const Case cases[] = {
+        {" 0.9 ", 90, "", 90, ""},
+        {"0.85", 85, "", 85, ""},
+        {"1", 100, "", 100, ""},
+        {"0.904", 90, "相似度 0.904 按 0.90 分析", 90, ""},
+        {"0.3", 50, "相似度 0.3 按 0.50 分析", std::nullopt, "低于 0.50"},
+        {"abc", std::nullopt, "", std::nullopt, "无法识别"},
+        {"０.８", std::nullopt, "", std::nullopt, "无法识别"},
+        {"75", std::nullopt, "", std::nullopt, "无法识别"},
+        {"0.", 0 + 50, "相似度 0. 按 0.50 分析", std::nullopt, "低于 0.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StepOfText(c.text), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(StepNote(c.text, *c.opened), c.note);
+        }
+        const EditedStep edited = StepOfEdit(c.text);
+        EXPECT_EQ(edited.step, c.edited);
+        EXPECT_EQ(edited.hint, c.hint);
+        EXPECT_EQ(edited.message.empty(), c.edited.has_value());
+        if (!c.edited) {
+            EXPECT_NE(edited.message.find(std::string("“") + c.text + "”"), std::string::npos) << edited.message;
+        }
+    }
+}
+
+// Images beyond the stated size are refused by the size they declare, before
+// anything is decoded, with a message that names the file and the size.
+TEST(MatchExplorer, RefusesImagesAboveTheStatedSize) {
+    struct Case {
+        uint64_t width, height;
+        bool refused;
+    } cases[] = {
+        {1920, 1080, false}, {16384, 4096, false}, {8192, 8192, false},
+        {16385, 10, true},   {10, 16385, true},    {8192, 8193, true}, {19000, 19000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string problem = ImageSizeProblem("C:\\截图\\大.png", c.width, c.height);
+        EXPECT_EQ(!problem.empty(), c.refused) << problem;
+        if (c.refused) {
+            EXPECT_NE(problem.find("C:\\截图\\大.png"), std::string::npos) << problem;
+            EXPECT_NE(problem.find(std::to_string(c.width) + " × " + std::to_string(c.height)), std::string::npos);
+        }
+    }
+    EXPECT_NE(ImageSizeProblem("a.png", 19000, 19000).find("约 1377 MB"), std::string::npos);
+
+    // The size a bitmap header declares: info headers (negative heights are
+    // top-down), core headers, and what is no header at all.
+    auto head = [](uint32_t headerSize, int32_t width, int32_t height) {
+        std::string bytes(26, '\0');
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        auto put = [&](size_t at, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        put(14, headerSize, 4);
+        if (headerSize == 12) {
+            put(18, static_cast<uint32_t>(width), 2);
+            put(20, static_cast<uint32_t>(height), 2);
+        } else {
+            put(18, static_cast<uint32_t>(width), 4);
+            put(22, static_cast<uint32_t>(height), 4);
+        }
+        return bytes;
+    };
+    auto size = DeclaredImageSize(head(40, 19000, -19000));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 19000u);
+    EXPECT_EQ(size->height, 19000u);
+    size = DeclaredImageSize(head(12, 640, 480));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 640u);
+    EXPECT_EQ(size->height, 480u);
+    EXPECT_FALSE(DeclaredImageSize(head(40, 10, 10).substr(0, 25)));
+    EXPECT_FALSE(DeclaredImageSize("PN" + head(40, 10, 10).substr(2)));
+    // A PNG's IHDR.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4a\x38\0\0\x4a\x38\x08\x02", 26);
+    size = DeclaredImageSize(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 19000u);
+    EXPECT_EQ(size->height, 19000u);
+    png[13] = 'X';
+    EXPECT_FALSE(DeclaredImageSize(png));
+}
+
+// The match list names the matches it leaves out; an image whose range lies
+// beyond its edges says so instead of a bare 0; figures from before a
+// recount are marked.
+TEST(MatchExplorer, SaysWhatItDoesNotShow) {
+    std::vector<Match> matches(kListedMatches + 600);
+    const auto rows = MatchListRows(matches, {});
+    ASSERT_EQ(rows.size(), kListedMatches + 1);
+    EXPECT_EQ(rows[kListedMatches - 1][0], std::to_string(kListedMatches));
+    EXPECT_EQ(rows.back()[1], "另有 600 处未列出");
+    EXPECT_EQ(MatchListRows(std::vector<Match>(3), {}).size(), 3u);
+
+    const Picture small{8, 4, std::vector<uint32_t>(32, 0x808080)};
+    const TestImageResult row = RunTestImage(PairScheme(), "small.bmp", &small, {100, 200}, 90);
+    EXPECT_EQ(row.count, "0");
+    EXPECT_EQ(row.first, "范围超出图片（8 × 4）");
+    const Picture frame = PairsFrame();
+    EXPECT_EQ(RunTestImage(PairScheme(), "frame", &frame, {100, 200}, 90).first, "102,201");
+
+    EXPECT_EQ(Marked("匹配数：3", false), "匹配数：3");
+    EXPECT_EQ(Marked("匹配数：3", true), "匹配数：3（计算中）");
+    EXPECT_EQ(Marked("唯一区间：无", true, "匹配太多"), "唯一区间：无（匹配太多）（计算中）");
+}
+
+// One punctuation style in the explorer's messages and texts: the
+// full-width marks of Chinese text.
+TEST(MatchExplorer, MessagesUseFullWidthPunctuation) {
+    ExplorerTarget target = PairScheme();
+    std::vector<std::string> texts{ImageSizeProblem("a.png", 20000, 20000), OutOfMemoryText("匹配分析"),
+                                   StepOfEdit("abc").message, StepOfEdit("0.3").message,
+                                   TimingText(0.4, 0.3, 0.5), VerdictText(3)};
+    target.firstColour = "";
+    texts.push_back(TargetProblem(target));
+    target.firstColour = "XYZ";
+    texts.push_back(TargetProblem(target));
+    target = PairScheme();
+    target.range = {0, 0, -1, -1};
+    texts.push_back(TargetProblem(target));
+    target.isPicture = true;
+    texts.push_back(TargetProblem(target));
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find_first_of(",()!?:;"), std::string::npos) << text;
+    }
+}
+
 TEST(MatchExplorer, TextsAndProblems) {
     EXPECT_EQ(StepOfText("0.9"), 90);
     EXPECT_EQ(StepOfText("1"), 100);
     EXPECT_EQ(StepOfText("0.2"), 50);
-    EXPECT_EQ(StepOfText("abc"), 50); // no number reads as 0, which clamps
+    EXPECT_EQ(StepOfText("abc"), std::nullopt);
     EXPECT_EQ(StepText(56), "0.56");
     EXPECT_EQ(UniqueIntervalText({true, 56, 100}), "唯一区间：0.56–1.00");
     EXPECT_EQ(VerdictText(1), "唯一");

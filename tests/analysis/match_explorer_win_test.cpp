@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "analysis/explorer_layout.h"
 #include "platform/file_io.h"
 #include "platform/text_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/dpi_win.h"
+#include "colour/colour_page_win.h"
+#include "plugin/bitmap_file.h"
+#include "plugin/dm_plugin.h"
 #include "tests/support/gui_win.h"
 
 namespace {
@@ -79,12 +84,15 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     // The set of test images outlives the window; a file that is gone shows
     // as unreadable and is left where it was.
     TempFolder folder;
-    explorerTestImages.push_back({"当前画面 1", PairsFrame(), FramePlace{100, 200}});
-    explorerTestImages.push_back({folder.Path() + "gone.bmp", std::nullopt, FramePlace{}});
+    explorerTestImages.push_back(CapturedImage("当前画面 1", PairsFrame(), FramePlace{100, 200}));
+    TestImage gone = AddedFile(folder.Path() + "gone.bmp");
+    gone.checked = true;  // read before; gone since
+    explorerTestImages.push_back(gone);
     DestroyWindow(explorer);
     explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == kUnreadableImage; }))
+        << GridCell(images, 1, 1);
     EXPECT_EQ(GridCell(images, 0, 1), "2");
     EXPECT_EQ(GridCell(images, 0, 2), "102,201");
     EXPECT_EQ(GridCell(images, 1, 1), kUnreadableImage);
@@ -116,6 +124,169 @@ TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
     EXPECT_EQ(ReadWholeFile(folder.Path() + "bad.png"), "not a picture");
 }
 
+// The explorer's own box takes what the live test reads as a similarity and
+// nothing else: the slider stays, the box says why, and "应用到相似度" names
+// the text instead of writing 0.50 or 1.00.
+TEST(MatchExplorerWindow, TakesOnlySimilaritiesFromItsBox) {
+    explorerTestImages.clear();
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    HWND edit = ExplorerControl(explorer, kExplorerSimilarityEdit);
+    HWND slider = ExplorerControl(explorer, kExplorerSlider);
+    HWND hint = ExplorerControl(explorer, kExplorerSimilarityHint);
+    SetWindowTextUtf8(edit, " 0.8 ");
+    EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 80);
+    EXPECT_EQ(TextOf(hint), "");
+    struct Case {
+        const char* text;
+        const char* hint;
+    } cases[] = {{"abc", "无法识别"}, {"75", "无法识别"}, {"０.８", "无法识别"}, {"0.3", "低于 0.50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetWindowTextUtf8(edit, c.text);
+        EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 80);
+        EXPECT_EQ(TextOf(hint), c.hint);
+        MessageBoxWatcher watcher;
+        ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
+        EXPECT_NE(watcher.Text().find(std::string("“") + c.text + "”"), std::string::npos) << watcher.Text();
+    }
+    // The slider writes the box and clears the hint.
+    SendMessageW(slider, TBM_SETPOS, TRUE, 95);
+    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(slider));
+    EXPECT_EQ(TextOf(edit), "0.95");
+    EXPECT_EQ(TextOf(hint), "");
+    DestroyWindow(explorer);
+    PumpFor(50);
+}
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG of a few hundred bytes that declares `width` x `height` pixels.
+std::string PngDeclaring(uint32_t width, uint32_t height) {
+    auto chunk = [](const std::string& type, const std::string& data) {
+        return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+    };
+    const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", std::string(300, '\x55')) +
+           chunk("IEND", "");
+}
+
+std::string FrameFile(const Picture& frame) {
+    const std::vector<uint8_t> bytes = WriteBitmap24(ViewOf(frame), {0, 0, frame.width - 1, frame.height - 1});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Files join the set and are read by the worker: the frame's own result
+// comes first, each file is decoded once and kept (it is not read again
+// for a recount), one that declares more pixels than allowed is refused by
+// name and size, and one that is no picture leaves the set with a message.
+// Figures on show while a recount runs, or after the target changed, are
+// marked as being computed.
+TEST(MatchExplorerWindow, ReadsTheSetOnItsWorkerAndKeepsWhatItDecoded) {
+    TempFolder folder;
+    explorerTestImages.clear();
+    for (const char* name : {"一.bmp", "二.bmp"}) {
+        ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + name, FrameFile(PairsFrame())));
+    }
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "huge.png", PngDeclaring(19000, 19000)));
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "bad.bmp", "BM not a picture"));
+    for (const char* name : {"一.bmp", "huge.png", "二.bmp", "bad.bmp"}) {
+        TestImage image = AddedFile(folder.Path() + name);
+        image.place = FramePlace{100, 200};
+        explorerTestImages.push_back(image);
+    }
+    MessageBoxWatcher watcher;
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    HWND count = ExplorerControl(explorer, kExplorerCountLabel);
+    HWND images = ExplorerControl(explorer, kExplorerImageGrid);
+    const std::string message = watcher.Text();
+    EXPECT_NE(message.find(folder.Path() + "huge.png"), std::string::npos) << message;
+    EXPECT_NE(message.find("19000 × 19000"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder.Path() + "bad.bmp"), std::string::npos) << message;
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == "2"; }))
+        << ListView_GetItemCount(images) << " " << GridCell(images, 1, 1);
+    EXPECT_EQ(TextOf(count), "匹配数：2");
+    ASSERT_EQ(explorerTestImages.size(), 2u);
+    EXPECT_EQ(GridCell(images, 0, 0), folder.Path() + "一.bmp");
+    EXPECT_EQ(GridCell(images, 0, 1), "2");
+    for (const TestImage& image : explorerTestImages) EXPECT_TRUE(image.picture) << image.name;
+
+    // A recount marks what is on show until its own figures come, and
+    // finds the files' pixels kept: they are gone from the disk now.
+    DeleteFileW(ToWide(folder.Path() + "一.bmp").c_str());
+    DeleteFileW(ToWide(folder.Path() + "二.bmp").c_str());
+    HWND slider = ExplorerControl(explorer, kExplorerSlider);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 80);
+    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(slider));
+    EXPECT_EQ(TextOf(count), "匹配数：2（计算中）");
+    EXPECT_EQ(GridCell(images, 0, 1), "2（计算中）");
+    ASSERT_TRUE(PumpUntil([&] { return GridCell(images, 0, 1) == "3" && GridCell(images, 1, 1) == "3"; }))
+        << GridCell(images, 0, 1);
+    EXPECT_EQ(TextOf(count), "匹配数：3");
+
+    // Another target: nothing of the previous one stays under its title.
+    ExplorerTarget other = PairScheme(100);
+    other.title = "方案 2";
+    other.firstColour = "00FF00";
+    other.offsetColours = "";
+    EXPECT_EQ(OpenMatchExplorer(nullptr, other, PairsFrame(), ""), explorer);
+    EXPECT_EQ(TextOf(count), std::string("匹配数：") + kComputingText);
+    EXPECT_EQ(ListView_GetItemCount(ExplorerControl(explorer, kExplorerMatchGrid)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
+    DestroyWindow(explorer);
+    PumpFor(50);
+    explorerTestImages.clear();
+}
+
+// Deleting or changing the row analysed marks the explorer's title, and
+// "应用到相似度" then writes nothing and says why.
+TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 15000));
+    ClickButton(session.Control("按钮_添加"));
+    SetCurrentRowRange(SearchRange{0, 0, 40, 30});
+    for (auto [x, y] : {std::pair{5, 5}, {9, 7}}) {
+        std::string colour = "FFFFFF";
+        AddPointToCurrentRow(ColourPoint{x, y}, colour);
+    }
+    SetWindowTextUtf8(session.Control("编辑框_相似度"), "0.8");
+    HWND explorer = nullptr;
+    {
+        MessageBoxWatcher noMessage;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "匹配分析"));
+        explorer = FindMatchExplorer();
+        ASSERT_NE(explorer, nullptr) << noMessage.Text();
+    }
+    HWND title = ExplorerControl(explorer, kExplorerTitleLabel);
+    EXPECT_EQ(TextOf(title).rfind("方案 1　范围 0,0,40,30", 0), 0u) << TextOf(title);
+    ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
+    EXPECT_EQ(TextOf(session.Control("编辑框_相似度")), "0.80");
+
+    ClickButton(deleteButtons.at(0));
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(title).find("（已删除或已改动）") != std::string::npos; }))
+        << TextOf(title);
+    SetWindowTextUtf8(session.Control("编辑框_相似度"), "0.7");
+    MessageBoxWatcher watcher;
+    ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
+    EXPECT_NE(watcher.Text().find("已删除或已改动"), std::string::npos) << watcher.Text();
+    EXPECT_EQ(TextOf(session.Control("编辑框_相似度")), "0.7");
+    DestroyWindow(explorer);
+    PumpFor(50);
+}
+
 } // namespace
 
 namespace {
@@ -126,26 +297,15 @@ bool Overlap(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-// The explorer at the desktop's scale (96 DPI with the other Windows tests,
-// 144 DPI in the scale run of scripts/test): every control where its table
-// puts it, scaled, inside the window and apart from those it stands apart
-// from in the table.
-TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
-    ASSERT_NE(explorer, nullptr);
-    PumpFor(300);
+// Every control where its table and follow rules put it for the client area
+// the explorer has now, inside that area, and apart from those it stands
+// apart from in the table.
+void ExpectLaidOutForItsSize(HWND explorer) {
     const int dpi = DpiOfWindow(explorer);
-    EXPECT_EQ(dpi, SystemDpi());
     const std::vector<ControlTable> tables{ExplorerControls()};
     RECT client{};
     GetClientRect(explorer, &client);
-    // A screen lower than the scaled window (1280 x 800 at 150 %) cuts the
-    // window; what lies below the screen's edge is not checked then.
-    MONITORINFO monitor{sizeof(monitor)};
-    GetMonitorInfoW(MonitorFromWindow(explorer, MONITOR_DEFAULTTONEAREST), &monitor);
-    RECT outer{};
-    GetWindowRect(explorer, &outer);
-    const bool cutByScreen = outer.bottom >= monitor.rcWork.bottom;
+    SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
     std::vector<std::pair<RECT, RECT>> placed;  // on the screen, in the table
     for (const ControlTable& table : tables) {
         for (const ControlSpec& spec : table) {
@@ -157,7 +317,7 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
             GetWindowRect(control, &actual);
             MapWindowPoints(HWND_DESKTOP, explorer, reinterpret_cast<POINT*>(&actual), 2);
             const ControlRect design = ResolveRect(tables, spec);
-            const ControlRect expected = ScaleRect(design, dpi);
+            const ControlRect expected = LaidOutRect(tables, spec, ExplorerLayout(), dpi, client.right, client.bottom);
             EXPECT_EQ(actual.left, expected.left);
             EXPECT_EQ(actual.top, expected.top);
             EXPECT_EQ(actual.right - actual.left, expected.width);
@@ -165,9 +325,7 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
                 EXPECT_EQ(actual.bottom - actual.top, expected.height);
             }
             EXPECT_LE(actual.right, client.right);
-            if (!cutByScreen) {
-                EXPECT_LE(actual.bottom, client.bottom);
-            }
+            EXPECT_LE(actual.bottom, client.bottom);
             placed.push_back({actual, {design.left, design.top, design.left + design.width, design.top + design.height}});
         }
     }
@@ -177,6 +335,63 @@ TEST(Scaling, TheMatchExplorerStandsWhereItsTableSaysAtTheDesktopsScale) {
                 << "controls " << i << " and " << j << " overlap";
         }
     }
+}
+
+// The explorer at the desktop's scale (96 DPI with the other Windows tests,
+// 144 DPI in the scale run of scripts/test, where the 1280 x 800 screen is
+// lower than the window's design): opened for a main window near the
+// screen's right edge, it stands wholly on the work area with all its parts
+// laid out for the size it got; it can be resized, its parts follow, and it
+// keeps its smallest size.
+TEST(Scaling, TheMatchExplorerFitsTheWorkAreaAndFollowsItsSize) {
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
+                                 work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    HWND explorer = OpenMatchExplorer(owner, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    PumpFor(300);
+    const int dpi = DpiOfWindow(explorer);
+    EXPECT_EQ(dpi, SystemDpi());
+    const char* expectDpi = std::getenv("TESSEL_EXPECT_DPI");
+    if (expectDpi != nullptr) EXPECT_EQ(dpi, std::atoi(expectDpi));
+    EXPECT_TRUE(GetWindowLongPtrW(explorer, GWL_STYLE) & WS_THICKFRAME);
+    RECT outer{};
+    GetWindowRect(explorer, &outer);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+    ExpectLaidOutForItsSize(explorer);
+
+    // The smallest size the window keeps, at its scale.
+    RECT client{};
+    GetClientRect(explorer, &client);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+    MINMAXINFO limits{};
+    SendMessageW(explorer, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, ScaleLength(ExplorerLayout().minClientWidth, dpi) + frameWidth);
+    EXPECT_EQ(limits.ptMinTrackSize.y, ScaleLength(ExplorerLayout().minClientHeight, dpi) + frameHeight);
+
+    // Resized to that smallest size and to a wider, lower one, its parts follow.
+    HWND images = ExplorerControl(explorer, kExplorerImageGrid);
+    RECT before{};
+    GetWindowRect(images, &before);
+    SetWindowPos(explorer, nullptr, work.left, work.top, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y,
+                 SWP_NOZORDER);
+    PumpFor(100);
+    ExpectLaidOutForItsSize(explorer);
+    RECT after{};
+    GetWindowRect(images, &after);
+    EXPECT_LT(after.right - after.left, before.right - before.left);
+    SetWindowPos(explorer, nullptr, work.left, work.top, work.right - work.left, limits.ptMinTrackSize.y + 40,
+                 SWP_NOZORDER);
+    PumpFor(100);
+    ExpectLaidOutForItsSize(explorer);
     DestroyWindow(explorer);
+    DestroyWindow(owner);
     PumpFor(50);
 }

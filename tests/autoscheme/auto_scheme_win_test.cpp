@@ -12,6 +12,7 @@
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/file_io.h"
+#include "platform/similarity_text.h"
 #include "platform/text_win.h"
 #include "plugin/colour_spec.h"
 #include "search/search_reference.h"
@@ -202,7 +203,7 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
     } cases[] = {
         {"a click", [](HWND o) { Drag(o, {300, 300}, {300, 300}); }, kAutoSchemeNoBoxMessage},
         {"outside the range", [](HWND o) { Drag(o, {600, 600}, {680, 650}); }, kAutoSchemeNoPixelMessage},
-        {"flat", [](HWND o) { Drag(o, {70, 160}, {520, 215}); }, "在当前相似度下,12个点以内找不到只匹配一次的组合"},
+        {"flat", [](HWND o) { Drag(o, {70, 160}, {520, 215}); }, "在当前相似度下，12 个点以内找不到只匹配一次的组合"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +268,81 @@ TEST_F(AutoSchemeWinTest, RowRightClickMenuOffersTheItem) {
     EXPECT_EQ(currentRow, 1);
     EXPECT_EQ(watcher.Text(), kAutoSchemeNoRangeMessage);
     EXPECT_EQ(OverlayHwnd(), nullptr);
+}
+
+// A right-click on a row, with the pointer on it as a user's is, then item
+// `choice` (from 0) of the menu it opens, reached with the arrow keys and
+// chosen with Enter.
+void RightClickRowAndChoose(HWND grid, int item, int choice) {
+    RECT cell{LVIR_BOUNDS};
+    SendMessageW(grid, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&cell));
+    POINT at{cell.left + 20, (cell.top + cell.bottom) / 2};
+    POINT screen = at;
+    ClientToScreen(grid, &screen);
+    SetCursorPos(screen.x, screen.y);
+    std::atomic<bool> stop = false;
+    std::thread chooser([&] {
+        HWND menu = nullptr;
+        for (int i = 0; i < 500 && !stop && !(menu = FindWindowW(L"#32768", nullptr)); ++i) Sleep(10);
+        if (menu == nullptr) return;
+        Sleep(100);
+        HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        for (int k = 0; k < 10 && !(GetMenuState(items, choice, MF_BYPOSITION) & MF_HILITE); ++k) {
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            Sleep(50);
+        }
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    PostMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(grid, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpFor(600);
+    stop = true;
+    chooser.join();
+}
+
+// Row 2, just made by "新建", is current while the grid's cursor is still on
+// row 1: the menu of a right-click on row 1 acts on row 1, which becomes
+// current, not on row 2.
+TEST_F(AutoSchemeWinTest, RowMenuActsOnTheRowRightClicked) {
+    ClickButton(session.Control("按钮_添加"));
+    HWND grid = session.Control("高级表格");
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageW(grid, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    PumpFor(50);
+    ASSERT_EQ(currentRow, 1);
+    SetCurrentRowRange(SearchRange{60, 60, 560, 220});
+    ClickButton(session.Control("按钮_添加"));
+    ASSERT_EQ(currentRow, 2);
+    ASSERT_EQ(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
+
+    MessageBoxWatcher watcher;
+    RightClickRowAndChoose(grid, 0, 1);  // kAutoSchemeItem, after "匹配分析"
+    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(TextOf(session.Control("标签_序号")), "1");
+    EXPECT_NE(OverlayHwnd(), nullptr) << watcher.Text();
+    if (HWND overlay = OverlayHwnd()) SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, At(300, 300));
+    PumpFor(100);
+    EXPECT_FALSE(watcher.Seen()) << watcher.Text();
+}
+
+// The page's similarity is read as the live test reads it: blanks around a
+// number are no reason to refuse, and a text that is no similarity is named
+// before the overlay opens, not blamed on the scheme.
+TEST_F(AutoSchemeWinTest, ReadsTheSimilarityAsTheLiveTestDoes) {
+    ClickButton(session.Control("按钮_添加"));
+    SetCurrentRowRange(SearchRange{60, 60, 560, 220});
+    for (const char* text : {"abc", "75", "０.８", "0.9x"}) {
+        SCOPED_TRACE(text);
+        SetWindowTextUtf8(session.Control("编辑框_相似度"), text);
+        EXPECT_EQ(ChooseAutoScheme(), UnreadableSimilarityMessage(text));
+        EXPECT_EQ(OverlayHwnd(), nullptr);
+    }
+    SetWindowTextUtf8(session.Control("编辑框_相似度"), " 0.9 ");
+    const int middle = SceneWindow::kButtonLefts[1];
+    const std::string message =
+        BoxAndEnter([&](HWND overlay) { Drag(overlay, {middle - 4, 96}, {middle + 104, 144}); });
+    EXPECT_EQ(message.rfind("已智能选取", 0), 0u) << message;
 }
 
 } // namespace

@@ -226,7 +226,9 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     const Screen tiny = Cluttered("tiny", 95, 300, 200);
     const std::string tinyFile = SaveScreen(tiny, "tiny.bmp");
     for (const std::string& file : {hoverFile, dialogFile, againFile, tinyFile, folder.Path() + "gone.bmp"}) {
-        explorerTestImages.push_back({file, std::nullopt, FramePlace{}});
+        TestImage image = AddedFile(file);
+        image.checked = true;  // read before; the one that is gone shows as unreadable
+        explorerTestImages.push_back(image);
     }
 
     HWND explorer = OpenExplorer();

@@ -94,7 +94,7 @@ TEST(BitmapFile, RejectsWhatItCannotRead) {
         void (*spoil)(std::vector<uint8_t>&);
     } cases[] = {
         {"signature", [](std::vector<uint8_t>& b) { b[1] = 'A'; }},
-        {"8 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 8); }},
+        {"8 bits without a colour table", [](std::vector<uint8_t>& b) { Put16(b, 28, 8); }},
         {"16 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 16); }},
         {"run-length", [](std::vector<uint8_t>& b) { Put32(b, 30, 1); }},
         {"bitfields at 24 bits", [](std::vector<uint8_t>& b) { Put32(b, 30, 3); }},
@@ -132,6 +132,93 @@ TEST(BitmapFile, RejectsWhatItCannotRead) {
     std::vector<uint8_t> unpadded = Encode(plain);
     unpadded.erase(unpadded.end() - 2, unpadded.end());
     EXPECT_TRUE(ReadBitmap(unpadded));
+}
+
+// An 8-bit bitmap of 3 × 2 pixels: rows of indices, padded to 4 bytes, after
+// a colour table of `entries` colours (biClrUsed `used`; a core header takes
+// 256 BGR triples).
+std::vector<uint8_t> EncodeEightBit(uint32_t headerSize, uint32_t used, uint32_t entries, bool topDown,
+                                    const uint8_t (&indices)[6]) {
+    const size_t entrySize = headerSize == 12 ? 3 : 4;
+    const size_t offset = 14 + headerSize + entries * entrySize;
+    std::vector<uint8_t> b(offset + 4 * 2, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<uint32_t>(b.size()));
+    Put32(b, 10, static_cast<uint32_t>(offset));
+    Put32(b, 14, headerSize);
+    if (headerSize == 12) {
+        Put16(b, 18, 3);
+        Put16(b, 20, 2);
+        Put16(b, 22, 1);
+        Put16(b, 24, 8);
+    } else {
+        Put32(b, 18, 3);
+        Put32(b, 22, static_cast<uint32_t>(topDown ? -2 : 2));
+        Put16(b, 26, 1);
+        Put16(b, 28, 8);
+        Put32(b, 46, used);
+    }
+    for (uint32_t i = 0; i < entries; ++i) {
+        // Colour i is 0x0000ii with blue i, green 0x10 + i, red 0x20 + i.
+        const size_t at = 14 + headerSize + i * entrySize;
+        b[at] = static_cast<uint8_t>(i);
+        b[at + 1] = static_cast<uint8_t>(0x10 + i);
+        b[at + 2] = static_cast<uint8_t>(0x20 + i);
+    }
+    for (int row = 0; row < 2; ++row) {
+        const int y = topDown ? row : 1 - row;
+        for (int x = 0; x < 3; ++x) b[offset + 4 * row + x] = indices[y * 3 + x];
+    }
+    return b;
+}
+
+uint32_t PaletteColour(uint32_t i) { return ((0x20 + i) << 16) | ((0x10 + i) << 8) | i; }
+
+TEST(BitmapFile, ReadsEightBitBitmapsThroughTheirColourTable) {
+    const uint8_t indices[6] = {0, 1, 2, 3, 1, 0};
+    struct Case {
+        const char* what;
+        uint32_t headerSize, used, entries;
+        bool topDown;
+    } cases[] = {
+        {"info header, 4 colours", 40, 4, 4, false},
+        {"info header, top-down", 40, 4, 4, true},
+        {"info header, all 256", 40, 0, 256, false},
+        {"V5 header", 124, 4, 4, false},
+        {"core header", 12, 0, 256, false},
+    };
+    std::vector<uint32_t> expected;
+    for (uint8_t i : indices) expected.push_back(PaletteColour(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto picture = ReadBitmap(EncodeEightBit(c.headerSize, c.used, c.entries, c.topDown, indices));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 3);
+        EXPECT_EQ(picture->height, 2);
+        EXPECT_EQ(picture->pixels, expected);
+    }
+    // An index beyond a short table reads as black.
+    const uint8_t beyond[6] = {0, 1, 9, 1, 0, 1};
+    const auto picture = ReadBitmap(EncodeEightBit(40, 2, 2, false, beyond));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels[2], 0u);
+    EXPECT_EQ(picture->pixels[1], PaletteColour(1));
+
+    // A table that does not fit before the pixels or in the file, more than
+    // 256 colours, or compressed indices are refused.
+    std::vector<uint8_t> bytes = EncodeEightBit(40, 4, 4, false, indices);
+    Put32(bytes, 46, 5);
+    EXPECT_FALSE(ReadBitmap(bytes));
+    bytes = EncodeEightBit(40, 4, 4, false, indices);
+    Put32(bytes, 46, 257);
+    EXPECT_FALSE(ReadBitmap(bytes));
+    bytes = EncodeEightBit(40, 4, 4, false, indices);
+    Put32(bytes, 46, 0);
+    EXPECT_FALSE(ReadBitmap(bytes));
+    bytes = EncodeEightBit(40, 4, 4, false, indices);
+    Put32(bytes, 30, 1);
+    EXPECT_FALSE(ReadBitmap(bytes));
 }
 
 TEST(BitmapFile, WritesTheClippedRectangleAndReadsItBack) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/explorer_layout.h"
+#include "analysis/match_explorer.h"
 #include "app/main_layout.h"
 #include "app/menu_win.h"
 #include "colour/code_gen.h"
@@ -389,8 +390,13 @@ private:
         // one "调试" found.
         HWND explorer = AnalyseRow(1);
         const std::string firstFound = Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
-        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0" &&
-                                      ExplorerText(explorer, kExplorerTimingLabel) != "耗时："; }, 10000),
+        // Figures still being computed say so.
+        auto computed = [&](const char* label) {
+            const std::string text = ExplorerText(explorer, label);
+            return text.find(kComputingText) == std::string::npos && text.find(kComputingMark) == std::string::npos;
+        };
+        Expect(WaitUntil([&] { return computed(kExplorerCountLabel) && computed(kExplorerTimingLabel) &&
+                                      ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0"; }, 10000),
                "the explorer counted nothing");
         HWND matches = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
                                                            kExplorerMatchGrid));
