@@ -22,10 +22,17 @@ constexpr ControlSpec kControls[] = {
     {kExplorerClearButton, ControlKind::Button, "清空截图", 96, 410, 80, 26},
     {kExplorerImagesLabel, ControlKind::Label, kTestImagesHint, 184, 415, 560, 16},
     {kExplorerImageGrid, ControlKind::Grid, "", 10, 442, 740, 130},
+    {kExplorerMarkHereButton, ControlKind::Button, "目标在此", 10, 580, 80, 26},
+    {kExplorerMarkAbsentButton, ControlKind::Button, "目标不在", 96, 580, 80, 26},
+    {kExplorerUnmarkButton, ControlKind::Button, "取消标记", 182, 580, 80, 26},
+    {kExplorerLearnButton, ControlKind::Button, "多图取点", 286, 580, 80, 26},
+    {kExplorerPointTableButton, ControlKind::Button, "点与图对照", 372, 580, 90, 26},
+    {"标签_标记提示", ControlKind::Label, "选中一张图再标记；目标在此时采用图上显示的首个匹配，或在图上框出目标", 470, 582, 280, 32},
 };
 
 // Of the width, the picture takes 0.65 and the column right of it 0.35; of
 // the height, the picture and the match list 0.7 and the test images 0.3.
+// The marking buttons under the test images keep to the bottom edge.
 constexpr double kPictureWidthShare = 0.65;
 constexpr double kUpperHeightShare = 0.7;
 
@@ -49,10 +56,16 @@ constexpr ControlFollow kFollow[] = {
     {kExplorerClearButton, 0, 0, kUpperHeightShare, 0},
     {kExplorerImagesLabel, 0, 1, kUpperHeightShare, 0},
     {kExplorerImageGrid, 0, 1, kUpperHeightShare, 1 - kUpperHeightShare},
+    {kExplorerMarkHereButton, 0, 0, 1, 0},
+    {kExplorerMarkAbsentButton, 0, 0, 1, 0},
+    {kExplorerUnmarkButton, 0, 0, 1, 0},
+    {kExplorerLearnButton, 0, 0, 1, 0},
+    {kExplorerPointTableButton, 0, 0, 1, 0},
+    {"标签_标记提示", 0, 1, 1, 0},
 };
 
 } // namespace
 
 ControlTable ExplorerControls() { return kControls; }
 
-ResizableLayout ExplorerLayout() { return {760, 582, 640, 382, kFollow}; }
+ResizableLayout ExplorerLayout() { return {760, 620, 640, 420, kFollow}; }

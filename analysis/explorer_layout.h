@@ -21,6 +21,11 @@ inline constexpr char kExplorerSimilarityHint[] = "标签_相似度提示";
 inline constexpr char kExplorerAddButton[] = "按钮_添加截图";
 inline constexpr char kExplorerClearButton[] = "按钮_清空截图";
 inline constexpr char kExplorerImageGrid[] = "表格_测试图";
+inline constexpr char kExplorerMarkHereButton[] = "按钮_目标在此";
+inline constexpr char kExplorerMarkAbsentButton[] = "按钮_目标不在";
+inline constexpr char kExplorerUnmarkButton[] = "按钮_取消标记";
+inline constexpr char kExplorerLearnButton[] = "按钮_多图取点";
+inline constexpr char kExplorerPointTableButton[] = "按钮_点与图对照";
 inline constexpr char kExplorerImagesLabel[] = "标签_测试图提示"; // the set's hint, its progress while it runs
 inline constexpr char kTestImagesHint[] = "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一";
 
@@ -41,4 +46,5 @@ struct ExplorerColumn {
     int width;
 };
 inline constexpr ExplorerColumn kMatchColumns[] = {{"序号", 40}, {"坐标", 80}, {"得分", 120}};
-inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 400}, {"匹配数", 70}, {"首个位置", 100}, {"最佳得分", 130}};
+inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 210}, {"匹配数", 56}, {"首个位置", 76},
+                                                       {"最佳得分", 104}, {"标记", 176}, {"结果", 118}};

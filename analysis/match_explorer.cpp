@@ -196,16 +196,20 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
 }
 
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const std::optional<Picture>& image,
-                             FramePlace place, int step) {
-    return RunTestImage(target, name, image ? &*image : nullptr, place, step);
+                             FramePlace place, int step, const ImageMark& mark) {
+    return RunTestImage(target, name, image ? &*image : nullptr, place, step, mark);
 }
 
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const Picture* image,
-                             FramePlace place, int step) {
-    TestImageResult row{std::string(name), kUnreadableImage, "", ""};
+                             FramePlace place, int step, const ImageMark& mark) {
+    TestImageResult row{std::string(name), kUnreadableImage, "", "", MarkText(mark), "", std::nullopt};
     if (image == nullptr) return row;
     const FrameAnalysis analysis = AnalyseFrame(target, ViewOf(*image), place, step);
     row.count = (analysis.tooManyMatches ? ">" : "") + std::to_string(analysis.matches.size());
+    if (!analysis.matches.empty()) {
+        row.firstFound = ScriptPoint{analysis.matches.front().x + place.originX, analysis.matches.front().y + place.originY};
+    }
+    row.outcome = OutcomeText(OutcomeOfMark(mark, row.firstFound));
     if (analysis.matches.empty()) {
         // A range beyond the image's edges is searched only where they overlap.
         const SearchRect rect = RangeOnFrame(target, place);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/image_mark.h"
 #include "analysis/match_analysis.h"
 
 // What is analysed, in the script's coordinates.
@@ -107,6 +108,7 @@ struct TestImage {
     std::string name;                       // file path, or "当前画面 n"
     std::shared_ptr<const Picture> picture; // a captured frame; a file once read and kept
     FramePlace place;
+    ImageMark mark;                         // what the author says about the target on it
     bool isFile = false;
     bool checked = true;                    // false for a file just added and not yet read
     uint64_t id = 0;                        // names the image to the worker's results
@@ -144,13 +146,17 @@ struct TestImageResult {
     std::string count;  // "3", or the reason the image could not be read
     std::string first;  // first position in script coordinates, or why there is none
     std::string best;   // best score, or ""
+    std::string mark;    // MarkText of the image's mark
+    std::string outcome; // whether the search does what the mark says, or ""
+    std::optional<ScriptPoint> firstFound; // the first match, script coordinates
 };
 
 // The result row for one image (already read; nullopt when it could not be).
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name,
-                             const std::optional<Picture>& image, FramePlace place, int step);
+                             const std::optional<Picture>& image, FramePlace place, int step,
+                             const ImageMark& mark = {});
 TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const Picture* image,
-                             FramePlace place, int step);
+                             FramePlace place, int step, const ImageMark& mark = {});
 
 // Figures on show while new ones are computed: the label's own text, or a
 // figure from before, carries kComputingMark; an engine's word on a figure

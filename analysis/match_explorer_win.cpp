@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "analysis/box_marker_win.h"
 #include "analysis/explorer_layout.h"
 #include "platform/com_win.h"
 #include "platform/controls_win.h"
@@ -26,6 +27,7 @@
 #include "platform/text_win.h"
 #include "platform/window_win.h"
 #include "plugin/bitmap_file.h"
+#include "plugin/colour_spec.h"
 #include "ui/main_seam_win.h"
 
 std::vector<TestImage> explorerTestImages;
@@ -49,6 +51,15 @@ constexpr char kTargetGoneMessage[] = "分析的方案已删除或已改动，�
 
 // The choices of "添加截图".
 constexpr const char* kAddChoices[] = {"当前画面", "图片文件…", "文件夹…"};
+
+constexpr char kSelectImageMessage[] = "请先在截图集中选中一张图，再标记。";
+constexpr char kUnreadableMarkMessage[] = "这张图无法读取，不能在上面框出目标：";
+// The choices of "目标在此" when the image shows a match.
+constexpr char kAcceptMatchChoice[] = "采用显示的首个匹配";
+constexpr char kDrawBoxChoice[] = "在图上框出目标…";
+// A marked box reaches this far beyond the scheme's points, so that the
+// learner can also take points on the target's edges.
+constexpr int kMarkMargin = 2;
 
 // What the worker posts to the window as a run goes on: the frame's own
 // result first, then its time, then each test image's row, then the end.
@@ -143,16 +154,17 @@ void NameTestImages() {
 
 class MatchExplorer : public WindowBase {
 public:
-    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit)
+    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
         : target_(std::move(target)), frame_(std::make_shared<const Picture>(std::move(frame))),
-          similarityEdit_(std::move(similarityEdit)) {}
+          similarityEdit_(std::move(similarityEdit)), actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
-    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit) {
+    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions) {
         target_ = std::move(target);
         frame_ = std::make_shared<const Picture>(std::move(frame));
         similarityEdit_ = std::move(similarityEdit);
+        actions_ = actions;
         // Nothing of the previous target stays on show under the new title.
         shownFrame_.reset();
         shownTiming_.reset();
@@ -160,6 +172,22 @@ public:
         SetRows(Control(kExplorerMatchGrid), {});
         SetPictureBytes(Control(kExplorerImage), {});
         ShowTarget();
+    }
+
+    ExplorerSubject Subject() const {
+        ExplorerSubject subject{target_, *frame_};
+        subject.target.step = step_;
+        return subject;
+    }
+
+    void SetSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                          std::function<bool()> stillThere) {
+        if (target_.isPicture) return;
+        target_.firstColour = firstColour;
+        target_.offsetColours = offsetColours;
+        if (stillThere) target_.stillThere = std::move(stillThere);
+        ShowTitle();
+        Request();
     }
 
 protected:
@@ -329,7 +357,91 @@ private:
             explorerTestImages.clear();
             imageRows_.clear();
             Request();
+        } else if (code == BN_CLICKED && entry->name == kExplorerMarkHereButton) {
+            OnMarkHere();
+        } else if (code == BN_CLICKED && entry->name == kExplorerMarkAbsentButton) {
+            Mark(ImageMark{MarkKind::TargetAbsent, {}});
+        } else if (code == BN_CLICKED && entry->name == kExplorerUnmarkButton) {
+            Mark(ImageMark{});
+        } else if (code == BN_CLICKED && entry->name == kExplorerLearnButton) {
+            if (actions_.learn) actions_.learn(Hwnd());
+        } else if (code == BN_CLICKED && entry->name == kExplorerPointTableButton) {
+            if (actions_.pointTable) actions_.pointTable(Hwnd());
         }
+    }
+
+    // The test image selected in the set's list, or nothing (after a message).
+    std::optional<size_t> SelectedImage() {
+        const int selected =
+            static_cast<int>(SendMessageW(Control(kExplorerImageGrid), LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        if (selected < 0 || selected >= static_cast<int>(explorerTestImages.size())) {
+            ShowMessage(Hwnd(), kSelectImageMessage);
+            return std::nullopt;
+        }
+        return static_cast<size_t>(selected);
+    }
+
+    void Mark(const ImageMark& mark) {
+        const std::optional<size_t> image = SelectedImage();
+        if (!image) return;
+        explorerTestImages[*image].mark = mark;
+        Request();
+    }
+
+    // The target's box where the search's first match on the image is.
+    std::optional<SearchRect> BoxOfShownMatch(size_t image) const {
+        if (image >= explorerTestImages.size()) return std::nullopt;
+        const auto shown = imageRows_.find(explorerTestImages[image].id);
+        if (shown == imageRows_.end() || !shown->second.row.firstFound) return std::nullopt;
+        const ScriptPoint at = *shown->second.row.firstFound;
+        if (target_.isPicture) {
+            return SearchRect{at.x, at.y, at.x + target_.picture.width - 1, at.y + target_.picture.height - 1};
+        }
+        const auto scheme = ParseMultiColour(target_.firstColour, target_.offsetColours, 1.0);
+        if (!scheme) return std::nullopt;
+        return SchemeBoxAt(*scheme, at, kMarkMargin);
+    }
+
+    // "目标在此": the box around the match the list shows for the image, or
+    // one the author draws on it.
+    void OnMarkHere() {
+        const std::optional<size_t> index = SelectedImage();
+        if (!index) return;
+        const uint64_t id = explorerTestImages[*index].id;
+        std::optional<SearchRect> box = BoxOfShownMatch(*index);
+        if (box) {
+            HMENU menu = CreatePopupMenu();
+            AppendMenuW(menu, MF_STRING, 1, ToWide(kAcceptMatchChoice).c_str());
+            AppendMenuW(menu, MF_STRING, 2, ToWide(kDrawBoxChoice).c_str());
+            RECT button;
+            GetWindowRect(Control(kExplorerMarkHereButton), &button);
+            const int choice = static_cast<int>(
+                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, Hwnd(), nullptr));
+            DestroyMenu(menu);
+            if (choice == 0) return;
+            if (choice == 2) box.reset();
+        }
+        if (!box) {
+            const TestImage image = explorerTestImages[*index];
+            std::shared_ptr<const Picture> picture = image.picture;
+            if (!picture) {
+                ImageFile file = LoadImageFile(image.name);
+                if (!file.picture) {
+                    ShowMessage(Hwnd(), file.problem.empty() ? kUnreadableMarkMessage + image.name : file.problem);
+                    return;
+                }
+                picture = std::make_shared<const Picture>(std::move(*file.picture));
+            }
+            const std::optional<SearchRect> drawn = AskForBox(Hwnd(), *picture, image.name);
+            if (!drawn) return;
+            box = SearchRect{drawn->left + image.place.originX, drawn->top + image.place.originY,
+                             drawn->right + image.place.originX, drawn->bottom + image.place.originY};
+        }
+        // The set may have changed while the box was drawn.
+        const auto at = std::find_if(explorerTestImages.begin(), explorerTestImages.end(),
+                                     [&](const TestImage& image) { return image.id == id; });
+        if (at != explorerTestImages.end()) at->mark = ImageMark{MarkKind::TargetHere, *box};
+        Request();
     }
 
     void OnAddImages() {
@@ -518,11 +630,11 @@ private:
                         row->decoded = picture;
                     }
                 }
-                row->row = RunTestImage(job.target, image.name, picture.get(), image.place, job.step);
+                row->row = RunTestImage(job.target, image.name, picture.get(), image.place, job.step, image.mark);
             } catch (const std::bad_alloc&) {
                 row->decoded.reset();
                 row->problem = OutOfMemoryText("分析图片 " + image.name + " ");
-                row->row = TestImageResult{image.name, "内存不足", "", ""};
+                row->row = TestImageResult{image.name, "内存不足", "", "", MarkText(image.mark), "", std::nullopt};
             }
             Post(std::move(row));
         }
@@ -641,19 +753,38 @@ private:
         }
     }
 
+    // The mark shown is the image's own at once; whether the search does what
+    // it says waits for the recount.
     std::vector<std::string> ImageRowTexts(const TestImage& image) const {
         const auto shown = imageRows_.find(image.id);
         if (shown == imageRows_.end()) {
-            return {image.name, image.isFile && !image.picture ? kReadingText : kComputingText, "", ""};
+            return {image.name, image.isFile && !image.picture ? kReadingText : kComputingText, "", "",
+                    MarkText(image.mark), ""};
         }
         const TestImageResult& row = shown->second.row;
-        return {row.image, Marked(row.count, shown->second.generation != generation_), row.first, row.best};
+        const bool stale = shown->second.generation != generation_;
+        return {row.image, Marked(row.count, stale), row.first, row.best, MarkText(image.mark),
+                row.outcome.empty() ? row.outcome : Marked(row.outcome, stale)};
     }
 
     void ShowImageRows() {
         std::vector<std::vector<std::string>> rows;
         for (const TestImage& image : explorerTestImages) rows.push_back(ImageRowTexts(image));
-        SetRows(Control(kExplorerImageGrid), rows);
+        // The image the author chose stays chosen when the rows are written
+        // again, unless it left the set.
+        HWND grid = Control(kExplorerImageGrid);
+        const int selected = static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        const uint64_t selectedId = selected >= 0 && selected < static_cast<int>(shownIds_.size()) ? shownIds_[selected] : 0;
+        SetRows(grid, rows);
+        shownIds_.clear();
+        for (const TestImage& image : explorerTestImages) shownIds_.push_back(image.id);
+        const auto at = std::find(shownIds_.begin(), shownIds_.end(), selectedId);
+        if (selectedId != 0 && at != shownIds_.end()) {
+            LVITEMW item{};
+            item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(grid, LVM_SETITEMSTATE, at - shownIds_.begin(), reinterpret_cast<LPARAM>(&item));
+        }
     }
 
     void ShowImageRow(int index) {
@@ -692,6 +823,7 @@ private:
     ExplorerTarget target_;
     std::shared_ptr<const Picture> frame_;
     std::string similarityEdit_;
+    ExplorerActions actions_;
     int step_ = 90;
     bool settingStep_ = false;
     int framesAdded_ = 0;
@@ -700,6 +832,7 @@ private:
     std::optional<ShownFrame> shownFrame_;
     std::optional<ShownTiming> shownTiming_;
     std::map<uint64_t, ShownRow> imageRows_;
+    std::vector<uint64_t> shownIds_; // the images of the set's rows as last written
     size_t imagesDone_ = 0;
     size_t imagesTotal_ = 0;
     // Files of this run that left the set, for the message at its end: those
@@ -744,15 +877,38 @@ std::optional<Picture> ReadImageFile(const std::string& utf8Path) { return LoadI
 
 HWND FindMatchExplorer() { return FindThreadWindow(kExplorerClass); }
 
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit) {
+namespace {
+
+MatchExplorer* OpenExplorer() {
+    HWND open = FindMatchExplorer();
+    return open ? reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA)) : nullptr;
+}
+
+} // namespace
+
+std::optional<ExplorerSubject> ExplorerCurrentSubject() {
+    if (MatchExplorer* explorer = OpenExplorer()) return explorer->Subject();
+    return std::nullopt;
+}
+
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                              std::function<bool()> stillThere) {
+    if (MatchExplorer* explorer = OpenExplorer()) {
+        explorer->SetSchemeColours(firstColour, offsetColours, std::move(stillThere));
+    }
+}
+
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+                       ExplorerActions actions) {
     if (HWND open = FindMatchExplorer()) {
         auto* explorer = reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA));
-        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit));
+        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit), actions);
         ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);
         return open;
     }
-    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit));
+    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit),
+                                                   actions);
     // Beside the main window, wholly on its monitor's work area.
     if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +14,33 @@
 #include "analysis/match_explorer.h"
 #include "ui/globals.h"
 
+// What the explorer's "多图取点" and "点与图对照" buttons do, handed in by
+// whoever opens it; a missing one leaves its button without effect.
+struct ExplorerActions {
+    void (*learn)(HWND explorer) = nullptr;
+    void (*pointTable)(HWND explorer) = nullptr;
+};
+
 // Opens the explorer for `target` on `frame` (the range captured now, its
 // pixel (0, 0) at the range's corner); an open explorer takes the new target.
 // "应用到相似度" writes into the main window's edit `similarityEdit`.
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit);
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+                       ExplorerActions actions = {});
+
+// What the open explorer analyses: its target (with the similarity step
+// shown) and the frame captured for it.
+struct ExplorerSubject {
+    ExplorerTarget target;
+    Picture frame;
+};
+std::optional<ExplorerSubject> ExplorerCurrentSubject();
+
+// The open explorer's scheme takes new colours (the row changed from
+// outside) and everything is counted again; `stillThere`, when given, is
+// the check of the row as it now is.
+void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
+                              std::function<bool()> stillThere = {});
+
 
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();

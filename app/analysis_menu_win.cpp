@@ -13,6 +13,8 @@
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
 #include "imagesearch/image_search.h"
+#include "learning/learning_text.h"
+#include "learning/learning_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
@@ -151,21 +153,34 @@ bool PicturePageShown() {
     return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
 }
 
-void OpenExplorerOn(HWND owner, Subject subject) {
+// The explorer opened for `subject`, or nullptr after a message.
+HWND OpenExplorerFor(HWND owner, Subject subject) {
     const bool picture = subject == Subject::Picture || (subject == Subject::ShownPage && PicturePageShown());
     const std::optional<ExplorerTarget> target = picture ? PictureTarget(owner) : SchemeTarget(owner);
-    if (!target) return;
+    if (!target) return nullptr;
     std::optional<Picture> frame = CaptureRange(owner, target->range);
-    if (!frame) return;
-    OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit);
+    if (!frame) return nullptr;
+    return OpenMatchExplorer(MainHwnd(), *target, std::move(*frame),
+                             picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit, LearningExplorerActions());
 }
 
-void OpenExplorer(HWND owner, Subject subject) {
+// Running out of memory while the frame is captured or the window opens
+// ends with a message and nothing opened.
+HWND OpenExplorerSafely(HWND owner, Subject subject) {
     try {
-        OpenExplorerOn(owner, subject);
+        return OpenExplorerFor(owner, subject);
     } catch (const std::bad_alloc&) {
         ShowMessage(owner, OutOfMemoryText("匹配分析"));
+        return nullptr;
     }
+}
+
+void OpenExplorer(HWND owner, Subject subject) { OpenExplorerSafely(owner, subject); }
+
+// 多图取点 works on the current scheme row: the explorer is opened for it
+// (its frame is the first example), then the marked set is learned from.
+void RunLearning(HWND owner, Subject) {
+    if (HWND explorer = OpenExplorerSafely(owner, Subject::SchemeRow)) LearnFromExplorer(explorer);
 }
 
 // 智能取点 works on the current scheme row whatever the menu was opened on.
@@ -182,9 +197,10 @@ struct AnalysisAction {
 constexpr AnalysisAction kActions[] = {
     {"匹配分析", OpenExplorer, true},
     {kAutoSchemeItem, RunAutoScheme, false},
+    {kLearnItem, RunLearning, false},
 };
 
-constexpr std::string_view kMenuItems[] = {kActions[0].caption, kActions[1].caption};
+constexpr std::string_view kMenuItems[] = {kActions[0].caption, kActions[1].caption, kActions[2].caption};
 
 void RunAction(std::string_view caption, HWND owner, Subject subject) {
     for (const AnalysisAction& action : kActions) {
@@ -225,6 +241,8 @@ void OnMatchAnalysisItem(HWND source) { RunAction(kActions[0].caption, source, S
 
 void OnAutoSchemeMenuItem(HWND source) { RunAction(kActions[1].caption, source, Subject::ShownPage); }
 
+void OnLearnMenuItem(HWND source) { RunAction(kActions[2].caption, source, Subject::ShownPage); }
+
 // The grid row under the pointer when the menu was asked for with the mouse,
 // the grid's cursor row when with the keyboard; 0 for the header or the
 // empty area below the rows.
@@ -258,6 +276,7 @@ void OnPictureContextMenu(HWND box) { ShowContextMenu(box, Subject::Picture); }
 constexpr EventBinding kEvents[] = {
     {kActions[0].caption, UiEvent::Click, OnMatchAnalysisItem},
     {kActions[1].caption, UiEvent::Click, OnAutoSchemeMenuItem},
+    {kActions[2].caption, UiEvent::Click, OnLearnMenuItem},
     {kSchemeGrid, UiEvent::ContextMenu, OnGridContextMenu},
     {kPictureBox, UiEvent::ContextMenu, OnPictureContextMenu},
 };

@@ -537,6 +537,12 @@ void AddPointToCurrentRow(ColourPoint point, std::string& colour) {
     }
 }
 
+void SetCurrentRowColours(ColourPoint first, const std::string& colourList) {
+    if (SetCurrentRowColours(schemeTable, currentRow, firstPoint, first, colourList)) {
+        MirrorRow(currentRow);
+    }
+}
+
 void TestScheme() {
     const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
     if (scheme == nullptr) {

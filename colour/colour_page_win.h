@@ -33,6 +33,11 @@ void SetCurrentRowRange(const RelativeRect& range);
 // is reordered in place to RRGGBB and appended to the current row's colours.
 void AddPointToCurrentRow(ColourPoint point, std::string& colour);
 
+// A colour list chosen at once for the current row (points learned from
+// screenshots, a tolerance raised or a point removed), its first point at
+// `first`; the grid shows it at once.
+void SetCurrentRowColours(ColourPoint first, const std::string& colourList);
+
 // ---- The page's state ---------------------------------------------------
 
 // The rows' "调试", "复制" and "删除" buttons; element i belongs to row i + 1.

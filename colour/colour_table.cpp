@@ -172,6 +172,16 @@ bool AddPointToCurrentRow(ColourSchemeTable& table, std::int32_t currentRow, Col
     return true;
 }
 
+bool SetCurrentRowColours(ColourSchemeTable& table, std::int32_t currentRow, ColourPoint& firstPoint,
+                          ColourPoint first, const std::string& colourList) {
+    if (!IsDataRow(table, currentRow)) return false;
+    ColourScheme& scheme = table.rows[static_cast<size_t>(currentRow - 1)];
+    scheme.colourList = colourList;
+    scheme.firstPoint = first;
+    firstPoint = first;
+    return true;
+}
+
 bool SetCurrentRowRange(ColourSchemeTable& table, std::int32_t currentRow, const SearchRange& range) {
     if (!IsDataRow(table, currentRow)) return false;
     table.rows[static_cast<size_t>(currentRow - 1)].rangeText = RangeToText(range);

@@ -213,6 +213,13 @@ std::optional<CursorMove> OnGridCursorMoved(const ColourSchemeTable& table, std:
 bool AddPointToCurrentRow(ColourSchemeTable& table, std::int32_t currentRow, ColourPoint& firstPoint,
                           ColourPoint point, std::string& colour);
 
+// A whole colour list chosen at once (learned from screenshots) replaces
+// the colours of row `currentRow`, as if its points had been picked one by
+// one: `first` (the first point's place) becomes the row's origin and
+// firstPoint. Returns whether a row changed.
+bool SetCurrentRowColours(ColourSchemeTable& table, std::int32_t currentRow, ColourPoint& firstPoint,
+                          ColourPoint first, const std::string& colourList);
+
 // A range confirmed in the overlay: it becomes the range of row `currentRow`
 // when there is one. Returns whether a row changed; the range edits always
 // take RangeEditTexts(range).

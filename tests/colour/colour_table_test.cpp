@@ -221,6 +221,21 @@ TEST(AddPointToCurrentRow, FirstPointStoresItsColourLaterOnesTheirOffsets) {
     EXPECT_EQ(first.x, 100);  // only a row's first point moves it
 }
 
+TEST(SetCurrentRowColours, ReplacesTheListAndTheOriginAsPickingWould) {
+    ColourSchemeTable table = TableWithRows(2);
+    ColourPoint first{1, 1};
+    ASSERT_TRUE(SetCurrentRowColours(table, 2, first, {40, 30}, "3070C0-080808,5|2|FFFFFF"));
+    EXPECT_EQ(table.rows[1].colourList, "3070C0-080808,5|2|FFFFFF");
+    EXPECT_EQ(table.rows[1].firstPoint.x, 40);
+    EXPECT_EQ(first.y, 30);
+    // A point picked afterwards is measured from the new origin.
+    std::string colour = "0000FF";
+    ASSERT_TRUE(AddPointToCurrentRow(table, 2, first, {42, 29}, colour));
+    EXPECT_EQ(table.rows[1].colourList, "3070C0-080808,5|2|FFFFFF,2|-1|FF0000");
+    EXPECT_FALSE(SetCurrentRowColours(table, 3, first, {0, 0}, "000000"));
+    EXPECT_FALSE(SetCurrentRowColours(table, 0, first, {0, 0}, "000000"));
+}
+
 TEST(AddPointToCurrentRow, MeasuresFromItsOwnRowsFirstPoint) {
     ColourSchemeTable table;
     std::int32_t current = 0;

@@ -1,0 +1,162 @@
+#include "analysis/box_marker_win.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/control_spec.h"
+#include "platform/controls_win.h"
+#include "platform/dpi_win.h"
+#include "platform/scoped_win.h"
+#include "platform/text_win.h"
+#include "platform/window_win.h"
+
+namespace {
+
+constexpr wchar_t kBoxMarkerClass[] = L"TesselBoxMarker";
+constexpr int kWidth = 840;
+constexpr int kHeight = 640;
+constexpr int kImageWidth = 800;  // design units
+constexpr int kImageHeight = 540;
+constexpr COLORREF kBoxColour = RGB(255, 0, 255);
+constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
+
+constexpr ControlSpec kControls[] = {
+    {"标签_框提示", ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440, 16},
+    {kBoxMarkerOkButton, ControlKind::Button, "确定", 640, 556, 80, 26},
+    {kBoxMarkerCancelButton, ControlKind::Button, "取消", 728, 556, 80, 26},
+};
+
+class BoxMarker : public WindowBase {
+public:
+    explicit BoxMarker(const Picture& image) : image_(image) {}
+    std::optional<SearchRect> result;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+        case WM_CREATE:
+            font_.Reset(CreateUiFont());
+            controls_.Build(Hwnd(), {ControlTable(kControls)}, font_.Get());
+            UseDialogKeys();
+            return 0;
+        case WM_PAINT: Paint(); return 0;
+        case WM_LBUTTONDOWN: {
+            const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            if (auto p = ImagePoint(at, false)) {
+                anchor_ = *p;
+                box_ = SearchRect{static_cast<int>(p->x), static_cast<int>(p->y), static_cast<int>(p->x),
+                                  static_cast<int>(p->y)};
+                dragging_ = true;
+                SetCapture(Hwnd());
+                InvalidateRect(Hwnd(), nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+                const POINT p = *ImagePoint(at, true);
+                const int ax = static_cast<int>(anchor_.x), ay = static_cast<int>(anchor_.y);
+                const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+                box_ = SearchRect{std::min(ax, px), std::min(ay, py), std::max(ax, px), std::max(ay, py)};
+                if (msg == WM_LBUTTONUP) {
+                    dragging_ = false;
+                    ReleaseCapture();
+                }
+                InvalidateRect(Hwnd(), nullptr, FALSE);
+            }
+            return 0;
+        case WM_COMMAND: {
+            const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+            if (LOWORD(wp) == IDOK || (entry && entry->name == kBoxMarkerOkButton)) {
+                // A box of one pixel is a click, not a box.
+                if (!box_ || (box_->left == box_->right && box_->top == box_->bottom)) {
+                    ShowMessage(Hwnd(), kNoBoxMessage);
+                    return 0;
+                }
+                result = box_;
+                DestroyWindow(Hwnd());
+            } else if (LOWORD(wp) == IDCANCEL || (entry && entry->name == kBoxMarkerCancelButton)) {
+                DestroyWindow(Hwnd());
+            }
+            return 0;
+        }
+        default: return WindowBase::HandleMessage(msg, wp, lp);
+        }
+    }
+
+private:
+    struct Fit {
+        int left, top;
+        double scale; // screen pixels per image pixel
+    };
+    Fit FitOf() const {
+        const int dpi = DpiOfWindow(Hwnd());
+        const double width = ScaleForWindow(Hwnd(), kImageWidth), height = ScaleForWindow(Hwnd(), kImageHeight);
+        const double scale =
+            std::min({width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
+        return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop), scale};
+    }
+    // The image pixel under a client point; clamped into the image when
+    // `clamp`, nothing outside it otherwise.
+    std::optional<POINT> ImagePoint(POINT at, bool clamp) const {
+        const Fit fit = FitOf();
+        int x = static_cast<int>((at.x - fit.left) / fit.scale);
+        int y = static_cast<int>((at.y - fit.top) / fit.scale);
+        if (at.x < fit.left || at.y < fit.top || x >= image_.width || y >= image_.height) {
+            if (!clamp) return std::nullopt;
+            x = std::clamp(at.x < fit.left ? 0 : x, 0, image_.width - 1);
+            y = std::clamp(at.y < fit.top ? 0 : y, 0, image_.height - 1);
+        }
+        return POINT{x, y};
+    }
+    void Paint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Hwnd(), &ps);
+        const Fit fit = FitOf();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = image_.width;
+        info.bmiHeader.biHeight = -image_.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        const int shownWidth = static_cast<int>(image_.width * fit.scale);
+        const int shownHeight = static_cast<int>(image_.height * fit.scale);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, fit.left, fit.top, shownWidth, shownHeight, 0, 0, image_.width, image_.height,
+                      image_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        if (box_) {
+            ScopedGdiObj pen(CreatePen(PS_SOLID, 2, kBoxColour));
+            ScopedSelectObject usePen(dc, pen.Get());
+            ScopedSelectObject noFill(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, fit.left + static_cast<int>(box_->left * fit.scale) - 1,
+                      fit.top + static_cast<int>(box_->top * fit.scale) - 1,
+                      fit.left + static_cast<int>((box_->right + 1) * fit.scale) + 1,
+                      fit.top + static_cast<int>((box_->bottom + 1) * fit.scale) + 1);
+        }
+        EndPaint(Hwnd(), &ps);
+    }
+
+    const Picture& image_;
+    ScopedFont font_;
+    ControlSet controls_;
+    std::optional<SearchRect> box_;
+    POINT anchor_{};
+    bool dragging_ = false;
+};
+
+} // namespace
+
+std::optional<SearchRect> AskForBox(HWND owner, const Picture& image, const std::string& name) {
+    BoxMarker marker(image);
+    const POINT at = CenteredPosition(owner, kWidth, kHeight);
+    if (!marker.CreateTopLevel(kBoxMarkerClass, std::string(kBoxMarkerCaption) + " - " + name,
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, at.x, at.y, kWidth, kHeight, owner)) {
+        return std::nullopt;
+    }
+    ShowWindow(marker.Hwnd(), SW_SHOW);
+    RunModalLoop(owner, marker.Hwnd());
+    return marker.result;
+}
