@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         picture->pixels.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
         std::abort();
     }
-    // Every pixel costs at least three bytes of the file.
-    if (picture->pixels.size() * 3 > size) std::abort();
+    // Every pixel costs at least one byte of the file (the 8-bit palette
+    // form; three in the 24-bit one).
+    if (picture->pixels.size() > size) std::abort();
 
     const PixelView view = ViewOf(*picture);
     const std::vector<uint8_t> written = WriteBitmap24(view, {0, 0, picture->width - 1, picture->height - 1});
