@@ -264,7 +264,7 @@ TEST_F(AutoSchemeWinTest, RowRightClickMenuOffersTheItem) {
     PumpFor(300);
     stop = true;
     chooser.join();
-    EXPECT_EQ(menuItems, std::string("匹配分析;") + kAutoSchemeItem + ";多图取点;");
+    EXPECT_EQ(menuItems, std::string("匹配分析;") + kAutoSchemeItem + ";多图取点;保存到方案库…;");
     EXPECT_EQ(currentRow, 1);
     EXPECT_EQ(watcher.Text(), kAutoSchemeNoRangeMessage);
     EXPECT_EQ(OverlayHwnd(), nullptr);

@@ -317,9 +317,11 @@ private:
             }
         }
 
-        // F10 enters the menu bar at "菜单"; "代码" is two to the right.
+        // F10 enters the menu bar at "菜单"; "代码" is three to the right
+        // (after "分析" and "方案库").
         SetForegroundWindow(main_);
         PressKey(VK_F10);
+        PressKey(VK_RIGHT);
         PressKey(VK_RIGHT);
         PressKey(VK_RIGHT);
         PressKey(VK_DOWN);
