@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/version.h"
+#include "resources/version.h"
 #include "ui/globals.h"
 
 inline constexpr char kProductName[] = "Tessel";
