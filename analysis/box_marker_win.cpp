@@ -6,6 +6,7 @@
 #include "platform/control_spec.h"
 #include "platform/controls_win.h"
 #include "platform/dpi_win.h"
+#include "platform/resizable_window_win.h"
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -13,10 +14,16 @@
 namespace {
 
 constexpr wchar_t kBoxMarkerClass[] = L"TesselBoxMarker";
-constexpr int kWidth = 840;
-constexpr int kHeight = 640;
-constexpr int kImageWidth = 800;  // design units
-constexpr int kImageHeight = 540;
+// The client area the table is written for (design units): the image's room
+// above the hint and the buttons, which keep to the bottom edge.
+constexpr int kClientWidth = 820;
+constexpr int kClientHeight = 592;
+// Below the image's room and right of it, what the window keeps for itself.
+constexpr int kBelowImage = 42;
+constexpr int kRightOfImage = 10;
+// Smallest: the hint still reads in full beside the buttons.
+constexpr int kMinClientWidth = 680;
+constexpr int kMinClientHeight = 360;
 constexpr COLORREF kBoxColour = RGB(255, 0, 255);
 constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
 
@@ -26,6 +33,16 @@ constexpr ControlSpec kControls[] = {
     {kBoxMarkerCancelButton, ControlKind::Button, "取消", 728, 556, 80, 26},
 };
 
+// The image takes the room the window gives; the hint and the buttons keep to
+// the bottom, the buttons to the right.
+constexpr ControlFollow kFollow[] = {
+    {"标签_框提示", 0, 1, 1, 0},
+    {kBoxMarkerOkButton, 1, 0, 1, 0},
+    {kBoxMarkerCancelButton, 1, 0, 1, 0},
+};
+
+constexpr ResizableLayout kLayout{kClientWidth, kClientHeight, kMinClientWidth, kMinClientHeight, kFollow};
+
 class BoxMarker : public WindowBase {
 public:
     explicit BoxMarker(const Picture& image) : image_(image) {}
@@ -33,9 +50,14 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (HandleResizeMessage(Hwnd(), controls_, kLayout, msg, lp)) {
+            if (msg == WM_SIZE) InvalidateRect(Hwnd(), nullptr, TRUE);
+            return 0;
+        }
         switch (msg) {
         case WM_CREATE:
             font_.Reset(CreateUiFont());
+            controls_.SetLayout(kLayout);
             controls_.Build(Hwnd(), {ControlTable(kControls)}, font_.Get());
             UseDialogKeys();
             return 0;
@@ -93,7 +115,12 @@ private:
     };
     Fit FitOf() const {
         const int dpi = DpiOfWindow(Hwnd());
-        const double width = ScaleForWindow(Hwnd(), kImageWidth), height = ScaleForWindow(Hwnd(), kImageHeight);
+        RECT client{};
+        GetClientRect(Hwnd(), &client);
+        const double width = std::max(1, static_cast<int>(client.right) - ScaleForWindow(Hwnd(), kBoxMarkerImageLeft) -
+                                             ScaleForWindow(Hwnd(), kRightOfImage));
+        const double height = std::max(1, static_cast<int>(client.bottom) - ScaleForWindow(Hwnd(), kBoxMarkerImageTop) -
+                                              ScaleForWindow(Hwnd(), kBelowImage));
         const double scale =
             std::min({width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
         return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop), scale};
@@ -151,11 +178,14 @@ private:
 
 std::optional<SearchRect> AskForBox(HWND owner, const Picture& image, const std::string& name) {
     BoxMarker marker(image);
-    const POINT at = CenteredPosition(owner, kWidth, kHeight);
-    if (!marker.CreateTopLevel(kBoxMarkerClass, std::string(kBoxMarkerCaption) + " - " + name,
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, at.x, at.y, kWidth, kHeight, owner)) {
+    // Beside its owner, wholly on the work area of the owner's monitor.
+    if (!CreateResizableWindow(marker, kBoxMarkerClass, std::string(kBoxMarkerCaption) + " - " + name, owner,
+                               kLayout)) {
         return std::nullopt;
     }
+    // It waits for an answer with its owner disabled: nothing to minimise to.
+    SetWindowLongPtrW(marker.Hwnd(), GWL_STYLE, GetWindowLongPtrW(marker.Hwnd(), GWL_STYLE) & ~WS_MINIMIZEBOX);
+    SetWindowPos(marker.Hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     ShowWindow(marker.Hwnd(), SW_SHOW);
     RunModalLoop(owner, marker.Hwnd());
     return marker.result;

@@ -252,11 +252,15 @@ private:
         const int top = margin + gridHeight + margin;
         for (const char* name : {kPointTableRaiseButton, kPointTableRemoveButton, kPointTableNote}) {
             const ControlRect place = controls_.PlaceOf(name);
-            const int width = name == kPointTableNote
-                                  ? std::max(margin, static_cast<int>(client.right) - place.left - margin)
-                                  : place.width;
-            MoveWindow(controls_.Find(name), place.left, top + (name == kPointTableNote ? -2 : 0), width, place.height,
-                       TRUE);
+            if (name == kPointTableNote) {
+                // The note takes the width and the height left to it: it wraps
+                // to more lines in a narrow window.
+                const int width = std::max(margin, static_cast<int>(client.right) - place.left - margin);
+                const int height = std::max(place.height, static_cast<int>(client.bottom) - (top - 2) - margin / 2);
+                MoveWindow(controls_.Find(name), place.left, top - 2, width, height, TRUE);
+            } else {
+                MoveWindow(controls_.Find(name), place.left, top, place.width, place.height, TRUE);
+            }
         }
     }
 

@@ -8,9 +8,13 @@
 #include "platform/control_spec.h"
 
 inline constexpr char kTemplateWindowCaption[] = "代码模板";
-// The client area the table is laid out for, at 96 DPI; also the smallest.
+// The client area the table is laid out for, at 96 DPI.
 inline constexpr int kTemplateClientWidth = 740;
 inline constexpr int kTemplateClientHeight = 510;
+// The smallest client area, lower than the table's so that the window fits a
+// screen of 800 pixels at 150 %: the list and the three boxes give way.
+inline constexpr int kTemplateMinClientWidth = kTemplateClientWidth;
+inline constexpr int kTemplateMinClientHeight = 440;
 // The size it opens with, when the work area allows.
 inline constexpr int kTemplateOpenClientWidth = 800;
 inline constexpr int kTemplateOpenClientHeight = 600;
@@ -35,7 +39,8 @@ inline constexpr char kCloseTemplatesButton[] = "按钮_关闭模板";
 ControlTable TemplateWindowControls();
 
 // A control's place when the client area is larger than the table's by
-// extraWidth × extraHeight (96-DPI units, not negative): the list grows
-// downward, the template boxes and the preview share the height and take the
-// width, the error line, the hint and the buttons stay at the bottom.
+// extraWidth × extraHeight (96-DPI units; smaller down to the smallest client
+// area when negative): the list grows downward, the template boxes and the
+// preview share the height and take the width, the error line, the hint and
+// the buttons stay at the bottom.
 ControlRect TemplateControlPlace(const ControlSpec& spec, int extraWidth, int extraHeight);

@@ -95,7 +95,7 @@ protected:
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-            const SIZE smallest = OuterSizeFor(kTemplateClientWidth, kTemplateClientHeight);
+            const SIZE smallest = OuterSizeFor(kTemplateMinClientWidth, kTemplateMinClientHeight);
             info->ptMinTrackSize = {smallest.cx, smallest.cy};
             return 0;
         }
@@ -126,7 +126,9 @@ public:
         return {rect.right - rect.left, rect.bottom - rect.top};
     }
 
-    static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+    // Its background is never painted over its controls, which move on
+    // every size change.
+    static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 private:
     HWND Control(std::string_view name) const { return controls_.Find(name); }
@@ -151,8 +153,9 @@ private:
         RECT client;
         GetClientRect(Hwnd(), &client);
         const int dpi = controls_.Dpi();
-        const int extraWidth = std::max(0, UnscaleLength(client.right, dpi) - kTemplateClientWidth);
-        const int extraHeight = std::max(0, UnscaleLength(client.bottom, dpi) - kTemplateClientHeight);
+        const int extraWidth = std::max(kTemplateMinClientWidth, UnscaleLength(client.right, dpi)) - kTemplateClientWidth;
+        const int extraHeight =
+            std::max(kTemplateMinClientHeight, UnscaleLength(client.bottom, dpi)) - kTemplateClientHeight;
         for (const ControlSpec& spec : TemplateWindowControls()) {
             const ControlRect place = ScaleRect(TemplateControlPlace(spec, extraWidth, extraHeight), dpi);
             MoveWindow(Control(spec.name), place.left, place.top, place.width, place.height, TRUE);

@@ -22,6 +22,7 @@
 #include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
 #include "tests/support/gui_win.h"
+#include "tests/support/window_size_win.h"
 
 namespace {
 
@@ -379,6 +380,34 @@ TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
         reference::FindMultiColour(ViewOf(screens.a.picture), kRange, *SchemeOfPoints(*points, 1.0), 0);
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.x >= 298 && found.x <= 401 && found.y >= 198 && found.y <= 241) << found.x << "," << found.y;
+}
+
+// At the desktop's scale, opened from an explorer beside a main window near
+// the screen's right edge.
+TEST(Scaling, ThePointTableFitsTheWorkAreaAndFollowsItsSize) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    explorerTestImages.clear();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(session.Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    SetWindowPos(session.Main(), nullptr, monitor.rcWork.right - 300, monitor.rcWork.top + 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    ClickButton(session.Control("按钮_添加"));
+    SetCurrentRowRange(SearchRange{kRange.left, kRange.top, kRange.right, kRange.bottom});
+    SetCurrentRowColours({312, 214}, kPickedColours);
+    MessageBoxWatcher noMessage;
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "匹配分析"));
+    HWND explorer = FindMatchExplorer();
+    ASSERT_NE(explorer, nullptr) << noMessage.Text();
+    ClickButton(ExplorerControl(explorer, kExplorerPointTableButton));
+    HWND table = FindPointTable();
+    ASSERT_NE(table, nullptr) << noMessage.Text();
+    ExpectFitsTheWorkAreaAndFollowsItsSize(table, session.Main(), FindWindowExW(table, nullptr, WC_LISTVIEWW, nullptr));
+    EXPECT_FALSE(noMessage.Seen()) << noMessage.Text();
+    DestroyWindow(table);
+    DestroyWindow(explorer);
+    PumpFor(20);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
 #include "tests/support/gui_win.h"
+#include "tests/support/window_size_win.h"
 #include "ui/globals.h"
 #include "ui/main_seam_win.h"
 #include "ui/page_names.h"
@@ -323,6 +324,23 @@ TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
     CloseHandle(held);
     EXPECT_EQ(ReadFileText(schemeLibrary.path), before);
     EXPECT_EQ(FindEntry(schemeLibrary, "另一个"), nullptr);
+}
+
+// At the desktop's scale, opened for a main window near the screen's right
+// edge.
+TEST(Scaling, TheLibraryWindowFitsTheWorkAreaAndFollowsItsSize) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(session.Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    SetWindowPos(session.Main(), nullptr, monitor.rcWork.right - 300, monitor.rcWork.top + 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    ExpectFitsTheWorkAreaAndFollowsItsSize(window, session.Main(), LibraryControl(window, kLibraryGrid));
+    DestroyWindow(window);
 }
 
 }  // namespace

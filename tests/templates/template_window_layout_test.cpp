@@ -11,13 +11,14 @@ bool Overlap(const ControlRect& a, const ControlRect& b) {
            b.top < a.top + a.height;
 }
 
-// At the smallest size and larger, by uneven amounts too, every control
-// stays inside the client area and none covers another.
+// At the smallest size, at the table's and larger, by uneven amounts too,
+// every control stays inside the client area and none covers another.
 TEST(TemplateWindowLayout, ControlsStayInsideAndApartAtEverySize) {
     const struct {
         int extraWidth;
         int extraHeight;
-    } sizes[] = {{0, 0}, {1, 1}, {60, 90}, {7, 500}, {1000, 2}};
+    } sizes[] = {{0, 0}, {1, 1}, {60, 90}, {7, 500}, {1000, 2}, {0, kTemplateMinClientHeight - kTemplateClientHeight},
+                 {5, kTemplateMinClientHeight - kTemplateClientHeight + 1}};
     const ControlTable table = TemplateWindowControls();
     for (const auto& size : sizes) {
         for (size_t i = 0; i < table.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "templates/code_templates.h"
 #include "templates/template_window_layout.h"
 #include "tests/support/gui_win.h"
+#include "tests/support/window_size_win.h"
 
 namespace {
 
@@ -220,13 +221,31 @@ TEST_F(CodeTemplates, TheWindowOpensOnTheWorkAreaAndItsBoxesFollowItsSize) {
     EXPECT_LE(bottomOf(In(window, kSaveTemplatesButton)), client.bottom);
     EXPECT_GT(bottomOf(In(window, kSaveTemplatesButton)), client.bottom - 40);
 
-    // Not smaller than its table.
+    // Not smaller than its smallest client area.
     MINMAXINFO limits{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    RECT smallest{0, 0, kTemplateClientWidth, kTemplateClientHeight};
+    RECT smallest{0, 0, kTemplateMinClientWidth, kTemplateMinClientHeight};
     AdjustWindowRectEx(&smallest, WS_OVERLAPPEDWINDOW, FALSE, 0);
     EXPECT_GE(limits.ptMinTrackSize.x, smallest.right - smallest.left);
     EXPECT_GE(limits.ptMinTrackSize.y, smallest.bottom - smallest.top);
+}
+
+// At the desktop's scale, opened for a main window near the screen's right
+// edge.
+TEST(Scaling, TheTemplateWindowFitsTheWorkAreaAndFollowsItsSize) {
+    TesselSession session;
+    ASSERT_TRUE(session.Started());
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(session.Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    SetWindowPos(session.Main(), nullptr, monitor.rcWork.right - 300, monitor.rcWork.top + 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "代码模板…"));
+    HWND window = FindTemplateWindow();
+    ASSERT_NE(window, nullptr);
+    HWND box = GetDlgItem(window, ControlIdOf(std::vector<ControlTable>{TemplateWindowControls()}, kMultiPointTemplateEdit));
+    ExpectFitsTheWorkAreaAndFollowsItsSize(window, session.Main(), box);
+    DestroyWindow(window);
 }
 
 }  // namespace
