@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "analysis/explorer_layout.h"
 #include "platform/file_io.h"
@@ -245,6 +247,67 @@ TEST(MatchExplorerWindow, ReadsTheSetOnItsWorkerAndKeepsWhatItDecoded) {
     EXPECT_EQ(TextOf(count), std::string("匹配数：") + kComputingText);
     EXPECT_EQ(ListView_GetItemCount(ExplorerControl(explorer, kExplorerMatchGrid)), 0);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
+    DestroyWindow(explorer);
+    PumpFor(50);
+    explorerTestImages.clear();
+}
+
+// Chooses item `choice` (from 0) of the pop-up menu the blocked test thread
+// opened, then, in the file dialog that item opens, the file `path`.
+void ChooseMenuItemThenFile(int choice, const std::string& path, std::atomic<bool>& stop) {
+    HWND menu = nullptr;
+    for (int i = 0; i < 500 && !stop && !(menu = FindWindowW(L"#32768", nullptr)); ++i) Sleep(10);
+    if (menu == nullptr) return;
+    Sleep(100);
+    HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (int k = 0; k < 10 && !(GetMenuState(items, choice, MF_BYPOSITION) & MF_HILITE); ++k) {
+        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        Sleep(50);
+    }
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 1000 && !stop && !dialog; ++i) {
+        Sleep(10);
+        dialog = FindProcessWindow(GetCurrentProcessId(), L"#32770");
+        if (dialog != nullptr && TextOf(dialog) == "提示") dialog = nullptr;
+    }
+    if (dialog == nullptr) return;
+    Sleep(200);
+    // The file name box: a combo box in the explorer-style dialog, else an edit.
+    HWND name = GetDlgItem(dialog, 0x47c /* cmb13 */);
+    if (name == nullptr) name = GetDlgItem(dialog, 0x480 /* edt1 */);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(path).c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// A file chosen through "添加截图" joins the set at once and is read by the
+// worker, not while the window waits for the choice to end: when the
+// choice returns, its row says it is being read and the progress stands
+// beside the set; its figures come afterwards.
+TEST(MatchExplorerWindow, ReadsAChosenFileAfterTheChoice) {
+    TempFolder folder;
+    explorerTestImages.clear();
+    const std::string path = folder.Path() + "一.bmp";
+    ASSERT_TRUE(WriteWholeFileAtomic(path, FrameFile(PairsFrame())));
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    ASSERT_NE(explorer, nullptr);
+    HWND images = ExplorerControl(explorer, kExplorerImageGrid);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：2"; }));
+    std::atomic<bool> stop = false;
+    std::thread chooser([&] { ChooseMenuItemThenFile(1, path, stop); });  // "图片文件…"
+    ClickButton(ExplorerControl(explorer, kExplorerAddButton));
+    stop = true;
+    chooser.join();
+    // Nothing pumped since the choice returned.
+    ASSERT_EQ(ListView_GetItemCount(images), 1);
+    EXPECT_EQ(GridCell(images, 0, 0), path);
+    EXPECT_EQ(GridCell(images, 0, 1), kReadingText);
+    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerImagesLabel)), "正在计算截图集 0/1…");
+    // A file's pixels stand at the screen's corner: the range finds nothing.
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerImagesLabel)) == kTestImagesHint; }));
+    EXPECT_EQ(GridCell(images, 0, 1), "0");
+    ASSERT_EQ(explorerTestImages.size(), 1u);
+    EXPECT_TRUE(explorerTestImages[0].picture);
     DestroyWindow(explorer);
     PumpFor(50);
     explorerTestImages.clear();
