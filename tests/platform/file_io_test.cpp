@@ -185,6 +185,23 @@ TEST_F(FileIoTest, ReadStopsAtTheLimit) {
     EXPECT_EQ(ReadWholeFile(base + "none.bin", 0), "");
 }
 
+// A file larger than the memory left reads as unreadable, not as an
+// exception: here one of 8 TiB that takes no room on the disk. Natively only:
+// on Windows so much memory may be reserved without a refusal, and the read
+// would then go on for hours.
+TEST_F(FileIoTest, AFileLargerThanTheMemoryIsUnreadable) {
+#ifdef _WIN32
+    GTEST_SKIP();
+#else
+    const std::string path = base + "huge.bin";
+    ASSERT_TRUE(WriteWholeFileAtomic(path, "x"));
+    std::error_code ec;
+    fs::resize_file(path, uint64_t{8} << 40, ec);
+    if (ec) GTEST_SKIP() << "no sparse file here: " << ec.message();
+    EXPECT_EQ(ReadWholeFile(path), std::nullopt);
+#endif
+}
+
 TEST_F(FileIoTest, RemoveTakesFilesOnly) {
     ASSERT_TRUE(WriteWholeFileAtomic(base + "文件.txt", "x"));
     ASSERT_TRUE(EnsureDirectoryAt(base + "folder"));
