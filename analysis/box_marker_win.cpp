@@ -117,10 +117,10 @@ private:
         const int dpi = DpiOfWindow(Hwnd());
         RECT client{};
         GetClientRect(Hwnd(), &client);
-        const double width = std::max(1, static_cast<int>(client.right) - ScaleForWindow(Hwnd(), kBoxMarkerImageLeft) -
-                                             ScaleForWindow(Hwnd(), kRightOfImage));
-        const double height = std::max(1, static_cast<int>(client.bottom) - ScaleForWindow(Hwnd(), kBoxMarkerImageTop) -
-                                              ScaleForWindow(Hwnd(), kBelowImage));
+        const int roomX = ScaleForWindow(Hwnd(), kBoxMarkerImageLeft) + ScaleForWindow(Hwnd(), kRightOfImage);
+        const int roomY = ScaleForWindow(Hwnd(), kBoxMarkerImageTop) + ScaleForWindow(Hwnd(), kBelowImage);
+        const double width = std::max(1, static_cast<int>(client.right) - roomX);
+        const double height = std::max(1, static_cast<int>(client.bottom) - roomY);
         const double scale =
             std::min({width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
         return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop), scale};

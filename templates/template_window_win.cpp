@@ -153,7 +153,8 @@ private:
         RECT client;
         GetClientRect(Hwnd(), &client);
         const int dpi = controls_.Dpi();
-        const int extraWidth = std::max(kTemplateMinClientWidth, UnscaleLength(client.right, dpi)) - kTemplateClientWidth;
+        const int extraWidth =
+            std::max(kTemplateMinClientWidth, UnscaleLength(client.right, dpi)) - kTemplateClientWidth;
         const int extraHeight =
             std::max(kTemplateMinClientHeight, UnscaleLength(client.bottom, dpi)) - kTemplateClientHeight;
         for (const ControlSpec& spec : TemplateWindowControls()) {
