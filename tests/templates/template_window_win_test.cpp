@@ -159,8 +159,8 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
         const char* text;
         const char* message;
     } broken[] = {
-        {kMultiPointTemplateEdit, "{R} = {O}.Find({RANG})", "第1行第16列: 未知的占位符{RANG}"},
-        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第13列: 大括号没有闭合"},
+        {kMultiPointTemplateEdit, "{R} = {O}.Find({RANG})", "第1行第16列：未知的占位符{RANG}"},
+        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第13列：大括号没有闭合"},
         {kLanguageNameEdit, "按键", "与自带的方言重名"},
     };
     for (const auto& b : broken) {
@@ -173,7 +173,7 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
         MessageBoxWatcher watcher;
         ClickButton(In(window, kSaveTemplatesButton));
         const std::string shown = watcher.Text();
-        EXPECT_NE(shown.find("模板有错误,没有保存"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("模板有错误，没有保存"), std::string::npos) << shown;
         EXPECT_NE(shown.find(b.message), std::string::npos) << shown;
         EXPECT_EQ(ReadWholeFile(TemplatesFile()), saved);
         EXPECT_EQ(GetFocus(), In(window, b.edit));
