@@ -898,7 +898,15 @@ private:
                        "the dialog's screen was not marked \"目标不在\"" + MessageBoxNote());
             }
         }
-        for (const std::string& outcome : ImageOutcomes(images)) {
+        std::vector<std::string> outcomes;
+        Expect(WaitUntil([&] {
+                   outcomes = ImageOutcomes(images);
+                   return std::none_of(outcomes.begin(), outcomes.end(), [](const std::string& outcome) {
+                       return outcome.empty() || outcome.find(kComputingMark) != std::string::npos;
+                   });
+               }, 10000),
+               "the marked set was not searched");
+        for (const std::string& outcome : outcomes) {
             std::printf("  before: %s\n", outcome.c_str());
         }
         Shot("learn-marked");
@@ -937,7 +945,7 @@ private:
         // The explorer's set agrees.
         const char* const wanted[] = {"√ 在标记处找到", "√ 在标记处找到", "√ 未找到"};
         Expect(WaitUntil([&] {
-                   const std::vector<std::string> outcomes = ImageOutcomes(images);
+                   outcomes = ImageOutcomes(images);
                    return std::equal(outcomes.begin(), outcomes.end(), std::begin(wanted), std::end(wanted));
                }, 10000),
                "the explorer's set shows " + Quoted(ListViewCell(tesselProcess_.hProcess, images, 0, 5)) + ", " +
@@ -996,8 +1004,14 @@ private:
     // Switches the practice target to `look` with its key, as a user does,
     // and waits until it shows.
     void ShowLook(demo::Look look) {
-        ClickAt({demoOuter_.left + 160, (demoOuter_.top + demoClient_.y) / 2});
-        Sleep(150);
+        // A click on its title bar gives it the keyboard (once: two would
+        // be a double-click).
+        if (GetForegroundWindow() != demo_) {
+            ClickAt({demoOuter_.left + 160, (demoOuter_.top + demoClient_.y) / 2});
+            Expect(WaitUntil([&] { return GetForegroundWindow() == demo_; }),
+                   "a click on its title bar did not bring the practice target forward");
+            Sleep(100);
+        }
         PressKey(static_cast<WORD>('1' + static_cast<int>(look)));
         const demo::Button& green = demo::kButtons[demo::kHoveredButton];
         const demo::Point fill = demo::SchemePoint(green, 1);
@@ -1154,17 +1168,12 @@ private:
         Expect(WaitUntil([&] { return !IsWindow(marker); }), "框出目标 did not close on 确定" + MessageBoxNote());
     }
 
-    // The set's "结果" column, once every image is counted.
+    // The set's "结果" column as it shows.
     std::vector<std::string> ImageOutcomes(HWND images) const {
         std::vector<std::string> outcomes;
-        WaitUntil([&] {
-            outcomes.clear();
-            for (int k = 0; k < ListViewCount(images); ++k) {
-                outcomes.push_back(ListViewCell(tesselProcess_.hProcess, images, k, 5));
-                if (outcomes.back().empty() || outcomes.back().find(kComputingMark) != std::string::npos) return false;
-            }
-            return true;
-        }, 10000);
+        for (int k = 0; k < ListViewCount(images); ++k) {
+            outcomes.push_back(ListViewCell(tesselProcess_.hProcess, images, k, 5));
+        }
         return outcomes;
     }
 
