@@ -15,8 +15,6 @@ namespace {
 constexpr wchar_t kBoxMarkerClass[] = L"TesselBoxMarker";
 constexpr int kWidth = 840;
 constexpr int kHeight = 640;
-constexpr int kImageWidth = 800;  // design units
-constexpr int kImageHeight = 540;
 constexpr COLORREF kBoxColour = RGB(255, 0, 255);
 constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
 
@@ -93,7 +91,8 @@ private:
     };
     Fit FitOf() const {
         const int dpi = DpiOfWindow(Hwnd());
-        const double width = ScaleForWindow(Hwnd(), kImageWidth), height = ScaleForWindow(Hwnd(), kImageHeight);
+        const double width = ScaleForWindow(Hwnd(), kBoxMarkerImageWidth);
+        const double height = ScaleForWindow(Hwnd(), kBoxMarkerImageHeight);
         const double scale =
             std::min({width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
         return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop), scale};
