@@ -14,13 +14,12 @@
 namespace {
 
 constexpr wchar_t kBoxMarkerClass[] = L"TesselBoxMarker";
-// The client area the table is written for (design units): the image's room
-// above the hint and the buttons, which keep to the bottom edge.
-constexpr int kClientWidth = 820;
-constexpr int kClientHeight = 592;
-// Below the image's room and right of it, what the window keeps for itself.
+// Below the image's room and right of it, what the window keeps for itself;
+// the client area the table is written for holds the room at its design size.
 constexpr int kBelowImage = 42;
 constexpr int kRightOfImage = 10;
+constexpr int kClientWidth = kBoxMarkerImageLeft + kBoxMarkerImageWidth + kRightOfImage;
+constexpr int kClientHeight = kBoxMarkerImageTop + kBoxMarkerImageHeight + kBelowImage;
 // Smallest: the hint still reads in full beside the buttons.
 constexpr int kMinClientWidth = 680;
 constexpr int kMinClientHeight = 360;

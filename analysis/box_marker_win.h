@@ -15,6 +15,11 @@ inline constexpr char kBoxMarkerCancelButton[] = "按钮_取消框";
 // Where the image is drawn, in design units of the window's client area.
 inline constexpr int kBoxMarkerImageLeft = 10;
 inline constexpr int kBoxMarkerImageTop = 10;
+// The room it is fitted into (at most two screen pixels an image pixel) as
+// the window opens at its design size; a resized window gives it the room it
+// has, less the same margins.
+inline constexpr int kBoxMarkerImageWidth = 800;
+inline constexpr int kBoxMarkerImageHeight = 540;
 
 // Shows the window owned by `owner` and waits until the author confirms a
 // box (Enter or "确定") or gives up (Esc, "取消", closing). The box is in the

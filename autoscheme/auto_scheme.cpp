@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "overlay/overlay_layout.h"
+#include "platform/spread_sample.h"
 #include "plugin/colour_spec.h"
 
 namespace {
@@ -295,13 +296,7 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
     std::vector<Position> sample;
     while (!alive.empty() && static_cast<int>(attempt.points.size()) < maxPoints) {
         // With many positions left, a spread sample ranks the points as well.
-        const std::vector<Position>* judged = &alive;
-        if (alive.size() > kJudgedPositions) {
-            sample.clear();
-            const size_t step = alive.size() / kJudgedPositions;
-            for (size_t i = 0; i < alive.size(); i += step) sample.push_back(alive[i]);
-            judged = &sample;
-        }
+        const std::vector<Position>* judged = &SpreadSample(alive, kJudgedPositions, sample);
         size_t best = candidates_.size();
         size_t bestCount = judged->size();
         int bestTier = kAnyPixel + 1;

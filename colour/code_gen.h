@@ -63,6 +63,10 @@ inline constexpr char kDialectAnjian[] = "按键";
 inline constexpr char kDialectLewan[] = "乐玩";
 
 inline constexpr char kCodeCopiedStatus[] = "代码已复制到剪辑版";
+// When the chosen language's template for the line is empty or does not
+// read: nothing is copied, and the clipboard keeps what it held.
+inline constexpr char kEmptyLanguageLineMessage[] =
+    "所选语言的这类模板是空的或有错误，没有生成代码。请在菜单“代码”的“代码模板…”中填写。";
 
 // The item-selected handler of 组合框 and 组合框_抓图: selection 0, 1, 2 copy
 // the 易语言, 按键 or 乐玩 settings from `settings` into activeCodeSettings;

@@ -579,6 +579,10 @@ void GenerateSchemeCode() {
     if (!line) {
         return;
     }
+    if (line->empty()) {
+        ShowMessage(MainHwnd(), kEmptyLanguageLineMessage);
+        return;
+    }
     if (SetClipboardText(MainHwnd(), *line)) {
         ShowStatus(kCodeCopiedStatus);
     }

@@ -237,6 +237,10 @@ void GenerateImageSearchCode() {
         ShowMessage(MainHwnd(), kNoPictureNameMessage);
         return;
     }
+    if (line->empty()) {
+        ShowMessage(MainHwnd(), kEmptyLanguageLineMessage);
+        return;
+    }
     if (SetClipboardText(MainHwnd(), *line)) {
         SetMainControlText(kResultBox, kCodeCopiedStatus);
     }

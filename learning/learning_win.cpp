@@ -220,6 +220,7 @@ protected:
             controls_.Build(Hwnd(), {ControlTable(kTableControls)}, font_.Get());
             SendMessageW(Grid(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+            UseDialogKeys();  // Esc closes the table as it closes the library
             return 0;
         case WM_SIZE: Layout(); return 0;
         case WM_GETMINMAXINFO: {
@@ -228,6 +229,10 @@ protected:
             return 0;
         }
         case WM_COMMAND: {
+            if (LOWORD(wp) == IDCANCEL) {
+                DestroyWindow(Hwnd());
+                return 0;
+            }
             const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
             if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRaiseButton) OnRaise();
             if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRemoveButton) OnRemove();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/spread_sample.h"
 #include "plugin/colour_spec.h"
 #include "search/scan_order.h"
 
@@ -288,13 +289,7 @@ Attempt Learner::Greedy(size_t first) {
     used[first] = true;
     std::vector<Alive> sample;
     while (!alive.empty() && static_cast<int>(attempt.points.size()) < kMaxLearnedPoints) {
-        const std::vector<Alive>* judged = &alive;
-        if (alive.size() > kJudgedPositions) {
-            sample.clear();
-            const size_t step = alive.size() / kJudgedPositions;
-            for (size_t i = 0; i < alive.size(); i += step) sample.push_back(alive[i]);
-            judged = &sample;
-        }
+        const std::vector<Alive>* judged = &SpreadSample(alive, kJudgedPositions, sample);
         size_t best = candidates_.size();
         size_t bestCount = SIZE_MAX;
         int bestTolerance = INT_MAX;

@@ -496,9 +496,29 @@ std::string ChangeMessage(LibraryChangeStatus status, const Library& library) {
     return {};
 }
 
+namespace {
+
+// A name of nothing but spaces, tabs and full-width spaces would stand in the
+// list as an empty cell: it counts as no name at all.
+bool IsBlankName(std::string_view name) {
+    constexpr std::string_view kFullWidthSpace = "\u3000";
+    while (!name.empty()) {
+        if (name.front() == ' ' || name.front() == '\t') {
+            name.remove_prefix(1);
+        } else if (name.starts_with(kFullWidthSpace)) {
+            name.remove_prefix(kFullWidthSpace.size());
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes, bool replace,
                               std::string_view changed) {
-    if (entry.name.empty()) return LibraryChangeStatus::EmptyName;
+    if (IsBlankName(entry.name)) return LibraryChangeStatus::EmptyName;
     if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
@@ -546,7 +566,7 @@ LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_
 
 LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view newName,
                                 std::string_view changed) {
-    if (newName.empty()) return LibraryChangeStatus::EmptyName;
+    if (IsBlankName(newName)) return LibraryChangeStatus::EmptyName;
     if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }

@@ -580,8 +580,12 @@ private:
         const auto entry = Selected();
         if (!entry) return;
         const std::optional<std::string> line = EntryCodeLine(*entry, activeCodeSettings);
-        if (!line || line->empty()) {
+        if (!line) {
             ShowMessage(Hwnd(), kNoLineMessage);
+            return;
+        }
+        if (line->empty()) {
+            ShowMessage(Hwnd(), kEmptyLanguageLineMessage);
             return;
         }
         if (SetClipboardText(Hwnd(), *line)) SetWindowTextUtf8(Control(kLibraryStatusLabel), kCodeCopiedStatus);

@@ -29,9 +29,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // and a number after it when that is taken too.
 constexpr char kSetAsideStem[] = "代码模板.无法读取";
 
-constexpr char kUnreadableMessage[] = "代码模板文件无法读取,已改名保留为:\r\n";
+constexpr char kUnreadableMessage[] = "代码模板文件无法读取，已改名保留为：\r\n";
 constexpr char kUnreadableKeptMessage[] =
-    "代码模板文件无法读取,也无法改名保留,保存模板前请先处理该文件:\r\n";
+    "代码模板文件无法读取，也无法改名保留，保存模板前请先处理该文件：\r\n";
 constexpr char kShippedInUseMessage[] = "\r\n现在使用自带的示例模板。";
 
 constexpr char kPythonLine[] =

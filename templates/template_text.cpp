@@ -300,7 +300,7 @@ ParsedTemplate ParseTemplate(std::string_view text, CodeKind kind) {
         }
         const size_t close = text.find_first_of("{}\n", i + 1);
         if (close == std::string_view::npos || text[close] != '}') {
-            return fail(i, "大括号没有闭合(文字中的大括号请写成{{或}})");
+            return fail(i, "大括号没有闭合（文字中的大括号请写成{{或}}）");
         }
         const std::string_view name = text.substr(i + 1, close - i - 1);
         const PlaceholderInfo* info = FindPlaceholder(name);
@@ -341,7 +341,7 @@ ParsedTemplate ParseTemplate(std::string_view text, CodeKind kind) {
 }
 
 std::string DescribeTemplateError(const TemplateError& error) {
-    return "第" + std::to_string(error.line) + "行第" + std::to_string(error.column) + "列: " + error.message;
+    return "第" + std::to_string(error.line) + "行第" + std::to_string(error.column) + "列：" + error.message;
 }
 
 std::string ExpandTemplate(const std::vector<TemplatePiece>& pieces, const ActiveCodeSettings& active,

@@ -54,7 +54,7 @@ std::string NormaliseTemplateText(std::string_view text);
 // {IF_R} inside {IF_R} or without its {END}.
 ParsedTemplate ParseTemplate(std::string_view text, CodeKind kind);
 
-// "第2行第5列: " followed by the message.
+// "第2行第5列：" followed by the message.
 std::string DescribeTemplateError(const TemplateError& error);
 
 // The brace name of a placeholder, "{R}" and so on.

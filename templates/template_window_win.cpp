@@ -20,18 +20,18 @@ namespace {
 
 constexpr char kGridHeader[] = "语言";
 constexpr char kNewLanguageStem[] = "新语言";
-constexpr char kNotSavedBecause[] = "模板有错误,没有保存:\r\n";
-constexpr char kNoFolderMessage[] = "找不到保存代码模板的文件夹,模板没有保存";
+constexpr char kNotSavedBecause[] = "模板有错误，没有保存：\r\n";
+constexpr char kNoFolderMessage[] = "找不到保存代码模板的文件夹，模板没有保存";
 constexpr char kSaveRefusedMessage[] =
-    "原来的代码模板文件无法读取,也没能改名保留;为了不覆盖它,模板没有保存。请先移走该文件:\r\n";
-constexpr char kWriteFailedMessage[] = "代码模板没有保存,无法写入文件:\r\n";
+    "原来的代码模板文件无法读取，也没能改名保留；为了不覆盖它，模板没有保存。请先移走该文件：\r\n";
+constexpr char kWriteFailedMessage[] = "代码模板没有保存，无法写入文件：\r\n";
 constexpr char kSavedText[] = "已保存到 ";
-constexpr char kAskSaveMessage[] = "代码模板已修改,是否保存?";
-constexpr char kPreviewScheme[] = "多点找色:\r\n";
-constexpr char kPreviewPicture[] = "\r\n找图:\r\n";
-constexpr char kPreviewNoRow[] = "(没有当前行,或当前行没有范围和颜色)";
-constexpr char kPreviewNoPicture[] = "(找图页还没有填写图片保存名称)";
-constexpr char kPreviewBroken[] = "(模板有错误)";
+constexpr char kAskSaveMessage[] = "代码模板已修改，是否保存？";
+constexpr char kPreviewScheme[] = "多点找色：\r\n";
+constexpr char kPreviewPicture[] = "\r\n找图：\r\n";
+constexpr char kPreviewNoRow[] = "（没有当前行，或当前行没有范围和颜色）";
+constexpr char kPreviewNoPicture[] = "（找图页还没有填写图片保存名称）";
+constexpr char kPreviewBroken[] = "（模板有错误）";
 constexpr COLORREF kErrorColour = RGB(200, 0, 0);
 
 // Template text as the edit box shows it: CR LF between lines.

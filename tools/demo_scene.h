@@ -63,6 +63,41 @@ constexpr Point SchemePoint(const Button& b, int k) {
     }
 }
 
+// The looks a script meets on the same window, switched with the keys 1, 2
+// and 3 while the practice target has the focus. It starts Normal.
+// - Hovered: the green button under the pointer, its whole face (border,
+//   fill, badge and caption) darkened by kHoverShade on every channel.
+// - Dialog: a message box over the buttons hides the green one; the box's
+//   own button looks like it, with the same colours, size and badge, and
+//   differs only in its caption.
+enum class Look { Normal, Hovered, Dialog };
+inline constexpr int kLookCount = 3;
+inline constexpr int kHoveredButton = 1;
+inline constexpr int kHoverShade = 16;
+
+// Every channel of `colour` minus `by`, kept at 0 and above.
+constexpr uint32_t Darker(uint32_t colour, int by) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int c = static_cast<int>((colour >> shift) & 0xFF) - by;
+        out |= static_cast<uint32_t>(c < 0 ? 0 : c) << shift;
+    }
+    return out;
+}
+
+inline constexpr int kDialogLeft = 110;
+inline constexpr int kDialogTop = 58;
+inline constexpr int kDialogWidth = 280;
+inline constexpr int kDialogHeight = 148;
+inline constexpr int kDialogTitleHeight = 26;
+inline constexpr uint32_t kDialogFrame = Rgb(90, 96, 110);
+inline constexpr uint32_t kDialogTitleBand = Rgb(60, 90, 150);
+inline constexpr uint32_t kDialogBody = Rgb(250, 250, 252);
+inline constexpr char kDialogCaption[] = "提示";
+inline constexpr char kDialogText[] = "设置已保存。";
+inline constexpr Button kDialogButton = {254, 126, 120, 40, kButtons[kHoveredButton].border,
+                                         kButtons[kHoveredButton].fill, "确定"};
+
 // The icon: a dark grained tile with a bevel, a yellow disc and a red
 // diamond, 32 × 32. The grain makes the icon unlike itself moved by a pixel,
 // so a search at similarity 0.9 finds it only at its own place, and the

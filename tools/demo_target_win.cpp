@@ -1,9 +1,12 @@
 // A practice target: a window with a small, fixed scene (a gradient band,
 // three coloured buttons, an icon, text and a gradient panel) to bind to,
-// pick colours on and cut pictures out of. The tour binds Tessel to it; a
-// new user can practise on it too. Everything it draws is in demo_scene.h.
+// pick colours on and cut pictures out of. The keys 1, 2 and 3 switch it
+// between the looks a script meets: as it starts, the green button under the
+// pointer, and a message box hiding it. The tour binds Tessel to it; a new
+// user can practise on it too. Everything it draws is in demo_scene.h.
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -43,14 +46,32 @@ void Text(HDC dc, RECT r, std::string_view text, uint32_t colour, UINT format) {
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, format | DT_NOPREFIX);
 }
 
-void PaintButton(HDC dc, const demo::Button& b) {
-    Fill(dc, b.left, b.top, b.width, b.height, b.border);
+// `shade` darkens every colour of the button, its white parts too.
+void PaintButton(HDC dc, const demo::Button& b, int shade = 0) {
+    const uint32_t white = demo::Darker(demo::kWhite, shade);
+    Fill(dc, b.left, b.top, b.width, b.height, demo::Darker(b.border, shade));
     Fill(dc, b.left + demo::kBorder, b.top + demo::kBorder, b.width - 2 * demo::kBorder,
-         b.height - 2 * demo::kBorder, b.fill);
+         b.height - 2 * demo::kBorder, demo::Darker(b.fill, shade));
     Fill(dc, b.left + b.width - demo::kBadgeRight - demo::kBadgeSize, b.top + demo::kBadgeTop, demo::kBadgeSize,
-         demo::kBadgeSize, demo::kWhite);
-    Text(dc, {b.left, b.top, b.left + b.width, b.top + b.height}, b.caption, demo::kWhite,
+         demo::kBadgeSize, white);
+    Text(dc, {b.left, b.top, b.left + b.width, b.top + b.height}, b.caption, white,
          DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+// The message box of the look Dialog: a frame, a title band, a line of text
+// and its button.
+void PaintDialog(HDC dc) {
+    const int x = demo::kDialogLeft;
+    const int y = demo::kDialogTop;
+    Fill(dc, x, y, demo::kDialogWidth, demo::kDialogHeight, demo::kDialogFrame);
+    Fill(dc, x + 1, y + 1, demo::kDialogWidth - 2, demo::kDialogTitleHeight - 1, demo::kDialogTitleBand);
+    Fill(dc, x + 1, y + demo::kDialogTitleHeight, demo::kDialogWidth - 2,
+         demo::kDialogHeight - demo::kDialogTitleHeight - 1, demo::kDialogBody);
+    Text(dc, {x + 10, y, x + demo::kDialogWidth, y + demo::kDialogTitleHeight}, demo::kDialogCaption, demo::kWhite,
+         DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    Text(dc, {x + 20, y + demo::kDialogTitleHeight + 14, x + demo::kDialogWidth, y + demo::kDialogTitleHeight + 34},
+         demo::kDialogText, demo::kText, DT_LEFT | DT_SINGLELINE);
+    PaintButton(dc, demo::kDialogButton);
 }
 
 void PaintIcon(HDC dc) {
@@ -84,7 +105,7 @@ void PaintIcon(HDC dc) {
     DeleteObject(diamond);
 }
 
-void PaintScene(HDC dc, HFONT font) {
+void PaintScene(HDC dc, HFONT font, demo::Look look) {
     Fill(dc, 0, 0, demo::kClientWidth, demo::kClientHeight, demo::kBackground);
     for (int x = 0; x < demo::kClientWidth; ++x) {
         Fill(dc, x, 0, 1, demo::kBandHeight, Blend(demo::kBandLeft, demo::kBandRight, x, demo::kClientWidth));
@@ -93,8 +114,9 @@ void PaintScene(HDC dc, HFONT font) {
     SetBkMode(dc, TRANSPARENT);
     Text(dc, {16, 0, demo::kClientWidth, demo::kBandHeight}, demo::kTitle, demo::kWhite,
          DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    for (const demo::Button& b : demo::kButtons) {
-        PaintButton(dc, b);
+    for (int k = 0; k < static_cast<int>(std::size(demo::kButtons)); ++k) {
+        const bool hovered = look == demo::Look::Hovered && k == demo::kHoveredButton;
+        PaintButton(dc, demo::kButtons[k], hovered ? demo::kHoverShade : 0);
     }
     PaintIcon(dc);
     Text(dc, {demo::kTextLeft, demo::kTextTop, demo::kClientWidth, demo::kTextTop + 20}, demo::kTextLine1,
@@ -105,17 +127,20 @@ void PaintScene(HDC dc, HFONT font) {
         Fill(dc, demo::kPanelLeft, demo::kPanelTop + y, demo::kPanelWidth, 1,
              Blend(demo::kPanelTopColour, demo::kPanelBottomColour, y, demo::kPanelHeight));
     }
+    if (look == demo::Look::Dialog) {
+        PaintDialog(dc);
+    }
     SelectObject(dc, oldFont);
 }
 
 // Drawn off-screen first, so the scene never shows half painted.
-void PaintInto(HDC dc) {
+void PaintInto(HDC dc, demo::Look look) {
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, demo::kClientWidth, demo::kClientHeight);
     HGDIOBJ old = SelectObject(memory, bitmap);
     HFONT font = CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei");
-    PaintScene(memory, font);
+    PaintScene(memory, font, look);
     BitBlt(dc, 0, 0, demo::kClientWidth, demo::kClientHeight, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteObject(font);
@@ -123,18 +148,27 @@ void PaintInto(HDC dc) {
     DeleteDC(memory);
 }
 
+// The look on show, kept with the window.
+demo::Look LookOf(HWND hwnd) { return static_cast<demo::Look>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            PaintInto(dc);
+            PaintInto(dc, LookOf(hwnd));
             EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_PRINTCLIENT:
             // What a capture of the window's own content (PrintWindow) asks for.
-            PaintInto(reinterpret_cast<HDC>(wp));
+            PaintInto(reinterpret_cast<HDC>(wp), LookOf(hwnd));
+            return 0;
+        case WM_CHAR:
+            if (wp >= L'1' && wp < L'1' + demo::kLookCount) {
+                SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wp - L'1'));
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
             return 0;
         case WM_ERASEBKGND:
             return 1;

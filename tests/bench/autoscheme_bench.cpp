@@ -16,53 +16,18 @@
 #include "autoscheme/auto_scheme.h"
 #include "plugin/colour_spec.h"
 #include "search/search_engine.h"
+#include "tests/bench/bench_support.h"
 #include "search/thread_split.h"
 #include "search/search_reference.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+using bench::Frame;
+using bench::kHeight;
+using bench::kWidth;
 
-int Runs() {
-    const char* text = std::getenv("TESSEL_BENCH_RUNS");
-    const int runs = text != nullptr ? std::atoi(text) : 21;
-    return std::max(runs, 1);
-}
+int Runs() { return bench::Runs(21); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Milliseconds of this thread's own processor time: on a machine shared with
-// other work, that is what one core spends, not how long others kept it.
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double TimeMs(int runs, const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = ThreadMs();
-        run();
-        times.push_back(ThreadMs() - start);
-    }
-    return Median(times);
-}
-
-struct Frame {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
-    uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x]; }
-    void Fill(int x0, int y0, int w, int h, uint32_t colour) {
-        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x) At(x, y) = colour;
-    }
-    PixelView View() const { return {pixels.data(), kWidth, kHeight, kWidth}; }
-};
 
 uint32_t Blend(uint32_t a, uint32_t b, int weight /* of b, 0…255 */) {
     uint32_t out = 0;
@@ -165,8 +130,8 @@ int main() {
         return 1;
     }
 
-    const double chooseMs = TimeMs(runs, [&] { result = ChooseAutoScheme(input); });
-    const double findMs = TimeMs(runs, [&] { (void)FindMultiColourOnThreads(frame.View(), whole, *scheme, 0, 1); });
+    const double chooseMs = bench::TimeMs(runs, [&] { result = ChooseAutoScheme(input); });
+    const double findMs = bench::TimeMs(runs, [&] { (void)FindMultiColourOnThreads(frame.View(), whole, *scheme, 0, 1); });
     std::printf("auto-scheme, 100 x 40 box in 1920 x 1080 (%d points: %s)\n", static_cast<int>(result.points.size()),
                 result.colourList.c_str());
     std::printf("  choose        %8.2f ms  = %6.1f x one FindMultiColor (%.3f ms)  [budget 200 ms]\n", chooseMs,
@@ -176,7 +141,7 @@ int main() {
     const Frame noisy = MakeNoisyFrame();
     const AutoSchemeInput noisyInput{noisy.View(), whole, {800, 400, 1099, 599}, similarity};
     AutoSchemeResult noisyResult;
-    const double noisyMs = TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
+    const double noisyMs = bench::TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
     std::printf("auto-scheme, 300 x 200 box in a 1920 x 1080 frame of millions of colours (%d points)\n",
                 static_cast<int>(noisyResult.points.size()));
     std::printf("  choose        %8.2f ms  [budget 500 ms]\n", noisyMs);

@@ -18,39 +18,15 @@
 #include "learning/point_table.h"
 #include "learning/scheme_learner.h"
 #include "search/search_engine.h"
+#include "tests/bench/bench_support.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+using bench::Frame;
+using bench::kHeight;
+using bench::kWidth;
 
-int Runs() {
-    const char* text = std::getenv("TESSEL_BENCH_RUNS");
-    const int runs = text != nullptr ? std::atoi(text) : 5;
-    return std::max(runs, 1);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double TimeMs(int runs, const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = ThreadMs();
-        run();
-        times.push_back(ThreadMs() - start);
-    }
-    return Median(times);
-}
+int Runs() { return bench::Runs(5); }
 
 uint32_t Shade(uint32_t colour, int by) {
     uint32_t out = 0;
@@ -60,16 +36,6 @@ uint32_t Shade(uint32_t colour, int by) {
     }
     return out;
 }
-
-struct Frame {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
-    uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x]; }
-    void Fill(int x0, int y0, int w, int h, uint32_t colour) {
-        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x) At(x, y) = colour;
-    }
-    PixelView View() const { return {pixels.data(), kWidth, kHeight, kWidth}; }
-};
 
 void Text(Frame& f, std::mt19937& rng, int x0, int y0, int characters, uint32_t ink) {
     for (int c = 0; c < characters; ++c) {
@@ -143,7 +109,7 @@ int main() {
         std::printf("learning: the scheme does not do what the marks say (%s)\n", result.colourList.c_str());
         return 1;
     }
-    const double learnMs = TimeMs(runs, [&] { result = LearnScheme(input); });
+    const double learnMs = bench::TimeMs(runs, [&] { result = LearnScheme(input); });
     std::printf("learning, 10 frames 1920 x 1080, 800 x 600 ranges, 100 x 40 box (%d points, largest tolerance %d: %s)\n",
                 static_cast<int>(result.points.size()), LargestTolerance(result.points), result.colourList.c_str());
     std::printf("  learn         %8.1f ms of one core  [budget 2000 ms]\n", learnMs);
@@ -160,7 +126,7 @@ int main() {
     std::vector<LearningImage> hundred;
     for (int r = 0; r < 10; ++r) hundred.insert(hundred.end(), input.images.begin(), input.images.end());
     size_t holding = 0;
-    const double tableMs = TimeMs(runs, [&] {
+    const double tableMs = bench::TimeMs(runs, [&] {
         const auto anchors = SchemeAnchors(hundred, 0, twelve, 0);
         const PointTable table = BuildPointTable(twelve, similarity, hundred, anchors);
         holding = 0;

@@ -349,6 +349,13 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
         EXPECT_EQ(fewer->size(), points->size() - 1);
         EXPECT_EQ(ListView_GetItemCount(grid), static_cast<int>(fewer->size()));
     }
+    // Esc closes the table, as it closes the library.
+    SetForegroundWindow(table);
+    PumpUntil([table] { return GetForegroundWindow() == table; }, 2000);
+    SetFocus(grid);
+    PumpFor(50);
+    SendKeyPress(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([] { return FindPointTable() == nullptr; }, 5000));
 }
 
 TEST_F(LearningWinTest, NoTargetAnywhereLeavesTheRowAsItWas) {

@@ -137,6 +137,7 @@ TEST_F(LibraryTest, NamesAndPictureFilesFollowReplaceRenameAndDelete) {
     // A name that exists is refused unless replacing, which keeps the place.
     LibraryEntry changed = Scheme("甲", "000000");
     EXPECT_EQ(SaveEntry(library, changed, "", false, kLaterTime), LibraryChangeStatus::NameExists);
+    EXPECT_EQ(SaveEntry(library, Scheme("   "), "", false, kLaterTime), LibraryChangeStatus::EmptyName);
     EXPECT_EQ(Open().entries[0].colours, "FF0000,5|-3|00FF00");
     EXPECT_EQ(SaveEntry(library, changed, "", true, kLaterTime), LibraryChangeStatus::Done);
     ASSERT_EQ(Open().entries.size(), 2u);
@@ -155,6 +156,7 @@ TEST_F(LibraryTest, NamesAndPictureFilesFollowReplaceRenameAndDelete) {
     const RenameCase renames[] = {
         {"甲", "图", LibraryChangeStatus::NameExists},
         {"甲", "", LibraryChangeStatus::EmptyName},
+        {"甲", " \t\u3000 ", LibraryChangeStatus::EmptyName},  // blank: an empty cell in the list
         {"无", "乙", LibraryChangeStatus::NotFound},
         {"甲", "乙", LibraryChangeStatus::Done},
         {"图", "图2", LibraryChangeStatus::Done},

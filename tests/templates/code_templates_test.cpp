@@ -141,9 +141,9 @@ TEST(LanguageChecks, RefuseBadNamesAndTemplates) {
         {"a\nb", "f()", "g()", "不能换行", LanguageProblem::Field::Name},
         {"按键", "f()", "g()", "与自带的方言重名", LanguageProblem::Field::Name},
         {"Python", "f()", "g()", "重复", LanguageProblem::Field::Name},
-        {"Lua", "f({RANGE)", "g()", "“Lua”的多点找色模板第1行第3列: 大括号没有闭合",
+        {"Lua", "f({RANGE)", "g()", "“Lua”的多点找色模板第1行第3列：大括号没有闭合",
          LanguageProblem::Field::MultiPoint},
-        {"Lua", "f()", "g()\n{FIRST}", "“Lua”的找图模板第2行第1列: {FIRST}只能用在多点找色模板中",
+        {"Lua", "f()", "g()\n{FIRST}", "“Lua”的找图模板第2行第1列：{FIRST}只能用在多点找色模板中",
          LanguageProblem::Field::Picture},
     };
     const CodeLanguage python = Shipped(kPythonLanguage);  // the list it must not repeat

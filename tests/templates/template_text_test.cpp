@@ -138,7 +138,7 @@ TEST(TemplateParsing, RefusesWithThePosition) {
     }
     const ParsedTemplate parsed = ParseTemplate("a\n{FOO}", CodeKind::MultiPoint);
     ASSERT_TRUE(parsed.error);
-    EXPECT_EQ(DescribeTemplateError(*parsed.error), "第2行第1列: 未知的占位符{FOO}");
+    EXPECT_EQ(DescribeTemplateError(*parsed.error), "第2行第1列：未知的占位符{FOO}");
 }
 
 TEST(TemplateReadBack, OneLineTemplatesGiveTheirValuesBack) {

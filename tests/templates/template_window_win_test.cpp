@@ -132,6 +132,34 @@ TEST_F(CodeTemplates, ALanguageChosenInEitherBoxWritesTheLinesOfBothPages) {
     }
 }
 
+// A new language starts with empty templates; a line it cannot write is a
+// message, never an empty clipboard reported as copied.
+TEST_F(CodeTemplates, ALanguageWithAnEmptyTemplateCopiesNothingAndSaysSo) {
+    MakeRow();
+    SetWindowTextUtf8(Control("编辑框_图片名"), "确定 按钮");
+    HWND window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ClickButton(In(window, kNewLanguageButton));
+    {
+        MessageBoxWatcher watcher;
+        ClickButton(In(window, kSaveTemplatesButton));
+        EXPECT_FALSE(watcher.Seen()) << watcher.Text();
+    }
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    const int newLanguage = static_cast<int>(ComboItems(Control("组合框")).size()) - 1;
+    ASSERT_EQ(ComboItems(Control("组合框"))[newLanguage], "新语言1");
+    Choose("组合框", newLanguage);
+    for (HWND button : {copyButtons[0], Control("按钮_生成代码")}) {
+        SetClipboardText(session_.Main(), "stale");
+        SetWindowTextUtf8(Control("编辑框_显示"), "");
+        MessageBoxWatcher watcher;
+        ClickButton(button);
+        EXPECT_NE(watcher.Text().find("模板是空的"), std::string::npos) << watcher.Text();
+        EXPECT_EQ(GetClipboardText(session_.Main()), "stale");
+        EXPECT_NE(TextOf(Control("编辑框_显示")), "代码已复制到剪辑版");
+    }
+}
+
 TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
     MakeRow();
     HWND window = OpenWindow();
@@ -160,8 +188,8 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
         const char* text;
         const char* message;
     } broken[] = {
-        {kMultiPointTemplateEdit, "{R} = {O}.Find({RANG})", "第1行第16列: 未知的占位符{RANG}"},
-        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第13列: 大括号没有闭合"},
+        {kMultiPointTemplateEdit, "{R} = {O}.Find({RANG})", "第1行第16列：未知的占位符{RANG}"},
+        {kPictureTemplateEdit, "x = 1\r\n{O}.FindPic({RANGE", "第2行第13列：大括号没有闭合"},
         {kLanguageNameEdit, "按键", "与自带的方言重名"},
     };
     for (const auto& b : broken) {
@@ -174,7 +202,7 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
         MessageBoxWatcher watcher;
         ClickButton(In(window, kSaveTemplatesButton));
         const std::string shown = watcher.Text();
-        EXPECT_NE(shown.find("模板有错误,没有保存"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("模板有错误，没有保存"), std::string::npos) << shown;
         EXPECT_NE(shown.find(b.message), std::string::npos) << shown;
         EXPECT_EQ(ReadWholeFile(TemplatesFile()), saved);
         EXPECT_EQ(GetFocus(), In(window, b.edit));

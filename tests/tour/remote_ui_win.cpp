@@ -208,6 +208,22 @@ int ListViewCount(HWND listView) {
     return static_cast<int>(count);
 }
 
+RECT ListViewItemScreenRect(HANDLE process, HWND listView, int item) {
+    RemoteMemory memory(process, sizeof(RECT));
+    Expect(memory.Valid(), "no memory in the other process for the list item's place");
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    DWORD_PTR ok = 0;
+    if (memory.Write(0, &r, sizeof(r))) {
+        SendMessageTimeoutW(listView, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(memory.Base()),
+                            SMTO_ABORTIFHUNG, 5000, &ok);
+    }
+    Expect(ok != 0 && memory.Read(0, &r, sizeof(r)), "the list did not tell where its item " +
+                                                         std::to_string(item) + " is");
+    MapWindowPoints(listView, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 RECT TabItemScreenRect(HANDLE process, HWND tab, int index) {
     RemoteMemory memory(process, sizeof(RECT));
     RECT r{};

@@ -66,6 +66,9 @@ private:
 // Text of a list view cell in another process.
 std::string ListViewCell(HANDLE process, HWND listView, int item, int column);
 int ListViewCount(HWND listView);
+// Screen rectangle of item `item` of a list view in another process (its
+// whole line, all columns).
+RECT ListViewItemScreenRect(HANDLE process, HWND listView, int item);
 // Screen rectangle of tab `index` of a tab control in another process.
 RECT TabItemScreenRect(HANDLE process, HWND tab, int index);
 

@@ -12,6 +12,7 @@
 //
 // The exe folder must also hold tessel.exe and demo_target.exe.
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/box_marker_win.h"
 #include "analysis/explorer_layout.h"
 #include "analysis/match_explorer.h"
 #include "app/main_layout.h"
@@ -30,6 +32,8 @@
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
 #include "imagesearch/image_search.h"
+#include "learning/learning_win.h"
+#include "learning/scheme_points.h"
 #include "library/library.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
@@ -61,6 +65,8 @@ constexpr char kPictureName[] = "tessel_tour_icon";
 // MainWindow never uncovers the target.
 constexpr POINT kMainAt = {30, 60};
 constexpr POINT kDemoAt = {600, 120};
+// The window 点与图对照 is moved here for its screenshot.
+constexpr POINT kPointTableAt = {20, 20};
 
 std::string Decimal(long long n) { return std::to_string(n); }
 
@@ -87,6 +93,7 @@ public:
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
             {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
             {"智能取点 around the green button, test what it chose", &Tour::AutoScheme},
+            {"多图取点 from three screens of the practice target, one without the green button", &Tour::LearnFromScreens},
             {"save a scheme and the icon to the library, close Tessel and start it again", &Tour::SaveAndRestart},
             {"open the library, load the scheme, paste its copied line back", &Tour::LoadAndPaste},
             {"close Tessel", &Tour::Close},
@@ -831,6 +838,357 @@ private:
         Shot("auto-scheme-explorer");
         PostMessageW(explorer, WM_CLOSE, 0, 0);
         Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
+    }
+
+    // ---- 多图取点 ------------------------------------------------------------
+
+    // The screens a script meets on the practice target, saved as files of
+    // the whole window (so their pixels are at script coordinates).
+    struct LookShot {
+        const char* file;
+        demo::Look look;
+        bool showsTarget;
+    };
+    static constexpr LookShot kLookShots[] = {
+        {"normal.bmp", demo::Look::Normal, true},
+        {"hover.bmp", demo::Look::Hovered, true},
+        {"dialog.bmp", demo::Look::Dialog, false},
+    };
+
+    // The scheme 智能取点 chose fits the practice target as it was; a script
+    // also meets the green button under the pointer (its face darker by 16)
+    // and a message box that hides it behind a look-alike button. The three
+    // screens go into the explorer's set, marked; "多图取点" makes row 1 find
+    // the button at full similarity wherever it shows and nothing on the box.
+    void LearnFromScreens() {
+        std::vector<std::string> files;
+        for (const LookShot& shot : kLookShots) {
+            ShowLook(shot.look);
+            files.push_back(SaveDemoWindow(shot.file));
+        }
+        ShowLook(demo::Look::Normal);
+
+        // At 0.9 every channel may differ by 26 and the darker button passes
+        // anyway; at 1.0 it takes a tolerance.
+        HWND similarity = Control("编辑框_相似度");
+        ClickControl(similarity);
+        PressKey(VK_END);
+        PressKeyWith(VK_SHIFT, VK_HOME);
+        TypeChars("1.0");
+        Expect(WaitUntil([&] { return WindowText(similarity) == "1.0"; }),
+               "编辑框_相似度 shows " + Quoted(WindowText(similarity)));
+        const std::string before = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+
+        HWND explorer = AnalyseRow(1);
+        Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
+               "at 1.0 the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)));
+        HWND images = ExplorerChild(explorer, kExplorerImageGrid);
+        for (size_t k = 0; k < files.size(); ++k) {
+            AddImageFile(explorer, files[k]);
+            Expect(WaitUntil([&] { return ListViewCount(images) == static_cast<int>(k) + 1; }),
+                   "the set did not take " + files[k] + MessageBoxNote());
+        }
+        for (int k = 0; k < static_cast<int>(std::size(kLookShots)); ++k) {
+            if (kLookShots[k].showsTarget) {
+                MarkTargetHere(explorer, k);
+            } else {
+                SelectImage(images, k);
+                ClickControl(ExplorerChild(explorer, kExplorerMarkAbsentButton));
+                Expect(WaitUntil([&] { return ListViewCell(tesselProcess_.hProcess, images, k, 4) == "目标不在"; }),
+                       "the dialog's screen was not marked \"目标不在\"" + MessageBoxNote());
+            }
+        }
+        std::vector<std::string> outcomes;
+        Expect(WaitUntil([&] {
+                   outcomes = ImageOutcomes(images);
+                   return std::none_of(outcomes.begin(), outcomes.end(), [](const std::string& outcome) {
+                       return outcome.empty() || outcome.find(kComputingMark) != std::string::npos;
+                   });
+               }, 10000),
+               "the marked set was not searched");
+        for (const std::string& outcome : outcomes) {
+            std::printf("  before: %s\n", outcome.c_str());
+        }
+        Shot("learn-marked");
+
+        ClickControl(ExplorerChild(explorer, kExplorerLearnButton));
+        const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId, 60000);
+        std::printf("  %s\n", message.c_str());
+        Expect(message.rfind("已从 4 张图（3 张目标在此，1 张目标不在）选取 ", 0) == 0,
+               "多图取点 said " + Quoted(message));
+        const std::string colours = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        std::printf("  colours %s\n", colours.c_str());
+        Expect(colours != before && colours.find('-') != std::string::npos,
+               "row 1's colours carry no tolerance: " + Quoted(colours));
+
+        // Searched as a script does, in the files themselves.
+        const std::optional<std::vector<SchemePoint>> points = PointsOfColourList(colours);
+        Expect(points.has_value(), "row 1's colours do not parse: " + Quoted(colours));
+        const std::optional<MultiColourScheme> scheme = SchemeOfPoints(*points, 1.0);
+        Expect(scheme.has_value(), "row 1's points make no scheme");
+        const SearchRect range{range_.left, range_.top, range_.right, range_.bottom};
+        for (size_t k = 0; k < files.size(); ++k) {
+            const std::optional<std::string> bytes = ReadWholeFile(files[k]);
+            const auto picture =
+                bytes ? ReadBitmap({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}) : std::nullopt;
+            Expect(picture.has_value(), "could not read back " + files[k]);
+            const FoundPoint found = reference::FindMultiColour(ViewOf(*picture), range, *scheme, 0);
+            if (kLookShots[k].showsTarget) {
+                Expect(found.found && OnGreenButton(found.x, found.y),
+                       std::string(kLookShots[k].file) + ": the learned scheme finds " +
+                           (found.found ? Decimal(found.x) + "," + Decimal(found.y) : "nothing"));
+            } else {
+                Expect(!found.found, std::string(kLookShots[k].file) + ": the learned scheme finds " +
+                                         Decimal(found.x) + "," + Decimal(found.y));
+            }
+        }
+        // The explorer's set agrees.
+        const char* const wanted[] = {"√ 在标记处找到", "√ 在标记处找到", "√ 未找到"};
+        Expect(WaitUntil([&] {
+                   outcomes = ImageOutcomes(images);
+                   return std::equal(outcomes.begin(), outcomes.end(), std::begin(wanted), std::end(wanted));
+               }, 10000),
+               "the explorer's set shows " + Quoted(ListViewCell(tesselProcess_.hProcess, images, 0, 5)) + ", " +
+                   Quoted(ListViewCell(tesselProcess_.hProcess, images, 1, 5)) + ", " +
+                   Quoted(ListViewCell(tesselProcess_.hProcess, images, 2, 5)));
+        Shot("learned");
+
+        // Every point against every image, beside the main window.
+        ClickControl(ExplorerChild(explorer, kExplorerPointTableButton));
+        HWND table = nullptr;
+        Expect(WaitUntil([&] {
+                   return (table = FindProcessWindow(tesselProcess_.dwProcessId, L"TesselPointTable",
+                                                     kPointTableCaption)) != nullptr;
+               }),
+               "\"点与图对照\" opened no window" + MessageBoxNote());
+        SetWindowPos(table, HWND_TOP, kPointTableAt.x, kPointTableAt.y, 0, 0, SWP_NOSIZE);
+        HWND grid = FindWindowExW(table, nullptr, WC_LISTVIEWW, nullptr);
+        Expect(grid != nullptr, "the window 点与图对照 has no table");
+        Expect(WaitUntil([&] { return ListViewCount(grid) == static_cast<int>(points->size()); }),
+               "the table lists " + Decimal(ListViewCount(grid)) + " points, the row has " + Decimal(points->size()));
+        // Columns: point, offset, colour, tolerance, then the current frame
+        // and the three files; every point holds on the screens with the button.
+        for (int r = 0; r < static_cast<int>(points->size()); ++r) {
+            for (int c : {4, 5, 6}) {
+                const std::string cell = ListViewCell(tesselProcess_.hProcess, grid, r, c);
+                Expect(cell.rfind("√", 0) == 0, "point " + Decimal(r + 1) + " shows " + Quoted(cell) + " in column " +
+                                                   Decimal(c + 1));
+            }
+        }
+        Sleep(300);
+        Shot("point-table");
+        PostMessageW(table, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(table); }), "the window 点与图对照 did not close");
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
+
+        // And live: "调试" on the window in each look.
+        for (const LookShot& shot : {kLookShots[1], kLookShots[2], kLookShots[0]}) {
+            ShowLook(shot.look);
+            const std::string report = TestRowOne();
+            std::printf("  %s: %s\n", shot.file, report.substr(0, report.find("\r\n")).c_str());
+            int x = -1, y = -1;
+            std::sscanf(report.c_str() + std::string_view("识别坐标：").size(), "%d,%d", &x, &y);
+            if (shot.showsTarget) {
+                Expect(OnGreenButton(x, y), "\"调试\" on the " + std::string(shot.file) + " look reported " +
+                                               Quoted(report));
+            } else {
+                Expect(x == -1 && y == -1, "\"调试\" on the message box reported " + Quoted(report));
+            }
+            if (shot.look != demo::Look::Normal) {
+                Shot(std::string("learned-test-") + std::string(shot.file).substr(0, std::string(shot.file).find('.')));
+            }
+        }
+    }
+
+    // Switches the practice target to `look` with its key, as a user does,
+    // and waits until it shows.
+    void ShowLook(demo::Look look) {
+        // A click on its title bar gives it the keyboard (once: two would
+        // be a double-click).
+        if (GetForegroundWindow() != demo_) {
+            ClickAt({demoOuter_.left + 160, (demoOuter_.top + demoClient_.y) / 2});
+            Expect(WaitUntil([&] { return GetForegroundWindow() == demo_; }),
+                   "a click on its title bar did not bring the practice target forward");
+            Sleep(100);
+        }
+        PressKey(static_cast<WORD>('1' + static_cast<int>(look)));
+        const demo::Button& green = demo::kButtons[demo::kHoveredButton];
+        const demo::Point fill = demo::SchemePoint(green, 1);
+        POINT probe = OnDemo(fill.x, fill.y);
+        COLORREF wanted = look == demo::Look::Hovered ? demo::Darker(green.fill, demo::kHoverShade) : green.fill;
+        if (look == demo::Look::Dialog) {
+            probe = OnDemo(demo::kDialogLeft + 4, demo::kDialogTop + demo::kDialogTitleHeight + 4);
+            wanted = demo::kDialogBody;
+        }
+        Expect(WaitUntil([&] {
+                   HDC screen = GetDC(nullptr);
+                   const COLORREF shown = GetPixel(screen, probe.x, probe.y);
+                   ReleaseDC(nullptr, screen);
+                   return shown == wanted;
+               }),
+               "the practice target did not switch to look " + Decimal(static_cast<int>(look) + 1));
+    }
+
+    // The practice window as it shows, saved in the work folder; its path.
+    std::string SaveDemoWindow(const char* name) {
+        PixelBuffer pixels;
+        Expect(ReadScreenPixels(demoOuter_, pixels), "could not read the practice window");
+        const std::string path = ToUtf8((work_ / name).wstring());
+        Expect(SaveBitmap24(path, pixels.View(), {0, 0, pixels.width - 1, pixels.height - 1}),
+               "could not save " + path);
+        return path;
+    }
+
+    // Whether a script position lies on the green button (or within the
+    // few pixels around it a marked box reaches).
+    bool OnGreenButton(int x, int y) const {
+        const demo::Button& green = demo::kButtons[demo::kHoveredButton];
+        const int left = demoClient_.x - demoOuter_.left + green.left;
+        const int top = demoClient_.y - demoOuter_.top + green.top;
+        constexpr int kAround = 3;
+        return x >= left - kAround && x < left + green.width + kAround && y >= top - kAround &&
+               y < top + green.height + kAround;
+    }
+
+    // "添加截图" → "图片文件…", the file's path typed into the open dialog.
+    void AddImageFile(HWND explorer, const std::string& path) {
+        ClickControl(ExplorerChild(explorer, kExplorerAddButton));
+        Expect(WaitUntil([&] { return FindProcessWindow(tesselProcess_.dwProcessId, L"#32768") != nullptr; }),
+               "\"添加截图\" opened no menu");
+        Sleep(200);
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        HWND dialog = nullptr;
+        Expect(WaitUntil([&] { return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, L"#32770")) != nullptr; },
+                         15000),
+               "\"图片文件…\" opened no file dialog");
+        // It opens with the keyboard in its file name box.
+        HWND name = nullptr;
+        Expect(WaitUntil([&] {
+                   GUITHREADINFO focus{sizeof(focus)};
+                   if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &focus)) name = focus.hwndFocus;
+                   wchar_t kind[16] = {};
+                   return name != nullptr && GetClassNameW(name, kind, 16) && lstrcmpiW(kind, L"Edit") == 0;
+               }),
+               "the file dialog's file name box has not got the keyboard");
+        Sleep(200);
+        TypeChars(path);
+        Expect(WaitUntil([&] { return WindowText(name) == path; }),
+               "the file name box shows " + Quoted(WindowText(name)));
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }),
+               "the file dialog did not close on " + path);
+    }
+
+    // Clicks image `row` of the explorer's set (on its name).
+    void SelectImage(HWND images, int row) {
+        const RECT item = ListViewItemScreenRect(tesselProcess_.hProcess, images, row);
+        ClickAt({item.left + 40, (item.top + item.bottom) / 2});
+        Expect(WaitUntil([&] {
+                   DWORD_PTR selected = 0;
+                   SendMessageTimeoutW(images, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED,
+                                       SMTO_ABORTIFHUNG, 5000, &selected);
+                   return static_cast<int>(selected) == row;
+               }),
+               "image " + Decimal(row + 1) + " of the set was not selected");
+    }
+
+    // "目标在此" on image `row`: the match the list shows when it is on the
+    // green button, otherwise a box drawn around the button on the image.
+    void MarkTargetHere(HWND explorer, int row) {
+        HWND images = ExplorerChild(explorer, kExplorerImageGrid);
+        // The image's first match, once its file is read.
+        std::string first;
+        Expect(WaitUntil([&] {
+                   first = ListViewCell(tesselProcess_.hProcess, images, row, 2);
+                   const std::string count = ListViewCell(tesselProcess_.hProcess, images, row, 1);
+                   return !count.empty() && count.find(kReadingText) == std::string::npos &&
+                          count.find(kComputingMark) == std::string::npos &&
+                          first.find(kComputingMark) == std::string::npos;
+               }, 10000),
+               "image " + Decimal(row + 1) + " of the set was not searched");
+        int x = -1, y = -1;
+        const bool shownOnButton = std::sscanf(first.c_str(), "%d,%d", &x, &y) == 2 && OnGreenButton(x, y);
+        SelectImage(images, row);
+        ClickControl(ExplorerChild(explorer, kExplorerMarkHereButton));
+        const DWORD pid = tesselProcess_.dwProcessId;
+        HWND menu = nullptr;
+        HWND marker = nullptr;
+        Expect(WaitUntil([&] {
+                   menu = FindProcessWindow(pid, L"#32768");
+                   marker = FindProcessWindow(pid, L"TesselBoxMarker");
+                   return menu != nullptr || marker != nullptr;
+               }),
+               "\"目标在此\" offered neither the match shown nor a box" + MessageBoxNote());
+        if (menu != nullptr) {
+            // "采用显示的首个匹配", or "在图上框出目标…" below it.
+            Sleep(200);
+            PressKey(VK_DOWN);
+            if (!shownOnButton) PressKey(VK_DOWN);
+            PressKey(VK_RETURN);
+            if (!shownOnButton) {
+                Expect(WaitUntil([&] { return (marker = FindProcessWindow(pid, L"TesselBoxMarker")) != nullptr; }),
+                       "\"在图上框出目标…\" opened no window");
+            }
+        }
+        if (marker != nullptr) DrawBoxAroundGreenButton(marker);
+        std::string mark;
+        Expect(WaitUntil([&] {
+                   mark = ListViewCell(tesselProcess_.hProcess, images, row, 4);
+                   return mark.rfind("目标在此 ", 0) == 0;
+               }),
+               "image " + Decimal(row + 1) + " was not marked \"目标在此\": " + Quoted(mark));
+        std::printf("  %s: %s\n", kLookShots[row].file, mark.c_str());
+    }
+
+    // In "框出目标": a box two pixels around the green button on the image,
+    // which the window fits into its room, then "确定".
+    void DrawBoxAroundGreenButton(HWND marker) {
+        Sleep(300);
+        const double width = demoOuter_.right - demoOuter_.left;
+        const double height = demoOuter_.bottom - demoOuter_.top;
+        const double scale =
+            std::min({kBoxMarkerImageWidth / width, kBoxMarkerImageHeight / height, 2.0});
+        POINT origin{kBoxMarkerImageLeft, kBoxMarkerImageTop};
+        ClientToScreen(marker, &origin);
+        auto onImage = [&](int x, int y) {
+            return POINT{origin.x + static_cast<int>((x + 0.5) * scale), origin.y + static_cast<int>((y + 0.5) * scale)};
+        };
+        const demo::Button& green = demo::kButtons[demo::kHoveredButton];
+        const int left = demoClient_.x - demoOuter_.left + green.left - 2;
+        const int top = demoClient_.y - demoOuter_.top + green.top - 2;
+        DragPointer(onImage(left, top), onImage(left + green.width + 3, top + green.height + 3));
+        Sleep(200);
+        Shot("box-marker");
+        const std::vector<HWND> ok = FindChildrenByCaption(marker, L"Button", "确定");
+        Expect(!ok.empty(), "框出目标 has no button 确定");
+        ClickControl(ok.front());
+        Expect(WaitUntil([&] { return !IsWindow(marker); }), "框出目标 did not close on 确定" + MessageBoxNote());
+    }
+
+    // The set's "结果" column as it shows.
+    std::vector<std::string> ImageOutcomes(HWND images) const {
+        std::vector<std::string> outcomes;
+        for (int k = 0; k < ListViewCount(images); ++k) {
+            outcomes.push_back(ListViewCell(tesselProcess_.hProcess, images, k, 5));
+        }
+        return outcomes;
+    }
+
+    // Row 1's "调试": the report once it is there.
+    std::string TestRowOne() {
+        HWND result = Control("编辑框_显示");
+        SetWindowTextW(result, L"");
+        ClickControl(RowButton("调试"));
+        Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
+               "\"调试\" showed no result: " + Quoted(WindowText(result)) + MessageBoxNote());
+        return WindowText(result);
+    }
+
+    static HWND ExplorerChild(HWND explorer, std::string_view name) {
+        return FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name));
     }
 
     // Opens the menu "分析" with the keyboard from "菜单" (the menu after it)
