@@ -279,13 +279,16 @@ std::string Marked(std::string text, bool computing, std::string_view status) {
     return text;
 }
 
-std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place) {
+std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place,
+                                                    bool moreNotListed) {
     std::vector<std::vector<std::string>> rows;
     for (size_t i = 0; i < matches.size() && i < kListedMatches; ++i) {
         rows.push_back({std::to_string(i + 1), MatchPositionText(matches[i], place), MatchScoreText(matches[i])});
     }
     if (matches.size() > kListedMatches) {
         rows.push_back({"…", "另有 " + std::to_string(matches.size() - kListedMatches) + " 处未列出", ""});
+    } else if (moreNotListed) {
+        rows.push_back({"…", "更多匹配未列出", ""});
     }
     return rows;
 }

@@ -167,9 +167,11 @@ inline constexpr char kReadingText[] = "读取中…";
 std::string Marked(std::string text, bool computing, std::string_view status = {});
 
 // The match list shows the first kListedMatches; a last row says how many
-// more there are.
+// more there are, or, when the search stopped listing (`moreNotListed`, a
+// frame's tooManyMatches), that there are more than it shows.
 inline constexpr size_t kListedMatches = 1000;
-std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place);
+std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& matches, FramePlace place,
+                                                    bool moreNotListed = false);
 
 // Texts of the test-set rows for images that cannot be read.
 inline constexpr char kUnreadableImage[] = "无法读取";

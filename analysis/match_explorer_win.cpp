@@ -671,7 +671,8 @@ private:
         case RunUpdate::Kind::Frame: {
             shownFrame_ = ShownFrame{update->generation, std::move(update->analysis)};
             SetRows(Control(kExplorerMatchGrid),
-                    MatchListRows(shownFrame_->analysis.matches, FramePlace{target_.range.left, target_.range.top}));
+                    MatchListRows(shownFrame_->analysis.matches, FramePlace{target_.range.left, target_.range.top},
+                                  shownFrame_->analysis.tooManyMatches));
             ShowFigures();
             DrawImage();
             break;

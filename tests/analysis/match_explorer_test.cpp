@@ -184,6 +184,10 @@ TEST(MatchExplorer, SaysWhatItDoesNotShow) {
     EXPECT_EQ(rows[kListedMatches - 1][0], std::to_string(kListedMatches));
     EXPECT_EQ(rows.back()[1], "另有 600 处未列出");
     EXPECT_EQ(MatchListRows(std::vector<Match>(3), {}).size(), 3u);
+    // A search that stopped listing says so under the matches it kept.
+    const auto cut = MatchListRows(std::vector<Match>(kMostListedMatches), {}, true);
+    ASSERT_EQ(cut.size(), kMostListedMatches + 1);
+    EXPECT_EQ(cut.back()[1], "更多匹配未列出");
 
     const Picture small{8, 4, std::vector<uint32_t>(32, 0x808080)};
     const TestImageResult row = RunTestImage(PairScheme(), "small.bmp", &small, {100, 200}, 90);
