@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_table.h"
 #include "overlay/overlay.h"
 #include "ui/events_win.h"
-
-// The page's similarity, read by the live test, the code and the auto-scheme.
-inline constexpr char kSimilarityEdit[] = "编辑框_相似度";
 
 // Handlers of the multi-point colour page.
 EventTable ColourEvents();
