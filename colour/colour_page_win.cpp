@@ -15,12 +15,14 @@
 #include "ui/globals.h"
 #include "ui/main_seam_win.h"
 
-std::vector<HWND> testButtons;
-std::vector<HWND> copyButtons;
-std::vector<HWND> deleteButtons;
 ColourSchemeTable schemeTable;
 
 namespace {
+
+// The rows' buttons, one list a kind (see RowButtons).
+std::vector<HWND> testButtons;
+std::vector<HWND> copyButtons;
+std::vector<HWND> deleteButtons;
 
 constexpr char kRowTimer[] = "时钟1";
 constexpr UINT kRowTimerInterval = 200;
@@ -577,6 +579,18 @@ void GenerateSchemeCode() {
     if (SetClipboardText(MainHwnd(), *line)) {
         ShowStatus(kCodeCopiedStatus);
     }
+}
+
+const std::vector<HWND>& RowButtons(RowAction kind) {
+    switch (kind) {
+        case RowAction::Test:
+            return testButtons;
+        case RowAction::Copy:
+            return copyButtons;
+        case RowAction::Delete:
+            break;
+    }
+    return deleteButtons;
 }
 
 std::string RowButtonTag(HWND button) {

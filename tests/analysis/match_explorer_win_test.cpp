@@ -276,7 +276,7 @@ TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
     ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
     EXPECT_EQ(TextOf(session.Control(kSimilarityEdit)), "0.80");
 
-    ClickButton(deleteButtons.at(0));
+    ClickButton(RowButtons(RowAction::Delete).at(0));
     ASSERT_TRUE(PumpUntil([&] { return TextOf(title).find("（已删除或已改动）") != std::string::npos; }))
         << TextOf(title);
     SetWindowTextUtf8(session.Control(kSimilarityEdit), "0.7");

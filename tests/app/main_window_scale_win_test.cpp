@@ -135,8 +135,8 @@ TEST(Scaling, AMoveToAMonitorWithAnotherScaleLaysEverythingOutAgain) {
     ASSERT_TRUE(SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(item.top, ScaleLength(24, dpi));
     EXPECT_EQ(item.bottom - item.top, ScaleLength(24, dpi));
-    ASSERT_FALSE(testButtons.empty());
-    HWND test = testButtons[0];
+    ASSERT_FALSE(RowButtons(RowAction::Test).empty());
+    HWND test = RowButtons(RowAction::Test)[0];
     RECT button{};
     GetWindowRect(test, &button);
     MapWindowPoints(HWND_DESKTOP, grid, reinterpret_cast<POINT*>(&button), 2);

@@ -107,9 +107,9 @@ TEST_F(ColourPage, NewRowsUpToTheLimitThenTheMessage) {
     EXPECT_EQ(Cell(5, 1), "");
     EXPECT_EQ(Cell(5, 2), "");
     EXPECT_EQ(currentRow, 5);
-    EXPECT_EQ(testButtons.size(), 5u);
-    EXPECT_EQ(copyButtons.size(), 5u);
-    EXPECT_EQ(deleteButtons.size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Test).size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Copy).size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Delete).size(), 5u);
 
     {
         MessageBoxWatcher watcher;
@@ -117,10 +117,10 @@ TEST_F(ColourPage, NewRowsUpToTheLimitThenTheMessage) {
         EXPECT_EQ(watcher.Text(), "已达到最大上限,请先删除其他再添加");
     }
     EXPECT_EQ(RowCount(), 6);
-    EXPECT_EQ(testButtons.size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Test).size(), 5u);
 
     // With one row gone there is room again.
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(RowCount(), 5);
     NewRows(1);
     EXPECT_EQ(RowCount(), 6);
@@ -176,7 +176,8 @@ TEST_F(ColourPage, GridHasItsColumnsAndRowHeights) {
 TEST_F(ColourPage, RowButtonsStandOverTheirRows) {
     NewRows(5);
     HWND page = GetParent(Grid());
-    const std::vector<HWND>* lists[] = {&testButtons, &copyButtons, &deleteButtons};
+    const std::vector<HWND>* lists[] = {&RowButtons(RowAction::Test), &RowButtons(RowAction::Copy),
+                                        &RowButtons(RowAction::Delete)};
     const struct {
         const char* caption;
         int left;  // in page coordinates, as the grid's 2 is
@@ -224,9 +225,9 @@ TEST_F(ColourPage, DeletingAMiddleRowRenumbersAndRebuildsButtons) {
         currentRow = row;
         SetCurrentRowRange(SearchRange{row, row, 100 + row, 100 + row});
     }
-    HWND oldRow4Test = testButtons[3];
+    HWND oldRow4Test = RowButtons(RowAction::Test)[3];
 
-    ClickButton(deleteButtons[1]);
+    ClickButton(RowButtons(RowAction::Delete)[1]);
     EXPECT_EQ(RowCount(), 4);
     EXPECT_EQ(Serials(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(Cell(1, 1), "1,1,101,101");
@@ -234,25 +235,25 @@ TEST_F(ColourPage, DeletingAMiddleRowRenumbersAndRebuildsButtons) {
     EXPECT_EQ(Cell(3, 1), "4,4,104,104");
     EXPECT_EQ(currentRow, 3);
     EXPECT_FALSE(IsWindow(oldRow4Test));
-    ASSERT_EQ(testButtons.size(), 3u);
-    ASSERT_EQ(copyButtons.size(), 3u);
-    ASSERT_EQ(deleteButtons.size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Test).size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Copy).size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Delete).size(), 3u);
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(RelativeToGrid(testButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(RelativeToGrid(copyButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(RelativeToGrid(deleteButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(ParseRowTag(RowButtonTag(deleteButtons[row - 1]))->row, row);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Test)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Copy)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Delete)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(ParseRowTag(RowButtonTag(RowButtons(RowAction::Delete)[row - 1]))->row, row);
     }
 
     // The first row's button now deletes the first row.
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(Serials(), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Cell(1, 1), "3,3,103,103");
-    ClickButton(deleteButtons[1]);
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[1]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(currentRow, 0);
-    EXPECT_TRUE(testButtons.empty());
+    EXPECT_TRUE(RowButtons(RowAction::Test).empty());
     EXPECT_FALSE(IsWindowEnabled(Control(kRangeButton)));
     EXPECT_FALSE(IsWindowEnabled(Control(kPointsButton)));
 }
@@ -324,14 +325,14 @@ TEST_F(ColourPage, RowCopyPutsTheCodeLineOnTheClipboard) {
         ChooseDialect(c.box, c.selection);
         SetClipboardText(session_.Main(), "stale");
         ShowStatus("");
-        ClickButton(copyButtons[c.row - 1]);
+        ClickButton(RowButtons(RowAction::Copy)[c.row - 1]);
         EXPECT_EQ(GetClipboardText(session_.Main()), c.line);
         EXPECT_EQ(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
         EXPECT_EQ(currentRow, c.row);
     }
 
     // The confirmation stays beside the number of the row it is about.
-    ClickButton(copyButtons[0]);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
     PumpFor(500);
     EXPECT_EQ(TextOf(Control(kSerialLabel)), "1");
     EXPECT_EQ(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
@@ -349,8 +350,8 @@ TEST_F(ColourPage, RowWithoutPointsGeneratesNothing) {
     ASSERT_TRUE(PumpUntil([&] { return TextOf(Control(kSerialLabel)) == "1"; }));
     SetClipboardText(session_.Main(), "unchanged");
     ShowStatus("before");
-    ClickButton(copyButtons[0]);
-    ClickButton(testButtons[0]);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
+    ClickButton(RowButtons(RowAction::Test)[0]);
     EXPECT_EQ(GetClipboardText(session_.Main()), "unchanged");
     EXPECT_EQ(TextOf(Control(kResultBox)), "before");
 }
@@ -420,7 +421,7 @@ TEST_F(ColourPage, RowTestFindsAPaintedScheme) {
     AddPointToCurrentRow(ColourPoint{930, 612}, colour);
     ASSERT_EQ(schemeTable.rows[0].colourList, "123456,20|2|ABCDEF");
 
-    ClickButton(testButtons[0]);
+    ClickButton(RowButtons(RowAction::Test)[0]);
     const std::string result = TextOf(Control(kResultBox));
     // The first pixel of the left half with the right half 20 pixels on.
     EXPECT_TRUE(std::regex_match(result, std::regex("识别坐标：900,600\r\n耗时：[0-9]+ms"))) << result;
@@ -431,7 +432,7 @@ TEST_F(ColourPage, RowTestFindsAPaintedScheme) {
     SetCurrentRowRange(SearchRange{880, 580, 960, 660});
     colour = "00FF00";  // pure green, shown nowhere
     AddPointToCurrentRow(ColourPoint{0, 0}, colour);
-    ClickButton(testButtons[1]);
+    ClickButton(RowButtons(RowAction::Test)[1]);
     const std::string missing = TextOf(Control(kResultBox));
     EXPECT_TRUE(std::regex_match(missing, std::regex("识别坐标：-1,-1\r\n耗时：[0-9]+ms"))) << missing;
 }

@@ -186,8 +186,8 @@ TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
     MakeRow();
-    ASSERT_EQ(copyButtons.size(), 1u);
-    ClickButton(copyButtons[0]);
+    ASSERT_EQ(RowButtons(RowAction::Copy).size(), 1u);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
     ASSERT_EQ(schemeTable.rows.size(), 2u);
     EXPECT_EQ(schemeTable.rows[1].rangeText, schemeTable.rows[0].rangeText);

@@ -65,7 +65,7 @@ protected:
 
     std::string CopyRow() {
         SetClipboardText(session_.Main(), "stale");
-        ClickButton(copyButtons[0]);
+        ClickButton(RowButtons(RowAction::Copy)[0]);
         return GetClipboardText(session_.Main());
     }
 
@@ -151,7 +151,7 @@ TEST_F(CodeTemplates, ALanguageWithAnEmptyTemplateCopiesNothingAndSaysSo) {
     const int newLanguage = static_cast<int>(ComboItems(Control(kDialectBox)).size()) - 1;
     ASSERT_EQ(ComboItems(Control(kDialectBox))[newLanguage], "新语言1");
     Choose(kDialectBox, newLanguage);
-    for (HWND button : {copyButtons[0], Control(kCodeButton)}) {
+    for (HWND button : {RowButtons(RowAction::Copy)[0], Control(kCodeButton)}) {
         SetClipboardText(session_.Main(), "stale");
         SetWindowTextUtf8(Control(kResultBox), "");
         MessageBoxWatcher watcher;
