@@ -5,15 +5,15 @@ namespace {
 constexpr ControlSpec kControls[] = {
     {kExplorerTitleLabel, ControlKind::Label, "", 10, 8, 740, 16},
     {kExplorerImage, ControlKind::PictureBox, "", 10, 30, 480, 300},
-    {"标签_缩放", ControlKind::Label, "缩放:", 10, 341, 34, 16},
+    {kExplorerZoomLabel, ControlKind::Label, "缩放:", 10, 341, 34, 16},
     {kExplorerZoom, ControlKind::ComboBox, "", 46, 337, 70, 24},
-    {"标签_缩放提示", ControlKind::Label, "放大时以列表中选中的匹配为中心", 124, 341, 300, 16},
+    {kExplorerZoomHint, ControlKind::Label, "放大时以列表中选中的匹配为中心", 124, 341, 300, 16},
     {kExplorerCountLabel, ControlKind::Label, "匹配数：0", 500, 30, 250, 16},
     {kExplorerUniqueLabel, ControlKind::Label, "唯一区间：无", 500, 50, 250, 16},
     {kExplorerVerdictLabel, ControlKind::Label, "", 500, 70, 250, 16},
     {kExplorerTimingLabel, ControlKind::Label, "耗时：", 500, 90, 250, 16},
     {kExplorerMatchGrid, ControlKind::Grid, "", 500, 112, 250, 218},
-    {"标签_分析相似度", ControlKind::Label, "相似度:", 10, 377, 44, 16},
+    {kExplorerSimilarityLabel, ControlKind::Label, "相似度:", 10, 377, 44, 16},
     {kExplorerSlider, ControlKind::Slider, "", 56, 370, 330, 30},
     {kExplorerSimilarityEdit, ControlKind::Edit, "0.90", 392, 373, 44, 24},
     {kExplorerApplyButton, ControlKind::Button, "应用到相似度", 444, 372, 96, 26},
@@ -27,7 +27,8 @@ constexpr ControlSpec kControls[] = {
     {kExplorerUnmarkButton, ControlKind::Button, "取消标记", 182, 580, 80, 26},
     {kExplorerLearnButton, ControlKind::Button, "多图取点", 286, 580, 80, 26},
     {kExplorerPointTableButton, ControlKind::Button, "点与图对照", 372, 580, 90, 26},
-    {"标签_标记提示", ControlKind::Label, "选中一张图再标记；目标在此时采用图上显示的首个匹配，或在图上框出目标", 470, 582, 280, 32},
+    {kExplorerMarkHint, ControlKind::Label,
+     "选中一张图再标记；目标在此时采用图上显示的首个匹配，或在图上框出目标", 470, 582, 280, 32},
 };
 
 // Of the width, the picture takes 0.65 and the column right of it 0.35; of
@@ -39,15 +40,15 @@ constexpr double kUpperHeightShare = 0.7;
 constexpr ControlFollow kFollow[] = {
     {kExplorerTitleLabel, 0, 1, 0, 0},
     {kExplorerImage, 0, kPictureWidthShare, 0, kUpperHeightShare},
-    {"标签_缩放", 0, 0, kUpperHeightShare, 0},
+    {kExplorerZoomLabel, 0, 0, kUpperHeightShare, 0},
     {kExplorerZoom, 0, 0, kUpperHeightShare, 0},
-    {"标签_缩放提示", 0, 0, kUpperHeightShare, 0},
+    {kExplorerZoomHint, 0, 0, kUpperHeightShare, 0},
     {kExplorerCountLabel, kPictureWidthShare, 1 - kPictureWidthShare, 0, 0},
     {kExplorerUniqueLabel, kPictureWidthShare, 1 - kPictureWidthShare, 0, 0},
     {kExplorerVerdictLabel, kPictureWidthShare, 1 - kPictureWidthShare, 0, 0},
     {kExplorerTimingLabel, kPictureWidthShare, 1 - kPictureWidthShare, 0, 0},
     {kExplorerMatchGrid, kPictureWidthShare, 1 - kPictureWidthShare, 0, kUpperHeightShare},
-    {"标签_分析相似度", 0, 0, kUpperHeightShare, 0},
+    {kExplorerSimilarityLabel, 0, 0, kUpperHeightShare, 0},
     {kExplorerSlider, 0, 0, kUpperHeightShare, 0},
     {kExplorerSimilarityEdit, 0, 0, kUpperHeightShare, 0},
     {kExplorerApplyButton, 0, 0, kUpperHeightShare, 0},
@@ -61,7 +62,7 @@ constexpr ControlFollow kFollow[] = {
     {kExplorerUnmarkButton, 0, 0, 1, 0},
     {kExplorerLearnButton, 0, 0, 1, 0},
     {kExplorerPointTableButton, 0, 0, 1, 0},
-    {"标签_标记提示", 0, 1, 1, 0},
+    {kExplorerMarkHint, 0, 1, 1, 0},
 };
 
 } // namespace

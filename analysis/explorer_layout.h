@@ -4,6 +4,12 @@
 #include "platform/control_spec.h"
 #include "platform/window_placement.h"
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kExplorerZoomLabel[] = "标签_缩放";
+inline constexpr char kExplorerZoomHint[] = "标签_缩放提示";
+inline constexpr char kExplorerSimilarityLabel[] = "标签_分析相似度";
+inline constexpr char kExplorerMarkHint[] = "标签_标记提示";
+
 inline constexpr char kExplorerCaption[] = "匹配分析";
 
 inline constexpr char kExplorerTitleLabel[] = "标签_分析对象";

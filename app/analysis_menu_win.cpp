@@ -11,7 +11,9 @@
 #include "autoscheme/auto_scheme_text.h"
 #include "autoscheme/auto_scheme_win.h"
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
+#include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "learning/learning_text.h"
 #include "learning/learning_win.h"
@@ -26,14 +28,8 @@
 
 namespace {
 
-constexpr char kSchemeGrid[] = "高级表格";
-constexpr char kPictureBox[] = "图片框_图片";
-constexpr char kSchemeSimilarityEdit[] = "编辑框_相似度";
-constexpr char kSchemeDirectionEdit[] = "编辑框_方向";
-constexpr char kPictureSimilarityEdit[] = "编辑框_找图相似度";
-constexpr char kPictureDirectionEdit[] = "编辑框_找图方向";
-constexpr char kPictureDeltaEdit[] = "编辑框_偏色";
-constexpr const char* kPictureRangeEdits[] = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr const char* kPictureRangeEdits[] = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
+                                              kRangeBottomEdit};
 constexpr int kImagePageIndex = 1;
 
 constexpr char kNoRowMessage[] = "请先在表格中选中一行方案，再做匹配分析。";
@@ -105,8 +101,9 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
         ShowMessage(owner, kNoRowMessage);
         return std::nullopt;
     }
-    return SchemeTextsTarget(owner, "方案 " + std::to_string(currentRow), scheme->rangeText, scheme->colourList,
-                             MainControlText(kSchemeSimilarityEdit), MainControlText(kSchemeDirectionEdit),
+    return SchemeTextsTarget(owner, "方案 " + std::to_string(currentRow), scheme->rangeText,
+                             scheme->colourList, MainControlText(kSimilarityEdit),
+                             MainControlText(kDirectionEdit),
                              [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
                                  const ColourScheme* now = SchemeAt(schemeTable, row);
                                  return now != nullptr && now->rangeText == range && now->colourList == colours;
@@ -161,7 +158,7 @@ HWND OpenExplorerFor(HWND owner, Subject subject) {
     std::optional<Picture> frame = CaptureRange(owner, target->range);
     if (!frame) return nullptr;
     return OpenMatchExplorer(MainHwnd(), *target, std::move(*frame),
-                             picture ? kPictureSimilarityEdit : kSchemeSimilarityEdit, LearningExplorerActions());
+                             picture ? kPictureSimilarityEdit : kSimilarityEdit, LearningExplorerActions());
 }
 
 // Running out of memory while the frame is captured or the window opens
@@ -277,7 +274,7 @@ constexpr EventBinding kEvents[] = {
     {kActions[0].caption, UiEvent::Click, OnMatchAnalysisItem},
     {kActions[1].caption, UiEvent::Click, OnAutoSchemeMenuItem},
     {kActions[2].caption, UiEvent::Click, OnLearnMenuItem},
-    {kSchemeGrid, UiEvent::ContextMenu, OnGridContextMenu},
+    {kPointGrid, UiEvent::ContextMenu, OnGridContextMenu},
     {kPictureBox, UiEvent::ContextMenu, OnPictureContextMenu},
 };
 
@@ -292,7 +289,7 @@ void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string&
         if (!target) return;
         std::optional<Picture> frame = CaptureRange(owner, target->range);
         if (!frame) return;
-        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kSchemeSimilarityEdit);
+        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kSimilarityEdit);
     } catch (const std::bad_alloc&) {
         ShowMessage(owner, OutOfMemoryText("匹配分析"));
     }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
 #include "platform/folders.h"
 #include "colour/code_gen.h"
 #include "colour/colour_page_win.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr char kDialectBoxes[][32] = {"组合框", "组合框_抓图"};
+constexpr const char* kDialectBoxes[] = {kDialectBox, kPictureDialectBox};
 // The three dialects come first in both boxes.
 constexpr int kFirstLanguageItem = 3;
 

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr ControlSpec kHelpWindow[] = {
-    {"编辑框1", ControlKind::MultiEdit, kHelpText, 0, 0, 344, 264, kReadOnly},
+    {kHelpTextBox, ControlKind::MultiEdit, kHelpText, 0, 0, 344, 264, kReadOnly},
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "platform/control_spec.h"
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kHelpTextBox[] = "编辑框1";
+
 inline constexpr char kHelpWindowCaption[] = "使用说明";
 // Outer size of HelpWindow.
 inline constexpr int kHelpWindowWidth = 350;

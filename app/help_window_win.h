@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/help_text.h"
 #include "platform/controls_win.h"
 #include "platform/scoped_win.h"
 #include "platform/window_win.h"
@@ -12,7 +13,7 @@ public:
     // Shows the window with `owner` disabled and returns when it is closed.
     static void ShowModal(HWND owner);
 
-    HWND TextBox() const { return controls_.Find("编辑框1"); }
+    HWND TextBox() const { return controls_.Find(kHelpTextBox); }
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

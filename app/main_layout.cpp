@@ -3,6 +3,7 @@
 #include "binding/binding_layout.h"
 #include "colour/colour_layout.h"
 #include "imagesearch/image_layout.h"
+#include "ui/page_names.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ namespace {
 // first 22 pixels; page contents therefore start at top 24.
 constexpr ControlSpec kFrame[] = {
     {kMainTab, ControlKind::Tab, "", 0, 36, 495, 268},
-    {"页_多点找色", ControlKind::Page, kColourPage, 0, 0, 495, 268, kNone, kMainTab},
-    {"页_找图", ControlKind::Page, kImagePage, 0, 0, 495, 268, kNone, kMainTab},
+    {kColourPageControl, ControlKind::Page, kColourPage, 0, 0, 495, 268, kNone, kMainTab},
+    {kImagePageControl, ControlKind::Page, kImagePage, 0, 0, 495, 268, kNone, kMainTab},
 };
 
 }  // namespace

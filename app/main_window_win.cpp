@@ -135,7 +135,7 @@ void MainWindow::OnCreate() {
     // nothing here (the window has no IDOK or IDCANCEL command).
     UseDialogKeys();
     // Both dialect boxes list the three dialects; the first is selected.
-    for (const char* box : {"组合框", "组合框_抓图"}) {
+    for (const char* box : {kDialectBox, kPictureDialectBox}) {
         HWND combo = Control(box);
         for (const char* dialect : {"易语言", "按键", "乐玩"}) {
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(dialect).c_str()));
@@ -144,8 +144,8 @@ void MainWindow::OnCreate() {
     }
     SetWindowTextUtf8(Hwnd(), ComposeTitle());
     Dispatch("MainWindow", UiEvent::Created, Hwnd());
-    Dispatch("组合框", UiEvent::Selected, Control("组合框"));
-    Dispatch("组合框_抓图", UiEvent::Selected, Control("组合框_抓图"));
+    Dispatch(kDialectBox, UiEvent::Selected, Control(kDialectBox));
+    Dispatch(kPictureDialectBox, UiEvent::Selected, Control(kPictureDialectBox));
 }
 
 void MainWindow::OnCommand(int id, int code, HWND source) {

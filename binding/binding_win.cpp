@@ -4,6 +4,7 @@
 
 #include "binding/bind_mode_dialog_win.h"
 #include "binding/binding.h"
+#include "binding/binding_layout.h"
 #include "platform/picture_box_win.h"
 #include "platform/scoped_win.h"
 #include "platform/text_win.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-constexpr char kPickerBox[] = "图片框_窗口";
-constexpr char kHandleBox[] = "编辑框_窗口句柄";
-constexpr char kBindButton[] = "按钮_绑定";
 constexpr char kPickerTimer[] = "时钟_句柄";
-constexpr char kDisplayBox[] = "编辑框_图色";
-constexpr char kMouseBox[] = "编辑框_鼠标";
-constexpr char kKeypadBox[] = "编辑框_键盘";
-constexpr char kModeBox[] = "编辑框_模式";
-constexpr char kPublicBox[] = "编辑框_公共属性";
 
 constexpr UINT kPickerInterval = 200;  // ms between two looks under the pointer
 constexpr DWORD kFlashTime = 100;      // ms the frame stays on the screen
@@ -60,9 +53,9 @@ constexpr EventBinding kEvents[] = {
     {kPickerBox, UiEvent::MouseDown, OnPickerMouseDown},
     {kPickerBox, UiEvent::MouseUp, OnPickerMouseUp},
     {kPickerTimer, UiEvent::Timer, OnPickerTick},
-    {"标签2", UiEvent::DoubleClick, OnModeLabelDoubleClick},
-    {"标签3", UiEvent::DoubleClick, OnModeLabelDoubleClick},
-    {"标签4", UiEvent::DoubleClick, OnModeLabelDoubleClick},
+    {kDisplayCaption, UiEvent::DoubleClick, OnModeLabelDoubleClick},
+    {kMouseCaption, UiEvent::DoubleClick, OnModeLabelDoubleClick},
+    {kKeypadCaption, UiEvent::DoubleClick, OnModeLabelDoubleClick},
 };
 
 }  // namespace

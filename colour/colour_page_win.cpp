@@ -15,32 +15,25 @@
 #include "ui/globals.h"
 #include "ui/main_seam_win.h"
 
-std::vector<HWND> testButtons;
-std::vector<HWND> copyButtons;
-std::vector<HWND> deleteButtons;
 ColourSchemeTable schemeTable;
 
 namespace {
 
-constexpr char kGrid[] = "高级表格";
-constexpr char kTemplateButton[] = "复制按钮";
-constexpr char kNewButton[] = "按钮_添加";
-constexpr char kRangeButton[] = "按钮_选取范围";
-constexpr char kPointsButton[] = "按钮_开始抓点";
-constexpr char kDialectBox[] = "组合框";
-constexpr char kDirectionEdit[] = "编辑框_方向";
-constexpr char kSerialLabel[] = "标签_序号";
-constexpr char kResultBox[] = "编辑框_显示";
-constexpr char kCopyRangeButton[] = "按钮_范围";
+// The rows' buttons, one list a kind (see RowButtons).
+std::vector<HWND> testButtons;
+std::vector<HWND> copyButtons;
+std::vector<HWND> deleteButtons;
+
 constexpr char kRowTimer[] = "时钟1";
 constexpr UINT kRowTimerInterval = 200;
 
 // 编辑框_左X, 左Y, 右X, 右Y.
-constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr std::array<const char*, 4> kRangeEdits = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
+                                                    kRangeBottomEdit};
 
 constexpr UINT_PTR kHeaderSubclassId = 1;
 
-HWND Grid() { return MainControl(kGrid); }
+HWND Grid() { return MainControl(kPointGrid); }
 
 // Programmatic changes of the grid move its focus now and then (an item
 // inserted or deleted); only the author's moves are cursor moves.
@@ -127,7 +120,7 @@ POINT GridOrigin(HWND grid) {
 // button's user data; with its handle that is the row tag.
 HWND CreateRowButton(const RowButtonPlacement& placement) {
     HWND grid = Grid();
-    HWND templ = MainControl(kTemplateButton);
+    HWND templ = MainControl(kRowButtonTemplate);
     if (grid == nullptr || templ == nullptr) {
         return nullptr;
     }
@@ -397,8 +390,8 @@ constexpr EventBinding kEvents[] = {
     {"MainWindow", UiEvent::Created, OnMainWindowCreated},
     {"MainWindow", UiEvent::DpiChanged, OnMainWindowDpiChanged},
     {kNewButton, UiEvent::Click, OnNewButton},
-    {kTemplateButton, UiEvent::Click, OnTemplateButton},
-    {kGrid, UiEvent::CursorMoved, OnCursorMoved},
+    {kRowButtonTemplate, UiEvent::Click, OnTemplateButton},
+    {kPointGrid, UiEvent::CursorMoved, OnCursorMoved},
     {kCopyRangeButton, UiEvent::Click, OnCopyRange},
     {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
     {kRowTimer, UiEvent::Timer, OnRowTimer},
@@ -586,6 +579,18 @@ void GenerateSchemeCode() {
     if (SetClipboardText(MainHwnd(), *line)) {
         ShowStatus(kCodeCopiedStatus);
     }
+}
+
+const std::vector<HWND>& RowButtons(RowAction kind) {
+    switch (kind) {
+        case RowAction::Test:
+            return testButtons;
+        case RowAction::Copy:
+            return copyButtons;
+        case RowAction::Delete:
+            break;
+    }
+    return deleteButtons;
 }
 
 std::string RowButtonTag(HWND button) {

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_table.h"
 #include "overlay/overlay.h"
 #include "ui/events_win.h"
-
-// The page's similarity, read by the live test, the code and the auto-scheme.
-inline constexpr char kSimilarityEdit[] = "编辑框_相似度";
 
 // Handlers of the multi-point colour page.
 EventTable ColourEvents();
@@ -40,11 +38,9 @@ void SetCurrentRowColours(ColourPoint first, const std::string& colourList);
 
 // ---- The page's state ---------------------------------------------------
 
-// The rows' "调试", "复制" and "删除" buttons; element i belongs to row i + 1.
-// Written only by this page.
-extern std::vector<HWND> testButtons;
-extern std::vector<HWND> copyButtons;
-extern std::vector<HWND> deleteButtons;
+// The rows' "调试", "复制" or "删除" buttons, as `kind` says; element i
+// belongs to row i + 1. The page alone creates and destroys them.
+const std::vector<HWND>& RowButtons(RowAction kind);
 
 // Handlers, named as the page's design names them.
 void NewScheme();

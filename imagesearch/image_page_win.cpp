@@ -11,8 +11,10 @@
 
 #include "binding/binding_win.h"
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
+#include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/file_io.h"
@@ -26,29 +28,10 @@
 
 namespace {
 
-constexpr char kPictureBox[] = "图片框_图片";
-constexpr char kRangeButton[] = "按钮_找图范围";
-constexpr char kScreenshotButton[] = "按钮_截图";
-constexpr char kSearchButton[] = "按钮_找图";
-constexpr char kSaveButton[] = "按钮_保存图片";
-constexpr char kCodeButton[] = "按钮_生成代码";
-constexpr char kDialectBox[] = "组合框_抓图";
-constexpr char kResultBox[] = "编辑框_找图结果";
-
-constexpr char kNameEdit[] = "编辑框_图片名";
-constexpr char kDeltaEdit[] = "编辑框_偏色";
-constexpr char kPictureSimilarityEdit[] = "编辑框_找图相似度";
-constexpr char kDirectionEdit[] = "编辑框_找图方向";
-
-constexpr char kRangeLabel[] = "标签_找图范围";
-constexpr char kPictureLabel[] = "标签_找图图片";
-constexpr char kDeltaLabel[] = "标签_找图偏色";
-constexpr char kSimilarityLabel[] = "标签_找图相似";
-constexpr char kDirectionLabel[] = "标签_找图方向";
-
 // The range edits belong to the top row (the colour page edits them too);
 // this page only reads them.
-constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr std::array<const char*, 4> kRangeEdits = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
+                                                    kRangeBottomEdit};
 
 constexpr int kImagePageIndex = 1;
 
@@ -61,9 +44,9 @@ struct CopiedEdit {
     const char* label;
 };
 constexpr CopiedEdit kCopiedEdits[] = {
-    {kDeltaEdit, kDeltaLabel},
-    {kPictureSimilarityEdit, kSimilarityLabel},
-    {kDirectionEdit, kDirectionLabel},
+    {kPictureDeltaEdit, kSummaryDeltaLabel},
+    {kPictureSimilarityEdit, kSummarySimilarityLabel},
+    {kPictureDirectionEdit, kSummaryDirectionLabel},
 };
 
 bool HasPicture() {
@@ -71,8 +54,9 @@ bool HasPicture() {
 }
 
 ImageSearchSummary ReadSummary() {
-    return {MainControlText(kRangeLabel), MainControlText(kPictureLabel), MainControlText(kDeltaLabel),
-            MainControlText(kSimilarityLabel), MainControlText(kDirectionLabel)};
+    return {MainControlText(kSummaryRangeLabel), MainControlText(kSummaryPictureLabel),
+            MainControlText(kSummaryDeltaLabel), MainControlText(kSummarySimilarityLabel),
+            MainControlText(kSummaryDirectionLabel)};
 }
 
 void CopyEditToLabel(std::string_view edit) {
@@ -127,18 +111,20 @@ void OnSearch(HWND) { RunImageSearch(); }
 void OnGenerateCode(HWND) { GenerateImageSearchCode(); }
 
 void OnRangeEditChanged(HWND) {
-    SetMainControlText(kRangeLabel, JoinRangeEdits(MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
-                                                   MainControlText(kRangeEdits[2]),
-                                                   MainControlText(kRangeEdits[3])));
+    SetMainControlText(kSummaryRangeLabel,
+                       JoinRangeEdits(MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
+                                      MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3])));
 }
 
-void OnNameChanged(HWND source) { SetMainControlText(kPictureLabel, PictureLabelText(GetWindowTextUtf8(source))); }
+void OnNameChanged(HWND source) {
+    SetMainControlText(kSummaryPictureLabel, PictureLabelText(GetWindowTextUtf8(source)));
+}
 
-void OnDeltaChanged(HWND) { CopyEditToLabel(kDeltaEdit); }
+void OnDeltaChanged(HWND) { CopyEditToLabel(kPictureDeltaEdit); }
 
 void OnSimilarityChanged(HWND) { CopyEditToLabel(kPictureSimilarityEdit); }
 
-void OnDirectionChanged(HWND) { CopyEditToLabel(kDirectionEdit); }
+void OnDirectionChanged(HWND) { CopyEditToLabel(kPictureDirectionEdit); }
 
 // The picture row follows its own edit; the range and the three parameters
 // are refreshed when the page comes into view, so that a line generated
@@ -161,20 +147,20 @@ constexpr EventBinding kEvents[] = {
     // The range edits start with a range that the label shows from the start.
     {"MainWindow", UiEvent::Created, OnRangeEditChanged},
     {kScreenshotButton, UiEvent::Click, OnScreenshot},
-    {kRangeButton, UiEvent::Click, OnChooseRange},
-    {kSaveButton, UiEvent::Click, OnSave},
+    {kPictureRangeButton, UiEvent::Click, OnChooseRange},
+    {kSavePictureButton, UiEvent::Click, OnSave},
     {kSearchButton, UiEvent::Click, OnSearch},
     {kCodeButton, UiEvent::Click, OnGenerateCode},
     {kRangeEdits[0], UiEvent::Changed, OnRangeEditChanged},
     {kRangeEdits[1], UiEvent::Changed, OnRangeEditChanged},
     {kRangeEdits[2], UiEvent::Changed, OnRangeEditChanged},
     {kRangeEdits[3], UiEvent::Changed, OnRangeEditChanged},
-    {kNameEdit, UiEvent::Changed, OnNameChanged},
-    {kDeltaEdit, UiEvent::Changed, OnDeltaChanged},
+    {kPictureNameEdit, UiEvent::Changed, OnNameChanged},
+    {kPictureDeltaEdit, UiEvent::Changed, OnDeltaChanged},
     {kPictureSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
-    {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
+    {kPictureDirectionEdit, UiEvent::Changed, OnDirectionChanged},
     {kMainTab, UiEvent::PageChanged, OnPageChanged},
-    {kDialectBox, UiEvent::Selected, OnDialectSelected},
+    {kPictureDialectBox, UiEvent::Selected, OnDialectSelected},
 };
 
 }  // namespace
@@ -182,7 +168,7 @@ constexpr EventBinding kEvents[] = {
 EventTable ImageSearchEvents() { return kEvents; }
 
 void SavePicture() {
-    const std::string name = MainControlText(kNameEdit);
+    const std::string name = MainControlText(kPictureNameEdit);
     const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
     // The name is checked before it becomes a path: one typed with a
     // separator or ".." would otherwise write outside the desktop.
@@ -205,8 +191,8 @@ void RunImageSearch() {
     const ImageSearchArgs args =
         ComposeImageSearch({MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
                             MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3])},
-                           MainControlText(kDeltaEdit), MainControlText(kPictureSimilarityEdit),
-                           MainControlText(kDirectionEdit));
+                           MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit),
+                           MainControlText(kPictureDirectionEdit));
     // Without a plug-in object the wrapper answers 0, which would read as
     // "the first picture was found"; the plug-in's own "not found" is -1.
     std::int32_t foundX = -1;
@@ -216,7 +202,7 @@ void RunImageSearch() {
         index = plugin.FindPic(args.x1, args.y1, args.x2, args.y2, args.picture, args.delta, args.similarity,
                                args.direction, foundX, foundY);
     }
-    SetMainControlText(kResultBox, ImageSearchResultText(index, foundX, foundY));
+    SetMainControlText(kPictureResultBox, ImageSearchResultText(index, foundX, foundY));
 }
 
 std::optional<std::string> PictureCodeForPage(const ActiveCodeSettings& active) {
@@ -228,7 +214,7 @@ std::optional<std::string> PictureCodeForPage(const ActiveCodeSettings& active) 
             size = {picture->width, picture->height};
         }
     }
-    return GenerateImageSearchCode(active, MainControlText(kNameEdit), ReadSummary(), size);
+    return GenerateImageSearchCode(active, MainControlText(kPictureNameEdit), ReadSummary(), size);
 }
 
 void GenerateImageSearchCode() {
@@ -242,6 +228,6 @@ void GenerateImageSearchCode() {
         return;
     }
     if (SetClipboardText(MainHwnd(), *line)) {
-        SetMainControlText(kResultBox, kCodeCopiedStatus);
+        SetMainControlText(kPictureResultBox, kCodeCopiedStatus);
     }
 }

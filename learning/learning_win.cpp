@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "analysis/match_analysis.h"
+#include "colour/colour_layout.h"
 #include "ui/globals.h"
 #include "ui/main_seam_win.h"
 #include "colour/code_gen.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr char kDirectionEdit[] = "编辑框_方向";
 constexpr char kCurrentFrameName[] = "当前画面";
 constexpr char kNoExplorerMessage[] = "请先对当前行做匹配分析，再多图取点。";
 constexpr char kNotThisRowMessage[] =

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
+#include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "library/code_reader.h"
 #include "library/library_layout.h"
@@ -31,16 +33,8 @@ Library schemeLibrary;
 namespace {
 
 // The main window's controls the library reads and fills.
-constexpr char kSchemeSimilarityEdit[] = "编辑框_相似度";
-constexpr char kSchemeDirectionEdit[] = "编辑框_方向";
-constexpr char kSchemeResultBox[] = "编辑框_显示";
-constexpr char kPictureBox[] = "图片框_图片";
-constexpr char kPictureNameEdit[] = "编辑框_图片名";
-constexpr char kPictureDeltaEdit[] = "编辑框_偏色";
-constexpr char kPictureSimilarityEdit[] = "编辑框_找图相似度";
-constexpr char kPictureDirectionEdit[] = "编辑框_找图方向";
-constexpr char kPictureResultBox[] = "编辑框_找图结果";
-constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr std::array<const char*, 4> kRangeEdits = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
+                                                    kRangeBottomEdit};
 constexpr int kImagePageIndex = 1;
 
 constexpr char kPictureNamePrefix[] = "图片";
@@ -140,8 +134,8 @@ LibraryEntry EntryOfRow(const ColourScheme& row) {
     entry.colours = row.colourList;
     entry.originX = row.firstPoint.x;
     entry.originY = row.firstPoint.y;
-    entry.similarity = MainControlText(kSchemeSimilarityEdit);
-    entry.direction = MainControlText(kSchemeDirectionEdit);
+    entry.similarity = MainControlText(kSimilarityEdit);
+    entry.direction = MainControlText(kDirectionEdit);
     return entry;
 }
 
@@ -171,7 +165,7 @@ bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered, co
         status = SaveEntry(schemeLibrary, entry, pictureBytes, true, NowText());
     }
     if (!ReportChange(owner, status)) return false;
-    const char* resultBox = entry.kind == EntryKind::Picture ? kPictureResultBox : kSchemeResultBox;
+    const char* resultBox = entry.kind == EntryKind::Picture ? kPictureResultBox : kResultBox;
     SetMainControlText(resultBox, kSavedStatus + *name);
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
     return true;
@@ -241,8 +235,8 @@ ColourScheme RowOfEntry(const LibraryEntry& entry) {
 }
 
 void FillSchemeEdits(const LibraryEntry& entry) {
-    SetMainControlText(kSchemeSimilarityEdit, entry.similarity);
-    SetMainControlText(kSchemeDirectionEdit, entry.direction.empty() ? kDefaultDirection : entry.direction);
+    SetMainControlText(kSimilarityEdit, entry.similarity);
+    SetMainControlText(kDirectionEdit, entry.direction.empty() ? kDefaultDirection : entry.direction);
 }
 
 // ---- The name box ------------------------------------------------------------------
@@ -721,7 +715,7 @@ void PasteCode(HWND owner, PastedCodeReader read) {
     if (intoTable + intoLibrary > 0) {
         std::string status = FormatNumber(kPastedRowsStatus, intoTable);
         if (intoLibrary > 0) status += FormatNumber(kPastedLibraryStatus, intoLibrary);
-        SetMainControlText(kSchemeResultBox, status);
+        SetMainControlText(kResultBox, status);
     }
     if (pictures > 0) {
         std::string status = kPastedPictureStatus;
@@ -769,7 +763,7 @@ bool LoadEntry(HWND owner, const LibraryEntry& entry) {
         NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
         SendMessageW(MainHwnd(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
     }
-    SetMainControlText(kSchemeResultBox, kLoadedStatus + entry.name);
+    SetMainControlText(kResultBox, kLoadedStatus + entry.name);
     return true;
 }
 

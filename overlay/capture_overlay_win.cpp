@@ -5,21 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "overlay/overlay_layout.h"
 #include "platform/dpi_win.h"
 #include "platform/text_win.h"
 
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"TesselOverlayPanel";
-constexpr char kStartCornerLabel[] = "标签_起点坐标";
-constexpr char kEndCornerLabel[] = "标签_终点坐标";
-constexpr char kColourValueLabel[] = "标签_颜色值";
-constexpr char kPositionLabel[] = "标签_相对位置";
-constexpr const char* kPickLabels[] = {"标签_颜色1", "标签_颜色2", "标签_颜色3", "标签_颜色4",
-                                       "标签_颜色5", "标签_颜色6", "标签_颜色7", "标签_颜色8"};
 constexpr char kSeparatorLabel[] = "标签3";
-constexpr char kRangeHintLabel[] = "标签_范围按键";
-constexpr char kColourHintLabel[] = "标签_取色按键";
 
 // The overlay's timer 时钟: brings the overlay back on top of windows that
 // pushed in front of it.
@@ -29,7 +22,7 @@ constexpr UINT kOnTopInterval = 100;
 // The two panels (shape boxes, hidden until OpenOverlay shows the mode's
 // one) and their labels, in panel coordinates.
 constexpr ControlSpec kRangePanel{
-    "外形框_范围", ControlKind::Label, "", 0, 0, kRangePanelWidth, kRangePanelHeight, kHidden,
+    kRangePanelFrame, ControlKind::Label, "", 0, 0, kRangePanelWidth, kRangePanelHeight, kHidden,
 };
 constexpr ControlSpec kRangePanelLabels[] = {
     {"标签6", ControlKind::Label, "起点坐标：", 48, 3, 56, 24},
@@ -39,7 +32,7 @@ constexpr ControlSpec kRangePanelLabels[] = {
     {kRangeHintLabel, ControlKind::Label, "", 6, 47, 198, 21},
 };
 constexpr ControlSpec kColourPanel{
-    "外形框_取色", ControlKind::Label, "", 0, 0, kColourPanelWidth, kColourPanelHeight, kHidden,
+    kColourPanelFrame, ControlKind::Label, "", 0, 0, kColourPanelWidth, kColourPanelHeight, kHidden,
 };
 constexpr ControlSpec kColourPanelLabels[] = {
     {kPickLabels[0], ControlKind::Label, "", 5, 2, 139, 24},

@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kRangePanelFrame[] = "外形框_范围";
+inline constexpr char kColourPanelFrame[] = "外形框_取色";
+inline constexpr char kStartCornerLabel[] = "标签_起点坐标";
+inline constexpr char kEndCornerLabel[] = "标签_终点坐标";
+inline constexpr char kRangeHintLabel[] = "标签_范围按键";
+inline constexpr char kColourValueLabel[] = "标签_颜色值";
+inline constexpr char kPositionLabel[] = "标签_相对位置";
+inline constexpr char kColourHintLabel[] = "标签_取色按键";
+// The colour panel's lines of the latest picks, newest first.
+inline constexpr const char* kPickLabels[] = {"标签_颜色1", "标签_颜色2", "标签_颜色3", "标签_颜色4",
+                                              "标签_颜色5", "标签_颜色6", "标签_颜色7", "标签_颜色8"};
+
 // What the capture overlay is opened for: its opener says so, and the
 // overlay keeps it in the global `captureMode` while it is open.
 // 2 is not used.

@@ -10,6 +10,28 @@
 #include "platform/control_spec.h"
 #include "settings/settings.h"
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kYiyuyanGroup[] = "分组框1";
+inline constexpr char kYiyuyanReturnCheck[] = "选择框_易";
+inline constexpr char kYiyuyanReturnEdit[] = "编辑框_返回值_易";
+inline constexpr char kYiyuyanObjectEdit[] = "编辑框_大漠_易";
+inline constexpr char kYiyuyanReturnXEdit[] = "编辑框_返回X_易";
+inline constexpr char kYiyuyanReturnYEdit[] = "编辑框_返回Y_易";
+inline constexpr char kAnjianGroup[] = "分组框2";
+inline constexpr char kAnjianReturnCheck[] = "选择框_按键";
+inline constexpr char kAnjianReturnEdit[] = "编辑框_返回值_按键";
+inline constexpr char kAnjianObjectEdit[] = "编辑框_大漠_按键";
+inline constexpr char kAnjianReturnXEdit[] = "编辑框_返回X_按键";
+inline constexpr char kAnjianReturnYEdit[] = "编辑框_返回Y_按键";
+inline constexpr char kLewanGroup[] = "分组框3";
+inline constexpr char kLewanReturnCheck[] = "选择框_乐玩";
+inline constexpr char kLewanClickCheck[] = "选择框_找到点击";
+inline constexpr char kLewanReturnEdit[] = "编辑框_返回值_乐玩";
+inline constexpr char kLewanObjectEdit[] = "编辑框_大漠_乐玩";
+inline constexpr char kLewanReturnXEdit[] = "编辑框_返回X_乐玩";
+inline constexpr char kLewanReturnYEdit[] = "编辑框_返回Y_乐玩";
+inline constexpr char kContactCaption[] = "标签16";
+
 inline constexpr char kCodeSettingsCaption[] = "代码生成设置";
 // Outer size of CodeSettingsDialog.
 inline constexpr int kCodeSettingsWidth = 510;

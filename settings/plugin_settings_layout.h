@@ -6,6 +6,10 @@
 #include "platform/control_spec.h"
 #include "settings/settings.h"
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kDmUrlCaption[] = "标签1";
+inline constexpr char kDmregUrlCaption[] = "标签2";
+
 inline constexpr char kPluginSettingsCaption[] = "大漠设置";
 // Outer size of PluginSettingsDialog.
 inline constexpr int kPluginSettingsWidth = 342;

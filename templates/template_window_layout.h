@@ -7,6 +7,11 @@
 
 #include "platform/control_spec.h"
 
+// Control names: the table rows use them, and so does whoever looks a control up.
+inline constexpr char kPictureTemplateLabel[] = "标签_找图模板";
+inline constexpr char kPreviewLabel[] = "标签_预览";
+inline constexpr char kPlaceholderLabel[] = "标签_占位符";
+
 inline constexpr char kTemplateWindowCaption[] = "代码模板";
 // The client area the table is laid out for, at 96 DPI.
 inline constexpr int kTemplateClientWidth = 740;

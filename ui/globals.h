@@ -11,8 +11,9 @@
 //   settings      settings/settings.h  settings (LoadSettings)
 //   plugin        plugin/dm_plugin.h   plugin (object created by the start-up step)
 //
-// Not program-wide, and so not here: the colour page's row buttons and the
-// main window itself (app), which the pages reach only through
+// Not program-wide, and so not here: the colour page's row buttons (private
+// to colour/colour_page_win.cpp, read through RowButtons) and the main
+// window itself (app), which the pages reach only through
 // ui/main_seam_win.h.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "analysis/explorer_layout.h"
+#include "colour/colour_layout.h"
 #include "platform/file_io.h"
 #include "platform/text_win.h"
 #include "platform/dpi_scale.h"
@@ -319,13 +320,13 @@ TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 15000));
-    ClickButton(session.Control("按钮_添加"));
+    ClickButton(session.Control(kNewButton));
     SetCurrentRowRange(SearchRange{0, 0, 40, 30});
     for (auto [x, y] : {std::pair{5, 5}, {9, 7}}) {
         std::string colour = "FFFFFF";
         AddPointToCurrentRow(ColourPoint{x, y}, colour);
     }
-    SetWindowTextUtf8(session.Control("编辑框_相似度"), "0.8");
+    SetWindowTextUtf8(session.Control(kSimilarityEdit), "0.8");
     HWND explorer = nullptr;
     {
         MessageBoxWatcher noMessage;
@@ -336,16 +337,16 @@ TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
     HWND title = ExplorerControl(explorer, kExplorerTitleLabel);
     EXPECT_EQ(TextOf(title).rfind("方案 1　范围 0,0,40,30", 0), 0u) << TextOf(title);
     ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
-    EXPECT_EQ(TextOf(session.Control("编辑框_相似度")), "0.80");
+    EXPECT_EQ(TextOf(session.Control(kSimilarityEdit)), "0.80");
 
-    ClickButton(deleteButtons.at(0));
+    ClickButton(RowButtons(RowAction::Delete).at(0));
     ASSERT_TRUE(PumpUntil([&] { return TextOf(title).find("（已删除或已改动）") != std::string::npos; }))
         << TextOf(title);
-    SetWindowTextUtf8(session.Control("编辑框_相似度"), "0.7");
+    SetWindowTextUtf8(session.Control(kSimilarityEdit), "0.7");
     MessageBoxWatcher watcher;
     ClickButton(ExplorerControl(explorer, kExplorerApplyButton));
     EXPECT_NE(watcher.Text().find("已删除或已改动"), std::string::npos) << watcher.Text();
-    EXPECT_EQ(TextOf(session.Control("编辑框_相似度")), "0.7");
+    EXPECT_EQ(TextOf(session.Control(kSimilarityEdit)), "0.7");
     DestroyWindow(explorer);
     PumpFor(50);
 }

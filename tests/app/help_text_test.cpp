@@ -53,7 +53,7 @@ TEST(HelpText, IsTheContentOfTheWindowsOneTextBox) {
     ControlTable table = HelpWindowControls();
     ASSERT_EQ(table.size(), 1u);
     const ControlSpec& box = table[0];
-    EXPECT_EQ(box.name, "编辑框1");
+    EXPECT_EQ(box.name, kHelpTextBox);
     EXPECT_EQ(box.kind, ControlKind::MultiEdit);
     EXPECT_TRUE(box.flags & kReadOnly);
     EXPECT_EQ(box.caption, kHelpText);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "binding/binding_layout.h"
 #include "tests/support/gui_win.h"
 
 TEST(MainWindowKeys, TabAndShiftTabMoveBetweenTheControls) {
@@ -16,7 +17,7 @@ TEST(MainWindowKeys, TabAndShiftTabMoveBetweenTheControls) {
     PumpUntil([main] { return GetForegroundWindow() == main; }, 2000);
     PumpFor(50);
 
-    HWND handleBox = session.Control("编辑框_窗口句柄");
+    HWND handleBox = session.Control(kHandleBox);
     SetFocus(handleBox);
     std::vector<HWND> visited{handleBox};
     bool reachedPage = false;

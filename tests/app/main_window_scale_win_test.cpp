@@ -14,6 +14,7 @@
 
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
@@ -90,7 +91,7 @@ void ExpectLaidOutAt(HWND main, int dpi) {
     }
     // The text fits: the font grew with the scale.
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(mainWindow->Control("按钮_添加"), WM_GETFONT, 0, 0)),
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(mainWindow->Control(kNewButton), WM_GETFONT, 0, 0)),
                sizeof(font), &font);
     EXPECT_EQ(font.lfHeight, ScaleLength(-12, dpi));
 }
@@ -107,7 +108,7 @@ TEST(Scaling, AMoveToAMonitorWithAnotherScaleLaysEverythingOutAgain) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
-    ClickButton(session.Control("按钮_添加"));  // a row with its buttons
+    ClickButton(session.Control(kNewButton));  // a row with its buttons
     const int dpi = DpiOfWindow(main) * 3 / 2;
     RECT before{};
     GetWindowRect(main, &before);
@@ -128,14 +129,14 @@ TEST(Scaling, AMoveToAMonitorWithAnotherScaleLaysEverythingOutAgain) {
 
     // The grid's rows and the row's buttons follow: the first row starts a
     // scaled row height below the grid's top, its buttons stand in it.
-    HWND grid = session.Control("高级表格");
+    HWND grid = session.Control(kPointGrid);
     RECT item{};
     item.left = LVIR_BOUNDS;
     ASSERT_TRUE(SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(item.top, ScaleLength(24, dpi));
     EXPECT_EQ(item.bottom - item.top, ScaleLength(24, dpi));
-    ASSERT_FALSE(testButtons.empty());
-    HWND test = testButtons[0];
+    ASSERT_FALSE(RowButtons(RowAction::Test).empty());
+    HWND test = RowButtons(RowAction::Test)[0];
     RECT button{};
     GetWindowRect(test, &button);
     MapWindowPoints(HWND_DESKTOP, grid, reinterpret_cast<POINT*>(&button), 2);
@@ -183,8 +184,8 @@ TEST(Scaling, APickHandsBackThePhysicalPixelUnderThePointer) {
     ColourWindow target({990, 600, 1030, 640}, RGB(200, 30, 60));
     PumpFor(100);
 
-    ClickButton(session.Control("按钮_添加"));
-    ClickButton(session.Control("按钮_开始抓点"));
+    ClickButton(session.Control(kNewButton));
+    ClickButton(session.Control(kPointsButton));
     ASSERT_TRUE(PumpUntil([] { return CaptureOverlay::Current() != nullptr; }));
     SetCursorPos(at.x, at.y);
     PumpFor(100);

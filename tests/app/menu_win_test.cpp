@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/help_text.h"
+#include "colour/colour_layout.h"
 #include "platform/text_win.h"
 #include "settings/code_settings_win.h"
 #include "settings/plugin_settings_win.h"
@@ -101,7 +102,7 @@ TEST(HelpWindow, ShowsTheUsageTextAndBlocksTheMainWindowUntilClosed) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
-    HWND rangeBox = session.Control("编辑框_左X");
+    HWND rangeBox = session.Control(kRangeLeftEdit);
     ASSERT_NE(rangeBox, nullptr);
     const std::string rangeText = TextOf(rangeBox);
     UINT item = MenuItemId(main, "使用说明");

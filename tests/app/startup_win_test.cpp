@@ -7,8 +7,12 @@
 #include <string>
 
 #include "app/main_layout.h"
+#include "binding/binding_layout.h"
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
 #include "platform/text_win.h"
 #include "tests/support/gui_win.h"
+#include "ui/page_names.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +54,11 @@ TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
     EXPECT_EQ(outer.right - outer.left, 501);
     EXPECT_EQ(outer.bottom - outer.top, 350);
 
-    for (const char* name : {"图片框_窗口", "编辑框_窗口句柄", "按钮_绑定", "编辑框_左X", "编辑框_左Y",
-                             "编辑框_右X", "编辑框_右Y", "按钮_范围", "高级选择夹1", "高级表格"}) {
+    for (const char* name : {kPickerBox, kHandleBox, kBindButton, kRangeLeftEdit, kRangeTopEdit,
+                             kRangeRightEdit, kRangeBottomEdit, kCopyRangeButton, kMainTab, kPointGrid}) {
         EXPECT_NE(session.Control(name), nullptr) << name;
     }
-    EXPECT_EQ(TextOf(session.Control("按钮_绑定")), "绑定");
+    EXPECT_EQ(TextOf(session.Control(kBindButton)), "绑定");
     // Another process (the tour) finds controls by the ids the tables give.
     for (ControlTable table : MainWindowTables()) {
         for (const ControlSpec& spec : table) {
@@ -70,9 +74,9 @@ TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
     GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
     EXPECT_EQ(ToUtf8(caption), "菜单");
 
-    HWND tab = session.Control("高级选择夹1");
-    HWND grid = session.Control("高级表格");
-    HWND pictureName = session.Control("组合框_抓图");
+    HWND tab = session.Control(kMainTab);
+    HWND grid = session.Control(kPointGrid);
+    HWND pictureName = session.Control(kPictureDialectBox);
     EXPECT_TRUE(IsWindowVisible(grid));
     EXPECT_FALSE(IsWindowVisible(pictureName));
 

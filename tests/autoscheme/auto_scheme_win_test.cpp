@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autoscheme/auto_scheme_text.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/file_io.h"
@@ -127,7 +128,8 @@ protected:
         item.iSubItem = 2;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(session.Control("高级表格"), LVM_GETITEMTEXTW, currentRow - 1, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(session.Control(kPointGrid), LVM_GETITEMTEXTW, currentRow - 1,
+                     reinterpret_cast<LPARAM>(&item));
         return ToUtf8(text);
     }
 
@@ -159,17 +161,17 @@ protected:
 
 TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
     EXPECT_EQ(ChooseAutoScheme(), kAutoSchemeNoRowMessage);
-    ClickButton(session.Control("按钮_添加"));
+    ClickButton(session.Control(kNewButton));
     EXPECT_EQ(ChooseAutoScheme(), kAutoSchemeNoRangeMessage);
 
-    ClickButton(session.Control("按钮_选取范围"));
+    ClickButton(session.Control(kRangeButton));
     PumpFor(50);
     HWND rangeOverlay = OverlayHwnd();
     ASSERT_NE(rangeOverlay, nullptr);
     Drag(rangeOverlay, {60, 60}, {560, 220});
     SendMessageW(rangeOverlay, WM_KEYDOWN, VK_RETURN, 1);
     PumpFor(50);
-    TypeText(session.Control("编辑框_相似度"), "0.9");
+    TypeText(session.Control(kSimilarityEdit), "0.9");
 
     const int middle = SceneWindow::kButtonLefts[1];
     const std::string message =
@@ -226,9 +228,9 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
 // The row's right-click menu offers the same item, second after "匹配分析";
 // choosing it for a row without range says so and opens nothing.
 TEST_F(AutoSchemeWinTest, RowRightClickMenuOffersTheItem) {
-    ClickButton(session.Control("按钮_添加"));
-    ClickButton(session.Control("按钮_添加"));
-    HWND grid = session.Control("高级表格");
+    ClickButton(session.Control(kNewButton));
+    ClickButton(session.Control(kNewButton));
+    HWND grid = session.Control(kPointGrid);
     RECT cell{LVIR_BOUNDS};
     SendMessageW(grid, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
     std::atomic<bool> stop = false;
@@ -304,22 +306,22 @@ void RightClickRowAndChoose(HWND grid, int item, int choice) {
 // row 1: the menu of a right-click on row 1 acts on row 1, which becomes
 // current, not on row 2.
 TEST_F(AutoSchemeWinTest, RowMenuActsOnTheRowRightClicked) {
-    ClickButton(session.Control("按钮_添加"));
-    HWND grid = session.Control("高级表格");
+    ClickButton(session.Control(kNewButton));
+    HWND grid = session.Control(kPointGrid);
     LVITEMW state{};
     state.stateMask = state.state = LVIS_FOCUSED | LVIS_SELECTED;
     SendMessageW(grid, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
     PumpFor(50);
     ASSERT_EQ(currentRow, 1);
     SetCurrentRowRange(SearchRange{60, 60, 560, 220});
-    ClickButton(session.Control("按钮_添加"));
+    ClickButton(session.Control(kNewButton));
     ASSERT_EQ(currentRow, 2);
     ASSERT_EQ(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
 
     MessageBoxWatcher watcher;
     RightClickRowAndChoose(grid, 0, 1);  // kAutoSchemeItem, after "匹配分析"
     EXPECT_EQ(currentRow, 1);
-    EXPECT_EQ(TextOf(session.Control("标签_序号")), "1");
+    EXPECT_EQ(TextOf(session.Control(kSerialLabel)), "1");
     EXPECT_NE(OverlayHwnd(), nullptr) << watcher.Text();
     if (HWND overlay = OverlayHwnd()) SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, At(300, 300));
     PumpFor(100);
@@ -330,15 +332,15 @@ TEST_F(AutoSchemeWinTest, RowMenuActsOnTheRowRightClicked) {
 // number are no reason to refuse, and a text that is no similarity is named
 // before the overlay opens, not blamed on the scheme.
 TEST_F(AutoSchemeWinTest, ReadsTheSimilarityAsTheLiveTestDoes) {
-    ClickButton(session.Control("按钮_添加"));
+    ClickButton(session.Control(kNewButton));
     SetCurrentRowRange(SearchRange{60, 60, 560, 220});
     for (const char* text : {"abc", "75", "０.８", "0.9x"}) {
         SCOPED_TRACE(text);
-        SetWindowTextUtf8(session.Control("编辑框_相似度"), text);
+        SetWindowTextUtf8(session.Control(kSimilarityEdit), text);
         EXPECT_EQ(ChooseAutoScheme(), UnreadableSimilarityMessage(text));
         EXPECT_EQ(OverlayHwnd(), nullptr);
     }
-    SetWindowTextUtf8(session.Control("编辑框_相似度"), " 0.9 ");
+    SetWindowTextUtf8(session.Control(kSimilarityEdit), " 0.9 ");
     const int middle = SceneWindow::kButtonLefts[1];
     const std::string message =
         BoxAndEnter([&](HWND overlay) { Drag(overlay, {middle - 4, 96}, {middle + 104, 144}); });

@@ -1,4 +1,5 @@
 #include "binding/bind_mode_layout.h"
+#include "binding/binding_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,21 @@ struct Radio {
 
 // The dialog's fifteen mode names, where they sit and which box they fill.
 const Radio kRadios[] = {
-    {"单选框1", "normal", "分组框1", 1, 1, "编辑框_图色"},
-    {"单选框2", "gdi", "分组框1", 1, 2, "编辑框_图色"},
-    {"单选框3", "gdi2", "分组框1", 1, 3, "编辑框_图色"},
-    {"单选框4", "dx", "分组框1", 2, 1, "编辑框_图色"},
-    {"单选框5", "dx2", "分组框1", 2, 2, "编辑框_图色"},
-    {"单选框6", "dx3", "分组框1", 2, 3, "编辑框_图色"},
-    {"单选框7", "dx.graphic.2d", "分组框1", 3, 1, "编辑框_图色"},
-    {"单选框8", "dx.graphic.opengl.esv2", "分组框1", 3, 2, "编辑框_图色"},
-    {"单选框9", "dx.graphic.opengl", "分组框1", 3, 3, "编辑框_图色"},
-    {"单选框10", "normal", "分组框2", 1, 1, "编辑框_键盘"},
-    {"单选框11", "windows", "分组框2", 2, 1, "编辑框_键盘"},
-    {"单选框12", "dx.keypad.api", "分组框2", 3, 1, "编辑框_键盘"},
-    {"单选框13", "normal", "分组框2", 1, 2, "编辑框_鼠标"},
-    {"单选框14", "windows", "分组框2", 2, 2, "编辑框_鼠标"},
-    {"单选框15", "windows3", "分组框2", 3, 2, "编辑框_鼠标"},
+    {kDisplayNormalRadio, "normal", kModeDisplayGroup, 1, 1, kDisplayBox},
+    {kDisplayGdiRadio, "gdi", kModeDisplayGroup, 1, 2, kDisplayBox},
+    {kDisplayGdi2Radio, "gdi2", kModeDisplayGroup, 1, 3, kDisplayBox},
+    {kDisplayDxRadio, "dx", kModeDisplayGroup, 2, 1, kDisplayBox},
+    {kDisplayDx2Radio, "dx2", kModeDisplayGroup, 2, 2, kDisplayBox},
+    {kDisplayDx3Radio, "dx3", kModeDisplayGroup, 2, 3, kDisplayBox},
+    {kDisplayDx2dRadio, "dx.graphic.2d", kModeDisplayGroup, 3, 1, kDisplayBox},
+    {kDisplayOpenGlEsRadio, "dx.graphic.opengl.esv2", kModeDisplayGroup, 3, 2, kDisplayBox},
+    {kDisplayOpenGlRadio, "dx.graphic.opengl", kModeDisplayGroup, 3, 3, kDisplayBox},
+    {kKeypadNormalRadio, "normal", kModeInputGroup, 1, 1, kKeypadBox},
+    {kKeypadWindowsRadio, "windows", kModeInputGroup, 2, 1, kKeypadBox},
+    {kKeypadDxRadio, "dx.keypad.api", kModeInputGroup, 3, 1, kKeypadBox},
+    {kMouseNormalRadio, "normal", kModeInputGroup, 1, 2, kMouseBox},
+    {kMouseWindowsRadio, "windows", kModeInputGroup, 2, 2, kMouseBox},
+    {kMouseWindows3Radio, "windows3", kModeInputGroup, 3, 2, kMouseBox},
 };
 
 const ControlSpec& Spec(std::string_view name) {
@@ -56,9 +57,9 @@ TEST(BindModeLayout, EachModeHasItsCaptionGroupAndBox) {
         EXPECT_EQ(spec.parent, r.group) << r.name;
         EXPECT_EQ(ModeTargetBox(r.name), r.box) << r.name;
     }
-    EXPECT_EQ(Spec("分组框1").caption, "图色");
-    EXPECT_EQ(Spec("分组框2").caption, "键盘鼠标");
-    for (const char* other : {"分组框1", "标签1", "单选框", "编辑框_图色", ""}) {
+    EXPECT_EQ(Spec(kModeDisplayGroup).caption, "图色");
+    EXPECT_EQ(Spec(kModeInputGroup).caption, "键盘鼠标");
+    for (const char* other : {kModeDisplayGroup, kModeKeypadCaption, "单选框", kDisplayBox, ""}) {
         EXPECT_TRUE(ModeTargetBox(other).empty()) << other;
     }
 }
@@ -89,11 +90,12 @@ TEST(BindModeLayout, RadiosFormTheirRowsAndColumns) {
         const char* caption;
         const char* firstRadio;
     };
-    for (const Heading& h : {Heading{"标签1", "键盘:", "单选框10"}, Heading{"标签2", "鼠标:", "单选框13"}}) {
+    for (const Heading& h : {Heading{kModeKeypadCaption, "键盘:", kKeypadNormalRadio},
+                             Heading{kModeMouseCaption, "鼠标:", kMouseNormalRadio}}) {
         const ControlSpec& label = Spec(h.label);
         const ControlSpec& radio = Spec(h.firstRadio);
         EXPECT_EQ(label.caption, h.caption);
-        EXPECT_EQ(label.parent, "分组框2");
+        EXPECT_EQ(label.parent, kModeInputGroup);
         EXPECT_LE(label.left + label.width, radio.left) << h.label;
         EXPECT_LT(label.top, radio.top + radio.height) << h.label;
         EXPECT_GT(label.top + label.height, radio.top) << h.label;
@@ -137,7 +139,8 @@ TEST(BindModeLayout, FitsTheDialogWithoutOverlaps) {
                 << a->name << " " << b->name;
         }
     }
-    EXPECT_FALSE(Overlap(ResolveRect(tables, Spec("分组框1")), ResolveRect(tables, Spec("分组框2"))));
+    EXPECT_FALSE(
+        Overlap(ResolveRect(tables, Spec(kModeDisplayGroup)), ResolveRect(tables, Spec(kModeInputGroup))));
 }
 
 }  // namespace

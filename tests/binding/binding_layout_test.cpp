@@ -8,6 +8,7 @@
 #include "app/main_layout.h"
 #include "colour/colour_layout.h"
 #include "imagesearch/image_layout.h"
+#include "ui/page_names.h"
 
 namespace {
 
@@ -23,21 +24,21 @@ TEST(BindingLayout, ControlsHaveTheirKindsCaptionsAndPlaces) {
         const char* parent;
     };
     const Case cases[] = {
-        {"图片框_窗口", ControlKind::PictureBox, "", ""},
-        {"标签1", ControlKind::Label, "窗口句柄：", ""},
-        {"编辑框_窗口句柄", ControlKind::Edit, "", ""},
-        {"按钮_绑定", ControlKind::Button, "绑定", ""},
-        {"分组框2", ControlKind::GroupBox, "绑定设置", "页_多点找色"},
-        {"标签2", ControlKind::Label, "图色：", "分组框2"},
-        {"编辑框_图色", ControlKind::Edit, "gdi", "分组框2"},
-        {"标签3", ControlKind::Label, "鼠标：", "分组框2"},
-        {"编辑框_鼠标", ControlKind::Edit, "windows", "分组框2"},
-        {"标签4", ControlKind::Label, "键盘：", "分组框2"},
-        {"编辑框_键盘", ControlKind::Edit, "windows", "分组框2"},
-        {"标签5", ControlKind::Label, "模式：", "分组框2"},
-        {"编辑框_模式", ControlKind::Edit, "", "分组框2"},
-        {"标签6", ControlKind::Label, "公共属性：", "分组框2"},
-        {"编辑框_公共属性", ControlKind::Edit, "", "分组框2"},
+        {kPickerBox, ControlKind::PictureBox, "", ""},
+        {kHandleCaption, ControlKind::Label, "窗口句柄：", ""},
+        {kHandleBox, ControlKind::Edit, "", ""},
+        {kBindButton, ControlKind::Button, "绑定", ""},
+        {kBindingGroup, ControlKind::GroupBox, "绑定设置", kColourPageControl},
+        {kDisplayCaption, ControlKind::Label, "图色：", kBindingGroup},
+        {kDisplayBox, ControlKind::Edit, "gdi", kBindingGroup},
+        {kMouseCaption, ControlKind::Label, "鼠标：", kBindingGroup},
+        {kMouseBox, ControlKind::Edit, "windows", kBindingGroup},
+        {kKeypadCaption, ControlKind::Label, "键盘：", kBindingGroup},
+        {kKeypadBox, ControlKind::Edit, "windows", kBindingGroup},
+        {kModeCaption, ControlKind::Label, "模式：", kBindingGroup},
+        {kModeBox, ControlKind::Edit, "", kBindingGroup},
+        {kPublicCaption, ControlKind::Label, "公共属性：", kBindingGroup},
+        {kPublicBox, ControlKind::Edit, "", kBindingGroup},
     };
     ControlTable own[] = {BindingControls()};
     for (const Case& c : cases) {
@@ -47,13 +48,13 @@ TEST(BindingLayout, ControlsHaveTheirKindsCaptionsAndPlaces) {
         EXPECT_EQ(spec->caption, c.caption) << c.name;
         EXPECT_EQ(spec->parent, c.parent) << c.name;
     }
-    const ControlSpec* picker = FindSpec(own, "图片框_窗口");
+    const ControlSpec* picker = FindSpec(own, kPickerBox);
     EXPECT_EQ(picker->left, 0);
     EXPECT_EQ(picker->top, 0);
     EXPECT_EQ(picker->width, 33);
     EXPECT_EQ(picker->height, 33);
     // The picker reports presses; the three mode labels report double clicks.
-    for (const char* name : {"图片框_窗口", "标签2", "标签3", "标签4"}) {
+    for (const char* name : {kPickerBox, kDisplayCaption, kMouseCaption, kKeypadCaption}) {
         EXPECT_TRUE(FindSpec(own, name)->flags & kNotify) << name;
     }
 }
@@ -125,7 +126,7 @@ TEST(BindingLayout, ModeBoxesDoNotOverlapEachOther) {
     std::vector<ControlTable> tables = MainTables();
     for (const ControlSpec& a : BindingControls()) {
         for (const ControlSpec& b : BindingControls()) {
-            if (&a != &b && a.parent == "分组框2" && b.parent == "分组框2") {
+            if (&a != &b && a.parent == kBindingGroup && b.parent == kBindingGroup) {
                 EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b)))
                     << a.name << " " << b.name;
             }

@@ -1,3 +1,4 @@
+#include "binding/binding_layout.h"
 #include "binding/binding_win.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,13 @@ using BindButton = BindingSession;
 
 TEST_F(BindButton, BindsAValidHandleAndUnbindsOnTheNextClick) {
     TargetWindow target(700, 300, 300, 200);
-    TypeText(Control("编辑框_窗口句柄"), "  " + HandleOf(target.Hwnd()) + "  ");
-    ClickButton(Control("按钮_绑定"));
-    EXPECT_EQ(Text("按钮_绑定"), "解绑");
+    TypeText(Control(kHandleBox), "  " + HandleOf(target.Hwnd()) + "  ");
+    ClickButton(Control(kBindButton));
+    EXPECT_EQ(Text(kBindButton), "解绑");
     EXPECT_EQ(isBound, 1);
 
-    ClickButton(Control("按钮_绑定"));
-    EXPECT_EQ(Text("按钮_绑定"), "绑定");
+    ClickButton(Control(kBindButton));
+    EXPECT_EQ(Text(kBindButton), "绑定");
     EXPECT_EQ(isBound, 0);
 }
 
@@ -103,11 +104,11 @@ TEST_F(BindButton, FailsWithAMessageWhenTheHandleNamesNoWindow) {
     }
     ASSERT_FALSE(IsWindow(closed));
     for (std::string handle : {HandleOf(closed), std::string("abc"), std::string(""), std::string("0")}) {
-        TypeText(Control("编辑框_窗口句柄"), handle);
+        TypeText(Control(kHandleBox), handle);
         MessageBoxWatcher watcher;
-        ClickButton(Control("按钮_绑定"));
+        ClickButton(Control(kBindButton));
         EXPECT_EQ(watcher.Text(), "绑定失败") << handle;
-        EXPECT_EQ(Text("按钮_绑定"), "绑定") << handle;
+        EXPECT_EQ(Text(kBindButton), "绑定") << handle;
         EXPECT_EQ(isBound, 0) << handle;
     }
 }
@@ -233,23 +234,23 @@ TEST_F(BindButtonWithRecorder, SendsTheTrimmedBoxes) {
         {"gdi", "windows", "windows", "", "12abc", {"gdi", "windows", "windows", ""}, 12},
     };
     for (const Case& c : cases) {
-        TypeText(Control("编辑框_窗口句柄"), " " + HandleOf(target.Hwnd()) + " ");
-        TypeText(Control("编辑框_图色"), c.display);
-        TypeText(Control("编辑框_鼠标"), c.mouse);
-        TypeText(Control("编辑框_键盘"), c.keypad);
-        TypeText(Control("编辑框_公共属性"), c.publicText);
-        TypeText(Control("编辑框_模式"), c.mode);
-        ClickButton(Control("按钮_绑定"));
+        TypeText(Control(kHandleBox), " " + HandleOf(target.Hwnd()) + " ");
+        TypeText(Control(kDisplayBox), c.display);
+        TypeText(Control(kMouseBox), c.mouse);
+        TypeText(Control(kKeypadBox), c.keypad);
+        TypeText(Control(kPublicBox), c.publicText);
+        TypeText(Control(kModeBox), c.mode);
+        ClickButton(Control(kBindButton));
         EXPECT_EQ(recorder.hwnd, HandleToLong(target.Hwnd())) << c.mode;
         EXPECT_EQ(recorder.texts, c.sent) << c.mode;
         EXPECT_EQ(recorder.mode, c.sentMode) << c.mode;
-        ClickButton(Control("按钮_绑定"));  // unbind for the next case
+        ClickButton(Control(kBindButton));  // unbind for the next case
     }
 }
 
 TEST_F(BindButtonWithRecorder, OnlyOneBindsAndOnlyZeroComplains) {
     TargetWindow target(700, 300, 300, 200);
-    TypeText(Control("编辑框_窗口句柄"), HandleOf(target.Hwnd()));
+    TypeText(Control(kHandleBox), HandleOf(target.Hwnd()));
 
     // 1.9 arrives as 1, -0.5 as 0 (truncated toward zero).
     struct Case {
@@ -267,20 +268,20 @@ TEST_F(BindButtonWithRecorder, OnlyOneBindsAndOnlyZeroComplains) {
         std::string shown;
         {
             MessageBoxWatcher watcher;
-            ClickButton(Control("按钮_绑定"));
+            ClickButton(Control(kBindButton));
             shown = watcher.Text();
         }
         EXPECT_EQ(shown, c.message) << c.answer;
-        EXPECT_EQ(Text("按钮_绑定"), c.caption) << c.answer;
+        EXPECT_EQ(Text(kBindButton), c.caption) << c.answer;
         EXPECT_EQ(isBound, c.bound) << c.answer;
     }
     EXPECT_EQ(recorder.unbindCalls, 0);
 
     // Unbinding does not depend on what the plug-in answers.
     recorder.unbindAnswer = 0;
-    ClickButton(Control("按钮_绑定"));
+    ClickButton(Control(kBindButton));
     EXPECT_EQ(recorder.unbindCalls, 1);
-    EXPECT_EQ(Text("按钮_绑定"), "绑定");
+    EXPECT_EQ(Text(kBindButton), "绑定");
     EXPECT_EQ(isBound, 0);
 }
 
@@ -290,25 +291,25 @@ TEST_F(BindButtonWithRecorder, AHandleOfNoWindowNeverReachesThePlugin) {
         TargetWindow gone(700, 300, 300, 200);
         closed = gone.Hwnd();
     }
-    TypeText(Control("编辑框_窗口句柄"), HandleOf(closed));
+    TypeText(Control(kHandleBox), HandleOf(closed));
     recorder.bindAnswer = 1;  // a plug-in that would bind to anything
     MessageBoxWatcher watcher;
-    ClickButton(Control("按钮_绑定"));
+    ClickButton(Control(kBindButton));
     EXPECT_EQ(watcher.Text(), "绑定失败");
     EXPECT_EQ(recorder.bindCalls, 0);
-    EXPECT_EQ(Text("按钮_绑定"), "绑定");
+    EXPECT_EQ(Text(kBindButton), "绑定");
 }
 
 TEST_F(BindButtonWithRecorder, EditingTheBoxesWhileBoundChangesNothingUntilTheNextBind) {
     TargetWindow target(700, 300, 300, 200);
-    TypeText(Control("编辑框_窗口句柄"), HandleOf(target.Hwnd()));
-    ClickButton(Control("按钮_绑定"));
+    TypeText(Control(kHandleBox), HandleOf(target.Hwnd()));
+    ClickButton(Control(kBindButton));
     ASSERT_EQ(recorder.bindCalls, 1);
-    TypeText(Control("编辑框_窗口句柄"), "abc");
-    TypeText(Control("编辑框_图色"), "dx");
+    TypeText(Control(kHandleBox), "abc");
+    TypeText(Control(kDisplayBox), "dx");
     EXPECT_EQ(recorder.bindCalls, 1);
     EXPECT_EQ(isBound, 1);
-    ClickButton(Control("按钮_绑定"));
+    ClickButton(Control(kBindButton));
     EXPECT_EQ(recorder.bindCalls, 1);
     EXPECT_EQ(recorder.unbindCalls, 1);
 }
@@ -344,15 +345,15 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
 
 class Picker : public BindingSession {
 protected:
-    void Press() { SendMessageW(Control("图片框_窗口"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16)); }
-    void Release() { SendMessageW(Control("图片框_窗口"), WM_LBUTTONUP, 0, MAKELPARAM(16, 16)); }
+    void Press() { SendMessageW(Control(kPickerBox), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 16)); }
+    void Release() { SendMessageW(Control(kPickerBox), WM_LBUTTONUP, 0, MAKELPARAM(16, 16)); }
     bool HandleShownWithin(const std::string& handle, int milliseconds) {
-        return PumpUntil([&] { return Text("编辑框_窗口句柄") == handle; }, milliseconds);
+        return PumpUntil([&] { return Text(kHandleBox) == handle; }, milliseconds);
     }
 };
 
 TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
-    HWND box = Control("图片框_窗口");
+    HWND box = Control(kPickerBox);
     EXPECT_EQ(GetPictureBytes(box), IconBytes());
     TargetWindow target(700, 300, 300, 200);
     TargetWindow other(700, 540, 200, 100);
@@ -376,11 +377,11 @@ TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
     EXPECT_TRUE(HandleShownWithin(HandleOf(other.Hwnd()), 3000));
 
     // Over Tessel's own window nothing is picked.
-    TypeText(Control("编辑框_窗口句柄"), "");
+    TypeText(Control(kHandleBox), "");
     POINT overMain = CentreOf(session.Main());
     SetCursorPos(overMain.x, overMain.y);
     PumpFor(700);
-    EXPECT_EQ(Text("编辑框_窗口句柄"), "");
+    EXPECT_EQ(Text(kHandleBox), "");
 
     SetCursorPos(CentreOf(target.Hwnd()).x, CentreOf(target.Hwnd()).y);
     EXPECT_TRUE(HandleShownWithin(targetHandle, 3000));
@@ -389,14 +390,14 @@ TEST_F(Picker, ShowsTheTopLevelWindowUnderThePointerButNeverTessel) {
     EXPECT_EQ(GetPictureBytes(box), IconBytes());
     EXPECT_NE(GetCapture(), box);
     EXPECT_TRUE(pickerPicture.empty());
-    EXPECT_EQ(Text("编辑框_窗口句柄"), targetHandle);
+    EXPECT_EQ(Text(kHandleBox), targetHandle);
     // Every flash of the frame was undone.
     EXPECT_EQ(ScreenPixels(band), before);
 
     // The timer has stopped: the pointer no longer picks anything.
     SetCursorPos(CentreOf(other.Hwnd()).x, CentreOf(other.Hwnd()).y);
     PumpFor(700);
-    EXPECT_EQ(Text("编辑框_窗口句柄"), targetHandle);
+    EXPECT_EQ(Text(kHandleBox), targetHandle);
 }
 
 TEST_F(Picker, ADragEndingOverNoWindowKeepsTheLastHandle) {
@@ -412,24 +413,24 @@ TEST_F(Picker, ADragEndingOverNoWindowKeepsTheLastHandle) {
     SetCursorPos(empty.x, empty.y);
     PumpFor(700);
     Release();
-    EXPECT_EQ(Text("编辑框_窗口句柄"), targetHandle);
-    EXPECT_EQ(GetPictureBytes(Control("图片框_窗口")), IconBytes());
+    EXPECT_EQ(Text(kHandleBox), targetHandle);
+    EXPECT_EQ(GetPictureBytes(Control(kPickerBox)), IconBytes());
 }
 
 TEST_F(Picker, AReleaseBeforeTheFirstTickChangesNothingButTheIcon) {
     TargetWindow target(700, 300, 300, 200);
-    TypeText(Control("编辑框_窗口句柄"), "4321");
+    TypeText(Control(kHandleBox), "4321");
     SetCursorPos(CentreOf(target.Hwnd()).x, CentreOf(target.Hwnd()).y);
     Press();
     Release();
     PumpFor(600);
-    EXPECT_EQ(Text("编辑框_窗口句柄"), "4321");
-    EXPECT_EQ(GetPictureBytes(Control("图片框_窗口")), IconBytes());
-    EXPECT_NE(GetCapture(), Control("图片框_窗口"));
+    EXPECT_EQ(Text(kHandleBox), "4321");
+    EXPECT_EQ(GetPictureBytes(Control(kPickerBox)), IconBytes());
+    EXPECT_NE(GetCapture(), Control(kPickerBox));
 }
 
 TEST_F(Picker, AReleaseWithoutItsPressKeepsTheIcon) {
-    HWND box = Control("图片框_窗口");
+    HWND box = Control(kPickerBox);
     // Pressed elsewhere, released over the picker.
     Release();
     EXPECT_EQ(GetPictureBytes(box), IconBytes());
@@ -443,7 +444,7 @@ TEST_F(Picker, AReleaseWithoutItsPressKeepsTheIcon) {
 }
 
 TEST_F(Picker, ASecondQuickPressStartsADragLikeAnyPress) {
-    HWND box = Control("图片框_窗口");
+    HWND box = Control(kPickerBox);
     const POINT centre = CentreOf(box);
     SetCursorPos(centre.x, centre.y);
     PumpFor(50);
@@ -595,17 +596,17 @@ TEST_F(ModeChooser, EachLabelOpensItAndAChoiceFillsItsOwnBox) {
         const char* written;
     };
     const Case cases[] = {
-        {"标签2", "单选框8", "编辑框_图色", "dx.graphic.opengl.esv2"},
-        {"标签4", "单选框10", "编辑框_键盘", "normal"},
-        {"标签4", "单选框13", "编辑框_鼠标", "normal"},
-        {"标签3", "单选框7", "编辑框_图色", "dx.graphic.2d"},
-        {"标签3", "单选框15", "编辑框_鼠标", "windows3"},
-        {"标签2", "单选框12", "编辑框_键盘", "dx.keypad.api"},
-        {"标签2", "单选框1", "编辑框_图色", "normal"},
+        {kDisplayCaption, kDisplayOpenGlEsRadio, kDisplayBox, "dx.graphic.opengl.esv2"},
+        {kKeypadCaption, kKeypadNormalRadio, kKeypadBox, "normal"},
+        {kKeypadCaption, kMouseNormalRadio, kMouseBox, "normal"},
+        {kMouseCaption, kDisplayDx2dRadio, kDisplayBox, "dx.graphic.2d"},
+        {kMouseCaption, kMouseWindows3Radio, kMouseBox, "windows3"},
+        {kDisplayCaption, kKeypadDxRadio, kKeypadBox, "dx.keypad.api"},
+        {kDisplayCaption, kDisplayNormalRadio, kDisplayBox, "normal"},
     };
-    const char* boxes[] = {"编辑框_图色", "编辑框_鼠标", "编辑框_键盘", "编辑框_模式", "编辑框_公共属性"};
-    TypeText(Control("编辑框_模式"), "5");
-    TypeText(Control("编辑框_公共属性"), "pub");
+    const char* boxes[] = {kDisplayBox, kMouseBox, kKeypadBox, kModeBox, kPublicBox};
+    TypeText(Control(kModeBox), "5");
+    TypeText(Control(kPublicBox), "pub");
     for (const Case& c : cases) {
         std::vector<std::string> expected;
         for (const char* box : boxes) {
@@ -635,31 +636,31 @@ TEST_F(ModeChooser, EachLabelOpensItAndAChoiceFillsItsOwnBox) {
 
 TEST_F(ModeChooser, ClosingWithoutAChoiceChangesNothing) {
     ChooserDriver driver(session.Main(), nullptr);
-    PostMessageW(Control("标签3"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(Control(kMouseCaption), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
     PumpUntil([&] { return driver.Done(); }, 6000);
     ASSERT_TRUE(driver.Finish().found);
     PumpUntil([] { return FindWindowW(kBindModeDialogClass, nullptr) == nullptr; }, 3000);
     EXPECT_EQ(FindWindowW(kBindModeDialogClass, nullptr), nullptr);
     EXPECT_TRUE(IsWindowEnabled(session.Main()));
-    EXPECT_EQ(Text("编辑框_图色"), "gdi");
-    EXPECT_EQ(Text("编辑框_鼠标"), "windows");
-    EXPECT_EQ(Text("编辑框_键盘"), "windows");
-    EXPECT_EQ(Text("编辑框_模式"), "");
-    EXPECT_EQ(Text("编辑框_公共属性"), "");
+    EXPECT_EQ(Text(kDisplayBox), "gdi");
+    EXPECT_EQ(Text(kMouseBox), "windows");
+    EXPECT_EQ(Text(kKeypadBox), "windows");
+    EXPECT_EQ(Text(kModeBox), "");
+    EXPECT_EQ(Text(kPublicBox), "");
 }
 
 TEST_F(ModeChooser, BoxesStartWithTheirDefaultModes) {
-    EXPECT_EQ(Text("编辑框_图色"), "gdi");
-    EXPECT_EQ(Text("编辑框_鼠标"), "windows");
-    EXPECT_EQ(Text("编辑框_键盘"), "windows");
-    EXPECT_EQ(Text("编辑框_模式"), "");
-    EXPECT_EQ(Text("编辑框_公共属性"), "");
-    EXPECT_EQ(Text("标签2"), "图色：");
-    EXPECT_EQ(Text("标签3"), "鼠标：");
-    EXPECT_EQ(Text("标签4"), "键盘：");
-    EXPECT_EQ(Text("标签5"), "模式：");
-    EXPECT_EQ(Text("标签6"), "公共属性：");
-    EXPECT_TRUE(IsWindowVisible(Control("编辑框_图色")));
+    EXPECT_EQ(Text(kDisplayBox), "gdi");
+    EXPECT_EQ(Text(kMouseBox), "windows");
+    EXPECT_EQ(Text(kKeypadBox), "windows");
+    EXPECT_EQ(Text(kModeBox), "");
+    EXPECT_EQ(Text(kPublicBox), "");
+    EXPECT_EQ(Text(kDisplayCaption), "图色：");
+    EXPECT_EQ(Text(kMouseCaption), "鼠标：");
+    EXPECT_EQ(Text(kKeypadCaption), "键盘：");
+    EXPECT_EQ(Text(kModeCaption), "模式：");
+    EXPECT_EQ(Text(kPublicCaption), "公共属性：");
+    EXPECT_TRUE(IsWindowVisible(Control(kDisplayBox)));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include "app/main_window_win.h"
 #include "colour/code_gen.h"
 #include "colour/colour_table.h"
+#include "imagesearch/image_layout.h"
 #include "platform/text_win.h"
 #include "plugin/builtin_component_win.h"
 #include "plugin/dm_plugin.h"
@@ -19,13 +21,14 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> kRangeEdits = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+constexpr std::array<const char*, 4> kRangeEdits = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
+                                                    kRangeBottomEdit};
 
 class ColourPage : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session_.Started()); }
 
-    HWND Grid() const { return session_.Control("高级表格"); }
+    HWND Grid() const { return session_.Control(kPointGrid); }
     HWND Control(const char* name) const { return session_.Control(name); }
 
     // Grid row count with the header, as the table counts it.
@@ -52,7 +55,7 @@ protected:
 
     void NewRows(int count) {
         for (int i = 0; i < count; ++i) {
-            ClickButton(Control("按钮_添加"));
+            ClickButton(Control(kNewButton));
         }
     }
 
@@ -92,21 +95,21 @@ protected:
 
 TEST_F(ColourPage, NewRowsUpToTheLimitThenTheMessage) {
     EXPECT_EQ(RowCount(), 1);
-    EXPECT_FALSE(IsWindowEnabled(Control("按钮_选取范围")));
-    EXPECT_FALSE(IsWindowEnabled(Control("按钮_开始抓点")));
+    EXPECT_FALSE(IsWindowEnabled(Control(kRangeButton)));
+    EXPECT_FALSE(IsWindowEnabled(Control(kPointsButton)));
 
     NewRows(1);
-    EXPECT_TRUE(IsWindowEnabled(Control("按钮_选取范围")));
-    EXPECT_TRUE(IsWindowEnabled(Control("按钮_开始抓点")));
+    EXPECT_TRUE(IsWindowEnabled(Control(kRangeButton)));
+    EXPECT_TRUE(IsWindowEnabled(Control(kPointsButton)));
     NewRows(4);
     EXPECT_EQ(RowCount(), 6);
     EXPECT_EQ(Serials(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(Cell(5, 1), "");
     EXPECT_EQ(Cell(5, 2), "");
     EXPECT_EQ(currentRow, 5);
-    EXPECT_EQ(testButtons.size(), 5u);
-    EXPECT_EQ(copyButtons.size(), 5u);
-    EXPECT_EQ(deleteButtons.size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Test).size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Copy).size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Delete).size(), 5u);
 
     {
         MessageBoxWatcher watcher;
@@ -114,10 +117,10 @@ TEST_F(ColourPage, NewRowsUpToTheLimitThenTheMessage) {
         EXPECT_EQ(watcher.Text(), "已达到最大上限,请先删除其他再添加");
     }
     EXPECT_EQ(RowCount(), 6);
-    EXPECT_EQ(testButtons.size(), 5u);
+    EXPECT_EQ(RowButtons(RowAction::Test).size(), 5u);
 
     // With one row gone there is room again.
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(RowCount(), 5);
     NewRows(1);
     EXPECT_EQ(RowCount(), 6);
@@ -173,7 +176,8 @@ TEST_F(ColourPage, GridHasItsColumnsAndRowHeights) {
 TEST_F(ColourPage, RowButtonsStandOverTheirRows) {
     NewRows(5);
     HWND page = GetParent(Grid());
-    const std::vector<HWND>* lists[] = {&testButtons, &copyButtons, &deleteButtons};
+    const std::vector<HWND>* lists[] = {&RowButtons(RowAction::Test), &RowButtons(RowAction::Copy),
+                                        &RowButtons(RowAction::Delete)};
     const struct {
         const char* caption;
         int left;  // in page coordinates, as the grid's 2 is
@@ -221,9 +225,9 @@ TEST_F(ColourPage, DeletingAMiddleRowRenumbersAndRebuildsButtons) {
         currentRow = row;
         SetCurrentRowRange(SearchRange{row, row, 100 + row, 100 + row});
     }
-    HWND oldRow4Test = testButtons[3];
+    HWND oldRow4Test = RowButtons(RowAction::Test)[3];
 
-    ClickButton(deleteButtons[1]);
+    ClickButton(RowButtons(RowAction::Delete)[1]);
     EXPECT_EQ(RowCount(), 4);
     EXPECT_EQ(Serials(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(Cell(1, 1), "1,1,101,101");
@@ -231,27 +235,27 @@ TEST_F(ColourPage, DeletingAMiddleRowRenumbersAndRebuildsButtons) {
     EXPECT_EQ(Cell(3, 1), "4,4,104,104");
     EXPECT_EQ(currentRow, 3);
     EXPECT_FALSE(IsWindow(oldRow4Test));
-    ASSERT_EQ(testButtons.size(), 3u);
-    ASSERT_EQ(copyButtons.size(), 3u);
-    ASSERT_EQ(deleteButtons.size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Test).size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Copy).size(), 3u);
+    ASSERT_EQ(RowButtons(RowAction::Delete).size(), 3u);
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(RelativeToGrid(testButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(RelativeToGrid(copyButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(RelativeToGrid(deleteButtons[row - 1]).top, 24 * row + 2);
-        EXPECT_EQ(ParseRowTag(RowButtonTag(deleteButtons[row - 1]))->row, row);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Test)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Copy)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(RelativeToGrid(RowButtons(RowAction::Delete)[row - 1]).top, 24 * row + 2);
+        EXPECT_EQ(ParseRowTag(RowButtonTag(RowButtons(RowAction::Delete)[row - 1]))->row, row);
     }
 
     // The first row's button now deletes the first row.
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(Serials(), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Cell(1, 1), "3,3,103,103");
-    ClickButton(deleteButtons[1]);
-    ClickButton(deleteButtons[0]);
+    ClickButton(RowButtons(RowAction::Delete)[1]);
+    ClickButton(RowButtons(RowAction::Delete)[0]);
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(currentRow, 0);
-    EXPECT_TRUE(testButtons.empty());
-    EXPECT_FALSE(IsWindowEnabled(Control("按钮_选取范围")));
-    EXPECT_FALSE(IsWindowEnabled(Control("按钮_开始抓点")));
+    EXPECT_TRUE(RowButtons(RowAction::Test).empty());
+    EXPECT_FALSE(IsWindowEnabled(Control(kRangeButton)));
+    EXPECT_FALSE(IsWindowEnabled(Control(kPointsButton)));
 }
 
 TEST_F(ColourPage, OverlayWritesFillTheCurrentRowAndTheRangeEdits) {
@@ -279,11 +283,11 @@ TEST_F(ColourPage, OverlayWritesFillTheCurrentRowAndTheRangeEdits) {
     NewRows(1);
     MoveCursorTo(2);
     EXPECT_EQ(currentRow, 2);
-    EXPECT_EQ(TextOf(Control("标签_序号")), "2");
+    EXPECT_EQ(TextOf(Control(kSerialLabel)), "2");
     EXPECT_EQ(RangeEditTexts(), (std::array<std::string, 4>{"0", "0", "0", "0"}));
     MoveCursorTo(1);
     EXPECT_EQ(currentRow, 1);
-    EXPECT_EQ(TextOf(Control("标签_序号")), "1");
+    EXPECT_EQ(TextOf(Control(kSerialLabel)), "1");
     EXPECT_EQ(RangeEditTexts(), (std::array<std::string, 4>{"-5", "0", "640", "480"}));
 }
 
@@ -309,47 +313,47 @@ TEST_F(ColourPage, RowCopyPutsTheCodeLineOnTheClipboard) {
         int row;
         const char* line;
     } cases[] = {
-        {"组合框", 1, 1,
+        {kDialectBox, 1, 1,
          "dm_ret = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)"},
-        {"组合框", 0, 1, "返回值 = 大漠.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,x,y)"},
-        {"组合框", 2, 2, "ret = lw.图色_找色多点(1,2,3,4,\"EFCDAB\",\"\",0.9,0,x,y,0,真,0,0,0)"},
+        {kDialectBox, 0, 1, "返回值 = 大漠.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,x,y)"},
+        {kDialectBox, 2, 2, "ret = lw.图色_找色多点(1,2,3,4,\"EFCDAB\",\"\",0.9,0,x,y,0,真,0,0,0)"},
         // The image page's box chooses the dialect of these lines too.
-        {"组合框_抓图", 1, 2, "dm_ret = dm.FindMultiColor(1,2,3,4,\"EFCDAB\",\"\",0.9,0,intX,intY)"},
+        {kPictureDialectBox, 1, 2, "dm_ret = dm.FindMultiColor(1,2,3,4,\"EFCDAB\",\"\",0.9,0,intX,intY)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         ChooseDialect(c.box, c.selection);
         SetClipboardText(session_.Main(), "stale");
         ShowStatus("");
-        ClickButton(copyButtons[c.row - 1]);
+        ClickButton(RowButtons(RowAction::Copy)[c.row - 1]);
         EXPECT_EQ(GetClipboardText(session_.Main()), c.line);
-        EXPECT_EQ(TextOf(Control("编辑框_显示")), "代码已复制到剪辑版");
+        EXPECT_EQ(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
         EXPECT_EQ(currentRow, c.row);
     }
 
     // The confirmation stays beside the number of the row it is about.
-    ClickButton(copyButtons[0]);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
     PumpFor(500);
-    EXPECT_EQ(TextOf(Control("标签_序号")), "1");
-    EXPECT_EQ(TextOf(Control("编辑框_显示")), "代码已复制到剪辑版");
+    EXPECT_EQ(TextOf(Control(kSerialLabel)), "1");
+    EXPECT_EQ(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
 
     // A move to another row takes it away.
     currentRow = 2;
     PumpFor(500);
-    EXPECT_EQ(TextOf(Control("标签_序号")), "2");
-    EXPECT_EQ(TextOf(Control("编辑框_显示")), "");
+    EXPECT_EQ(TextOf(Control(kSerialLabel)), "2");
+    EXPECT_EQ(TextOf(Control(kResultBox)), "");
 }
 
 TEST_F(ColourPage, RowWithoutPointsGeneratesNothing) {
     NewRows(1);
     SetCurrentRowRange(SearchRange{0, 0, 10, 10});
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control("标签_序号")) == "1"; }));
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control(kSerialLabel)) == "1"; }));
     SetClipboardText(session_.Main(), "unchanged");
     ShowStatus("before");
-    ClickButton(copyButtons[0]);
-    ClickButton(testButtons[0]);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
+    ClickButton(RowButtons(RowAction::Test)[0]);
     EXPECT_EQ(GetClipboardText(session_.Main()), "unchanged");
-    EXPECT_EQ(TextOf(Control("编辑框_显示")), "before");
+    EXPECT_EQ(TextOf(Control(kResultBox)), "before");
 }
 
 constexpr wchar_t kPaintedClass[] = L"TesselColourPageTestTarget";
@@ -417,8 +421,8 @@ TEST_F(ColourPage, RowTestFindsAPaintedScheme) {
     AddPointToCurrentRow(ColourPoint{930, 612}, colour);
     ASSERT_EQ(schemeTable.rows[0].colourList, "123456,20|2|ABCDEF");
 
-    ClickButton(testButtons[0]);
-    const std::string result = TextOf(Control("编辑框_显示"));
+    ClickButton(RowButtons(RowAction::Test)[0]);
+    const std::string result = TextOf(Control(kResultBox));
     // The first pixel of the left half with the right half 20 pixels on.
     EXPECT_TRUE(std::regex_match(result, std::regex("识别坐标：900,600\r\n耗时：[0-9]+ms"))) << result;
     EXPECT_EQ(currentRow, 1);
@@ -428,8 +432,8 @@ TEST_F(ColourPage, RowTestFindsAPaintedScheme) {
     SetCurrentRowRange(SearchRange{880, 580, 960, 660});
     colour = "00FF00";  // pure green, shown nowhere
     AddPointToCurrentRow(ColourPoint{0, 0}, colour);
-    ClickButton(testButtons[1]);
-    const std::string missing = TextOf(Control("编辑框_显示"));
+    ClickButton(RowButtons(RowAction::Test)[1]);
+    const std::string missing = TextOf(Control(kResultBox));
     EXPECT_TRUE(std::regex_match(missing, std::regex("识别坐标：-1,-1\r\n耗时：[0-9]+ms"))) << missing;
 }
 
@@ -439,11 +443,11 @@ TEST_F(ColourPage, RangeButtonCopiesTheEditsAndDirectionIsRefilled) {
         TypeText(Control(kRangeEdits[i]), texts[i]);
     }
     SetClipboardText(session_.Main(), "stale");
-    ClickButton(Control("按钮_范围"));
+    ClickButton(Control(kCopyRangeButton));
     EXPECT_EQ(GetClipboardText(session_.Main()), "1,22,333,4444");
-    EXPECT_EQ(TextOf(Control("编辑框_显示")), "复制成功");
+    EXPECT_EQ(TextOf(Control(kResultBox)), "复制成功");
 
-    HWND direction = Control("编辑框_方向");
+    HWND direction = Control(kDirectionEdit);
     TypeText(direction, "3");
     EXPECT_EQ(TextOf(direction), "3");
     TypeText(direction, "");
@@ -451,11 +455,11 @@ TEST_F(ColourPage, RangeButtonCopiesTheEditsAndDirectionIsRefilled) {
 }
 
 TEST_F(ColourPage, ImageRangeLabelFollowsTheRangeEdits) {
-    HWND label = Control("标签_找图范围");
+    HWND label = Control(kSummaryRangeLabel);
     if (label == nullptr) {
         GTEST_SKIP() << "the image search page has no 标签_找图范围 in this build";
     }
-    TypeText(Control("编辑框_右X"), "77");
+    TypeText(Control(kRangeRightEdit), "77");
     EXPECT_EQ(TextOf(label), "0,0,77,0");
     NewRows(1);
     SetCurrentRowRange(SearchRange{5, 6, 7, 8});

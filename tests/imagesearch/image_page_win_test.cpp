@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
 #include "ui/globals.h"
 #include "overlay/capture_overlay_win.h"
 #include "overlay/overlay.h"
@@ -26,6 +28,7 @@
 #include "plugin/dm_plugin.h"
 #include "templates/code_templates.h"
 #include "tests/support/gui_win.h"
+#include "ui/page_names.h"
 
 namespace fs = std::filesystem;
 
@@ -188,27 +191,29 @@ protected:
 
     // As a click on the tab does.
     void ShowPage(int index) {
-        HWND tab = Control("高级选择夹1");
+        HWND tab = Control(kMainTab);
         SendMessageW(tab, TCM_SETCURSEL, index, 0);
         NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
         SendMessageW(session_.Main(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
     }
 
     void ChooseDialect(int index) {
-        HWND combo = Control("组合框_抓图");
+        HWND combo = Control(kPictureDialectBox);
         SendMessageW(combo, CB_SETCURSEL, index, 0);
         SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(combo));
     }
 
     void SetRange(const char* leftX, const char* leftY, const char* rightX, const char* rightY) {
-        Type("编辑框_左X", leftX);
-        Type("编辑框_左Y", leftY);
-        Type("编辑框_右X", rightX);
-        Type("编辑框_右Y", rightY);
+        Type(kRangeLeftEdit, leftX);
+        Type(kRangeTopEdit, leftY);
+        Type(kRangeRightEdit, rightX);
+        Type(kRangeBottomEdit, rightY);
     }
 
-    void LoadPicture(const std::string& bitmapFile) { SetPictureBytes(Control("图片框_图片"), Bytes(bitmapFile)); }
+    void LoadPicture(const std::string& bitmapFile) {
+        SetPictureBytes(Control(kPictureBox), Bytes(bitmapFile));
+    }
 
     // Clicks and returns the text of the message box the click showed, or
     // empty when it showed none.
@@ -234,10 +239,11 @@ protected:
 TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     // The summary's picture and parameter rows are empty until the page is
     // first shown; the range row shows the range edits from the start.
-    for (const char* label : {"标签_找图图片", "标签_找图偏色", "标签_找图相似", "标签_找图方向"}) {
+    for (const char* label :
+         {kSummaryPictureLabel, kSummaryDeltaLabel, kSummarySimilarityLabel, kSummaryDirectionLabel}) {
         EXPECT_EQ(Text(label), "") << label;
     }
-    EXPECT_EQ(Text("标签_找图范围"), "0,0,0,0");
+    EXPECT_EQ(Text(kSummaryRangeLabel), "0,0,0,0");
     ShowPage(1);
     struct Place {
         const char* name;
@@ -246,32 +252,32 @@ TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     };
     // Group box contents: the box's place plus their own.
     const Place places[] = {
-        {"图片框_图片", 2, 24, 201, 220, ""},
-        {"按钮_找图范围", 203, 24, 45, 24, "选范围"},
-        {"按钮_截图", 249, 24, 40, 24, "截图"},
-        {"编辑框_偏色", 320, 24, 54, 24, "101010"},
-        {"编辑框_找图相似度", 414, 25, 28, 24, "0.9"},
-        {"编辑框_找图方向", 470, 25, 20, 24, "0"},
-        {"按钮_找图", 204, 50, 56, 49, "开始找图"},
-        {"编辑框_找图结果", 262, 50, 229, 49, ""},
-        {"编辑框_图片名", 262, 100, 111, 24, ""},
-        {"按钮_保存图片", 374, 100, 58, 24, "保存图片"},
-        {"按钮_生成代码", 433, 100, 58, 24, "生成代码"},
-        {"分组框5", 204, 126, 229, 119, "参数"},
-        {"标签15", 204 + 9, 126 + 14, 34, 16, "范围:"},
-        {"标签_找图范围", 204 + 44, 126 + 14, 124, 16, "0,0,0,0"},
-        {"标签16", 204 + 9, 126 + 34, 34, 16, "图片:"},
-        {"标签_找图图片", 204 + 44, 126 + 34, 124, 16, ""},
-        {"标签17", 204 + 9, 126 + 54, 34, 16, "偏色:"},
-        {"标签_找图偏色", 204 + 44, 126 + 54, 124, 16, "101010"},
-        {"标签18", 204 + 9, 126 + 75, 34, 16, "相似:"},
-        {"标签_找图相似", 204 + 44, 126 + 75, 124, 16, "0.9"},
-        {"标签19", 204 + 9, 126 + 94, 34, 16, "方向:"},
-        {"标签_找图方向", 204 + 44, 126 + 94, 124, 16, "0"},
-        {"标签10", 6, 246, 482, 16,
+        {kPictureBox, 2, 24, 201, 220, ""},
+        {kPictureRangeButton, 203, 24, 45, 24, "选范围"},
+        {kScreenshotButton, 249, 24, 40, 24, "截图"},
+        {kPictureDeltaEdit, 320, 24, 54, 24, "101010"},
+        {kPictureSimilarityEdit, 414, 25, 28, 24, "0.9"},
+        {kPictureDirectionEdit, 470, 25, 20, 24, "0"},
+        {kSearchButton, 204, 50, 56, 49, "开始找图"},
+        {kPictureResultBox, 262, 50, 229, 49, ""},
+        {kPictureNameEdit, 262, 100, 111, 24, ""},
+        {kSavePictureButton, 374, 100, 58, 24, "保存图片"},
+        {kCodeButton, 433, 100, 58, 24, "生成代码"},
+        {kSummaryBox, 204, 126, 229, 119, "参数"},
+        {kSummaryRangeCaption, 204 + 9, 126 + 14, 34, 16, "范围:"},
+        {kSummaryRangeLabel, 204 + 44, 126 + 14, 124, 16, "0,0,0,0"},
+        {kSummaryPictureCaption, 204 + 9, 126 + 34, 34, 16, "图片:"},
+        {kSummaryPictureLabel, 204 + 44, 126 + 34, 124, 16, ""},
+        {kSummaryDeltaCaption, 204 + 9, 126 + 54, 34, 16, "偏色:"},
+        {kSummaryDeltaLabel, 204 + 44, 126 + 54, 124, 16, "101010"},
+        {kSummarySimilarityCaption, 204 + 9, 126 + 75, 34, 16, "相似:"},
+        {kSummarySimilarityLabel, 204 + 44, 126 + 75, 124, 16, "0.9"},
+        {kSummaryDirectionCaption, 204 + 9, 126 + 94, 34, 16, "方向:"},
+        {kSummaryDirectionLabel, 204 + 44, 126 + 94, 124, 16, "0"},
+        {kPictureHintLabel, 6, 246, 482, 16,
          "1: 截图默认保存在系统桌面!   2: 返回索引-1表示未找到.  3: 生成代码前必须先保存图片"},
     };
-    HWND tab = Control("高级选择夹1");
+    HWND tab = Control(kMainTab);
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
         HWND control = Control(p.name);
@@ -290,20 +296,22 @@ TEST_F(ImagePage, ControlsStandAtTheirPlacesWithTheirTexts) {
     }
     // The dialect box's closed part; its drop-down adds to the window's height.
     RECT combo;
-    GetWindowRect(Control("组合框_抓图"), &combo);
+    GetWindowRect(Control(kPictureDialectBox), &combo);
     MapWindowPoints(HWND_DESKTOP, tab, reinterpret_cast<POINT*>(&combo), 2);
     EXPECT_EQ(combo.left, 433);
     EXPECT_EQ(combo.top, 132);
     EXPECT_EQ(combo.right - combo.left, 60);
     // The three dialects, then the author's languages.
-    EXPECT_EQ(SendMessageW(Control("组合框_抓图"), CB_GETCOUNT, 0, 0),
+    EXPECT_EQ(SendMessageW(Control(kPictureDialectBox), CB_GETCOUNT, 0, 0),
               static_cast<LRESULT>(3 + templateStore.languages.size()));
 }
 
 TEST_F(ImagePage, CaptionsFitTheirLabels) {
     // A caption wider than its label wraps or is cut, and then reads wrong.
-    for (const char* name : {"标签10", "标签11", "标签12", "标签13", "标签14", "标签15", "标签16", "标签17",
-                             "标签18", "标签19"}) {
+    for (const char* name :
+         {kPictureHintLabel, kPictureDeltaCaption, kPictureSimilarityCaption, kPictureDirectionCaption,
+          kPictureNameCaption, kSummaryRangeCaption, kSummaryPictureCaption, kSummaryDeltaCaption,
+          kSummarySimilarityCaption, kSummaryDirectionCaption}) {
         SCOPED_TRACE(name);
         HWND label = Control(name);
         ASSERT_NE(label, nullptr);
@@ -340,7 +348,7 @@ TEST_F(ImagePage, PictureBoxShowsTheBitmapScaledToFitKeepingItsShape) {
         }
     }
     ShowPage(1);
-    HWND box = Control("图片框_图片");
+    HWND box = Control(kPictureBox);
     LoadPicture(picture);
     UpdateWindow(box);
     PumpFor(100);
@@ -372,16 +380,16 @@ TEST_F(ImagePage, SummaryFollowsTheEditsAsTyped) {
         const char* shown;
     };
     const Case cases[] = {
-        {"编辑框_图片名", "button", "标签_找图图片", "button.bmp"},
-        {"编辑框_图片名", "button.bmp", "标签_找图图片", "button.bmp.bmp"},
-        {"编辑框_图片名", "按钮 图", "标签_找图图片", "按钮 图.bmp"},
-        {"编辑框_图片名", "", "标签_找图图片", ""},
-        {"编辑框_偏色", "202020", "标签_找图偏色", "202020"},
-        {"编辑框_偏色", "", "标签_找图偏色", ""},
-        {"编辑框_找图相似度", "0.85", "标签_找图相似", "0.85"},
-        {"编辑框_找图相似度", "abc", "标签_找图相似", "abc"},
-        {"编辑框_找图方向", "2", "标签_找图方向", "2"},
-        {"编辑框_找图方向", "-1", "标签_找图方向", "-1"},
+        {kPictureNameEdit, "button", kSummaryPictureLabel, "button.bmp"},
+        {kPictureNameEdit, "button.bmp", kSummaryPictureLabel, "button.bmp.bmp"},
+        {kPictureNameEdit, "按钮 图", kSummaryPictureLabel, "按钮 图.bmp"},
+        {kPictureNameEdit, "", kSummaryPictureLabel, ""},
+        {kPictureDeltaEdit, "202020", kSummaryDeltaLabel, "202020"},
+        {kPictureDeltaEdit, "", kSummaryDeltaLabel, ""},
+        {kPictureSimilarityEdit, "0.85", kSummarySimilarityLabel, "0.85"},
+        {kPictureSimilarityEdit, "abc", kSummarySimilarityLabel, "abc"},
+        {kPictureDirectionEdit, "2", kSummaryDirectionLabel, "2"},
+        {kPictureDirectionEdit, "-1", kSummaryDirectionLabel, "-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " <- " + c.typed);
@@ -390,41 +398,42 @@ TEST_F(ImagePage, SummaryFollowsTheEditsAsTyped) {
     }
 
     SetRange("10.7", "20", "-3", "");
-    EXPECT_EQ(Text("标签_找图范围"), "10.7,20,-3,");
+    EXPECT_EQ(Text(kSummaryRangeLabel), "10.7,20,-3,");
     SetRange("0", "0", "800", "600");
-    EXPECT_EQ(Text("标签_找图范围"), "0,0,800,600");
+    EXPECT_EQ(Text(kSummaryRangeLabel), "0,0,800,600");
 }
 
 TEST_F(ImagePage, ShowingThePageRefreshesTheThreeParameters) {
     ShowPage(0);
     // Untouched edits: the page shows their start texts, picture row empty.
     ShowPage(1);
-    EXPECT_EQ(Text("标签_找图偏色"), "101010");
-    EXPECT_EQ(Text("标签_找图相似"), "0.9");
-    EXPECT_EQ(Text("标签_找图方向"), "0");
-    EXPECT_EQ(Text("标签_找图图片"), "");
+    EXPECT_EQ(Text(kSummaryDeltaLabel), "101010");
+    EXPECT_EQ(Text(kSummarySimilarityLabel), "0.9");
+    EXPECT_EQ(Text(kSummaryDirectionLabel), "0");
+    EXPECT_EQ(Text(kSummaryPictureLabel), "");
 
     // Labels that fell behind their edits catch up when the page comes back,
     // but not when the other page is shown; the picture row is left.
-    for (const char* label : {"标签_找图偏色", "标签_找图相似", "标签_找图方向", "标签_找图范围", "标签_找图图片"}) {
+    for (const char* label : {kSummaryDeltaLabel, kSummarySimilarityLabel, kSummaryDirectionLabel,
+                              kSummaryRangeLabel, kSummaryPictureLabel}) {
         SetWindowTextUtf8(Control(label), "stale");
     }
     ShowPage(0);
-    EXPECT_EQ(Text("标签_找图偏色"), "stale");
+    EXPECT_EQ(Text(kSummaryDeltaLabel), "stale");
     ShowPage(1);
-    EXPECT_EQ(Text("标签_找图偏色"), "101010");
-    EXPECT_EQ(Text("标签_找图相似"), "0.9");
-    EXPECT_EQ(Text("标签_找图方向"), "0");
-    EXPECT_EQ(Text("标签_找图范围"), "0,0,0,0");
-    EXPECT_EQ(Text("标签_找图图片"), "stale");
+    EXPECT_EQ(Text(kSummaryDeltaLabel), "101010");
+    EXPECT_EQ(Text(kSummarySimilarityLabel), "0.9");
+    EXPECT_EQ(Text(kSummaryDirectionLabel), "0");
+    EXPECT_EQ(Text(kSummaryRangeLabel), "0,0,0,0");
+    EXPECT_EQ(Text(kSummaryPictureLabel), "stale");
 }
 
 TEST_F(ImagePage, CodeGeneratedBeforeTheRangeWasTouchedCarriesTheRange) {
     settings.anjian = {"按键", "dm_ret", false, "dm", "x", "y"};
     ChooseDialect(1);
     ShowPage(1);
-    Type("编辑框_图片名", "a");
-    Click("按钮_生成代码");
+    Type(kPictureNameEdit, "a");
+    Click(kCodeButton);
     EXPECT_EQ(GetClipboardText(session_.Main()), "dm.FindPic(0,0,0,0,\"a.bmp\",\"101010\",0.9,0,x,y)");
 }
 
@@ -435,22 +444,22 @@ TEST_F(ImagePage, SavingWritesThePictureBytesToTheDesktopSilently) {
     LoadPicture(picture);
     // An older file of that name is replaced.
     ASSERT_TRUE(WriteWholeFileAtomic(Desktop() + "按钮图.bmp", "old"));
-    Type("编辑框_图片名", "按钮图");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    Type(kPictureNameEdit, "按钮图");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "");
     EXPECT_EQ(ReadWholeFile(Desktop() + "按钮图.bmp"), picture);
 
     // The name as typed, ".bmp" always appended.
-    Type("编辑框_图片名", "shot.bmp");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    Type(kPictureNameEdit, "shot.bmp");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "");
     EXPECT_EQ(ReadWholeFile(Desktop() + "shot.bmp.bmp"), picture);
     EXPECT_EQ(DesktopEntries().size(), 2u);
 }
 
 TEST_F(ImagePage, SavingNeedsANameFirstAndThenAScreenshot) {
     // No screenshot, no name: the name is asked for first.
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "请输入保存图片名称");
-    Type("编辑框_图片名", "button");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "请先截图");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "请输入保存图片名称");
+    Type(kPictureNameEdit, "button");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "请先截图");
     EXPECT_TRUE(DesktopEntries().empty());
 }
 
@@ -472,8 +481,8 @@ TEST_F(ImagePage, NamesThatAreNotOneDesktopFileAreRefusedAndWriteNothing) {
     const fs::path outside = session_.desktop.FsPath().parent_path().parent_path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Type("编辑框_图片名", c.name);
-        EXPECT_EQ(ClickForMessage("按钮_保存图片"), c.message);
+        Type(kPictureNameEdit, c.name);
+        EXPECT_EQ(ClickForMessage(kSavePictureButton), c.message);
         EXPECT_TRUE(DesktopEntries().empty());
     }
     EXPECT_FALSE(fs::exists(outside / L"x.bmp"));
@@ -484,8 +493,8 @@ TEST_F(ImagePage, NamesWithDotsInsideAreSavedOnTheDesktop) {
     LoadPicture(picture);
     for (const char* name : {"版本1..2", "a..b"}) {
         SCOPED_TRACE(name);
-        Type("编辑框_图片名", name);
-        EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+        Type(kPictureNameEdit, name);
+        EXPECT_EQ(ClickForMessage(kSavePictureButton), "");
         EXPECT_EQ(ReadWholeFile(Desktop() + name + ".bmp"), picture);
     }
 }
@@ -496,29 +505,30 @@ TEST_F(ImagePage, APictureThatCannotBeWrittenIsReportedAsNotSaved) {
 
     // The name is taken by a folder.
     fs::create_directory(session_.desktop.FsPath() / L"taken.bmp");
-    Type("编辑框_图片名", "taken");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "图片未保存,无法写入文件:" + Desktop() + "taken.bmp");
+    Type(kPictureNameEdit, "taken");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "图片未保存,无法写入文件:" + Desktop() + "taken.bmp");
     EXPECT_TRUE(fs::is_directory(session_.desktop.FsPath() / L"taken.bmp"));
 
     // The desktop folder is not there (a redirected desktop that is offline).
     const std::string realDesktop = folders.desktopFolder;
     folders.desktopFolder = Desktop() + "gone\\";
-    Type("编辑框_图片名", "button");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "图片未保存,无法写入文件:" + Desktop() + "gone\\button.bmp");
+    Type(kPictureNameEdit, "button");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton),
+              "图片未保存,无法写入文件:" + Desktop() + "gone\\button.bmp");
     folders.desktopFolder = realDesktop;
 
     // The picture itself was not lost: saving under a free name still works.
-    Type("编辑框_图片名", "free");
-    EXPECT_EQ(ClickForMessage("按钮_保存图片"), "");
+    Type(kPictureNameEdit, "free");
+    EXPECT_EQ(ClickForMessage(kSavePictureButton), "");
     EXPECT_EQ(ReadWholeFile(Desktop() + "free.bmp"), picture);
 }
 
 // ---- Live search --------------------------------------------------------------
 
 TEST_F(ImagePage, SearchWithoutAScreenshotAsksForOneAndLeavesTheResult) {
-    Type("编辑框_找图结果", "before");
-    EXPECT_EQ(ClickForMessage("按钮_找图"), "请先截图");
-    EXPECT_EQ(Text("编辑框_找图结果"), "before");
+    Type(kPictureResultBox, "before");
+    EXPECT_EQ(ClickForMessage(kSearchButton), "请先截图");
+    EXPECT_EQ(Text(kPictureResultBox), "before");
 }
 
 TEST_F(ImagePage, SearchFindsTheScreenshotOnScreenWithTheTruncatedRange) {
@@ -545,8 +555,8 @@ TEST_F(ImagePage, SearchFindsTheScreenshotOnScreenWithTheTruncatedRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range[0]);
         SetRange(c.range[0], c.range[1], c.range[2], c.range[3]);
-        EXPECT_EQ(ClickForMessage("按钮_找图"), "");
-        EXPECT_EQ(Text("编辑框_找图结果"), c.result);
+        EXPECT_EQ(ClickForMessage(kSearchButton), "");
+        EXPECT_EQ(Text(kPictureResultBox), c.result);
     }
 }
 
@@ -555,8 +565,8 @@ TEST_F(ImagePage, SearchWithoutThePluginObjectReportsNotFound) {
     PumpUntil([] { return plugin.IsCreated(); }, 10000);
     // The wrapper answers 0 without an object, which must not read as a find.
     plugin.Release();
-    Click("按钮_找图");
-    EXPECT_EQ(Text("编辑框_找图结果"), "返回索引:-1\r\nintX:-1,intY:-1");
+    Click(kSearchButton);
+    EXPECT_EQ(Text(kPictureResultBox), "返回索引:-1\r\nintX:-1,intY:-1");
 }
 
 // ---- Code generation ----------------------------------------------------------
@@ -569,7 +579,7 @@ TEST_F(ImagePage, GeneratedCodeGoesToTheClipboardInTheChosenDialect) {
     // The parameter rows are filled when the author comes to the page.
     ShowPage(1);
     SetRange("0", "0", "800", "600");
-    Type("编辑框_图片名", "button");
+    Type(kPictureNameEdit, "button");
     struct Case {
         int dialect;
         const char* line;
@@ -583,31 +593,31 @@ TEST_F(ImagePage, GeneratedCodeGoesToTheClipboardInTheChosenDialect) {
         SCOPED_TRACE(c.line);
         ChooseDialect(c.dialect);
         SetClipboardText(session_.Main(), "stale");
-        Type("编辑框_找图结果", "");
-        EXPECT_EQ(ClickForMessage("按钮_生成代码"), "");
+        Type(kPictureResultBox, "");
+        EXPECT_EQ(ClickForMessage(kCodeButton), "");
         EXPECT_EQ(GetClipboardText(session_.Main()), c.line);
-        EXPECT_EQ(Text("编辑框_找图结果"), "代码已复制到剪辑版");
+        EXPECT_EQ(Text(kPictureResultBox), "代码已复制到剪辑版");
     }
 
     // The line names what the summary shows, typed changes included.
     settings.lewan.clickWhenFound = true;
     ChooseDialect(2);
-    Type("编辑框_偏色", "050505");
-    Type("编辑框_找图相似度", "0.8");
-    Type("编辑框_找图方向", "3");
-    Type("编辑框_图片名", "icon.bmp");
+    Type(kPictureDeltaEdit, "050505");
+    Type(kPictureSimilarityEdit, "0.8");
+    Type(kPictureDirectionEdit, "3");
+    Type(kPictureNameEdit, "icon.bmp");
     SetRange("1.5", "2", "3", "4");
-    Click("按钮_生成代码");
+    Click(kCodeButton);
     EXPECT_EQ(GetClipboardText(session_.Main()),
               "ret = lw.图色_找图(1.5,2,3,4,\"icon.bmp.bmp\",\"050505\",0.8,3,px,py,,,真,,,,)");
 }
 
 TEST_F(ImagePage, CodeNeedsAPictureNameAndLeavesTheClipboardAlone) {
     SetClipboardText(session_.Main(), "unchanged");
-    Type("编辑框_找图结果", "before");
-    EXPECT_EQ(ClickForMessage("按钮_生成代码"), "请先设置图片保存名称");
+    Type(kPictureResultBox, "before");
+    EXPECT_EQ(ClickForMessage(kCodeButton), "请先设置图片保存名称");
     EXPECT_EQ(GetClipboardText(session_.Main()), "unchanged");
-    EXPECT_EQ(Text("编辑框_找图结果"), "before");
+    EXPECT_EQ(Text(kPictureResultBox), "before");
 }
 
 // ---- The overlay from the page ----------------------------------------------------
@@ -627,7 +637,7 @@ TEST_F(ImagePage, ScreenshotButtonOpensTheOverlayModallyAndFillsThePictureBox) {
             ownerless = GetWindow(overlay, GW_OWNER) == nullptr && GetParent(overlay) == nullptr;
             DragAndConfirm(overlay, {705, 405}, {725, 420});
         });
-        Click("按钮_截图");
+        Click(kScreenshotButton);
     }
     EXPECT_EQ(captureMode, CaptureMode::Screenshot);
     EXPECT_TRUE(mainVisible);
@@ -636,13 +646,13 @@ TEST_F(ImagePage, ScreenshotButtonOpensTheOverlayModallyAndFillsThePictureBox) {
     EXPECT_TRUE(IsWindowEnabled(main));
     const std::optional<std::string> file = ReadWholeFile(session_.work.Path() + "screen.bmp");
     ASSERT_TRUE(file.has_value());
-    const std::vector<uint8_t> held = GetPictureBytes(Control("图片框_图片"));
+    const std::vector<uint8_t> held = GetPictureBytes(Control(kPictureBox));
     EXPECT_EQ(std::string(held.begin(), held.end()), *file);
 
     // What was cut out is what the search then finds, where it was cut.
     SetRange("0", "0", "1280", "800");
-    Click("按钮_找图");
-    EXPECT_EQ(Text("编辑框_找图结果"), "返回索引:0\r\nintX:706,intY:406");
+    Click(kSearchButton);
+    EXPECT_EQ(Text(kPictureResultBox), "返回索引:0\r\nintX:706,intY:406");
 }
 
 TEST_F(ImagePage, RangeButtonFillsTheRangeEditsAndTheSummary) {
@@ -653,13 +663,14 @@ TEST_F(ImagePage, RangeButtonFillsTheRangeEditsAndTheSummary) {
             mainVisible = IsWindowVisible(main) != FALSE;
             DragAndConfirm(overlay, {520, 330}, {600, 400});
         });
-        Click("按钮_找图范围");
+        Click(kPictureRangeButton);
     }
     EXPECT_EQ(captureMode, CaptureMode::Range);
     EXPECT_TRUE(mainVisible);
-    EXPECT_EQ(Text("编辑框_左X") + "," + Text("编辑框_左Y") + "," + Text("编辑框_右X") + "," + Text("编辑框_右Y"),
+    EXPECT_EQ(Text(kRangeLeftEdit) + "," + Text(kRangeTopEdit) + "," + Text(kRangeRightEdit) + "," +
+                  Text(kRangeBottomEdit),
               "520,330,600,400");
-    EXPECT_EQ(Text("标签_找图范围"), "520,330,600,400");
+    EXPECT_EQ(Text(kSummaryRangeLabel), "520,330,600,400");
 }
 
 }  // namespace

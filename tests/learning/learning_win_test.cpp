@@ -1,3 +1,4 @@
+#include "colour/colour_layout.h"
 #include "learning/learning_win.h"
 
 #include <commctrl.h>
@@ -179,10 +180,10 @@ protected:
         ASSERT_TRUE(session.Started());
         explorerTestImages.clear();
         SetWindowPos(session.Main(), nullptr, 900, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ClickButton(session.Control("按钮_添加"));
+        ClickButton(session.Control(kNewButton));
         SetCurrentRowRange(SearchRange{kRange.left, kRange.top, kRange.right, kRange.bottom});
         SetCurrentRowColours({312, 214}, kPickedColours);
-        TypeText(session.Control("编辑框_相似度"), "1.0");
+        TypeText(session.Control(kSimilarityEdit), "1.0");
     }
     void TearDown() override {
         if (HWND table = FindPointTable()) DestroyWindow(table);
@@ -314,7 +315,8 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     item.iSubItem = 2;
     item.pszText = cell;
     item.cchTextMax = 512;
-    SendMessageW(session.Control("高级表格"), LVM_GETITEMTEXTW, currentRow - 1, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(session.Control(kPointGrid), LVM_GETITEMTEXTW, currentRow - 1,
+                 reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(ToUtf8(cell), colours);
     EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 0, 5) == "√ 在标记处找到"; }, 10000)) << GridCell(images, 0, 5);
     EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 1, 5) == "√ 未找到"; }, 10000)) << GridCell(images, 1, 5);

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
+#include "imagesearch/image_layout.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
 #include "platform/picture_box_win.h"
@@ -82,7 +84,7 @@ void ShowPage(int index) {
 
 // A row with a range and three points, made as the overlay makes it.
 void MakeRow() {
-    ClickButton(MainControl("按钮_添加"));
+    ClickButton(MainControl(kNewButton));
     SetCurrentRowRange(SearchRange{12, 34, 560, 780});
     std::string first = "0000FF";
     AddPointToCurrentRow(ColourPoint{100, 200}, first);
@@ -90,8 +92,8 @@ void MakeRow() {
     AddPointToCurrentRow(ColourPoint{105, 190}, second);
     std::string third = "ABCDEF";
     AddPointToCurrentRow(ColourPoint{90, 230}, third);
-    SetMainControlText("编辑框_相似度", "0.85");
-    SetMainControlText("编辑框_方向", "2");
+    SetMainControlText(kSimilarityEdit, "0.85");
+    SetMainControlText(kDirectionEdit, "2");
     // The row indicator's timer takes the new row before anything is shown.
     PumpFor(300);
 }
@@ -126,7 +128,7 @@ TEST(LibraryWindow, ARowSurvivesARestartThroughTheLibrary) {
         NameBoxAnswer answer;
         ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
         EXPECT_EQ(answer.Offered(), "方案1");
-        EXPECT_EQ(MainControlText("编辑框_显示"), "已保存到方案库：方案1");
+        EXPECT_EQ(MainControlText(kResultBox), "已保存到方案库：方案1");
     }
     TesselSession again(appData.Path());
     ASSERT_TRUE(again.Started());
@@ -139,9 +141,9 @@ TEST(LibraryWindow, ARowSurvivesARestartThroughTheLibrary) {
     EXPECT_EQ(schemeTable.rows[0].colourList, saved.colourList);
     EXPECT_EQ(schemeTable.rows[0].firstPoint.x, saved.firstPoint.x);
     EXPECT_EQ(schemeTable.rows[0].firstPoint.y, saved.firstPoint.y);
-    EXPECT_EQ(MainControlText("编辑框_相似度"), "0.85");
-    EXPECT_EQ(MainControlText("编辑框_方向"), "2");
-    EXPECT_EQ(MainControlText("编辑框_左X"), "12");
+    EXPECT_EQ(MainControlText(kSimilarityEdit), "0.85");
+    EXPECT_EQ(MainControlText(kDirectionEdit), "2");
+    EXPECT_EQ(MainControlText(kRangeLeftEdit), "12");
 }
 
 TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
@@ -151,30 +153,30 @@ TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
         TesselSession session(appData.Path());
         ASSERT_TRUE(session.Started());
         ShowPage(1);
-        SetPictureBytes(MainControl("图片框_图片"), bitmap);
-        SetMainControlText("编辑框_左X", "1");
-        SetMainControlText("编辑框_左Y", "2");
-        SetMainControlText("编辑框_右X", "300");
-        SetMainControlText("编辑框_右Y", "400");
-        SetMainControlText("编辑框_图片名", "确定按钮");
-        SetMainControlText("编辑框_偏色", "202020");
-        SetMainControlText("编辑框_找图相似度", "0.8");
-        SetMainControlText("编辑框_找图方向", "1");
+        SetPictureBytes(MainControl(kPictureBox), bitmap);
+        SetMainControlText(kRangeLeftEdit, "1");
+        SetMainControlText(kRangeTopEdit, "2");
+        SetMainControlText(kRangeRightEdit, "300");
+        SetMainControlText(kRangeBottomEdit, "400");
+        SetMainControlText(kPictureNameEdit, "确定按钮");
+        SetMainControlText(kPictureDeltaEdit, "202020");
+        SetMainControlText(kPictureSimilarityEdit, "0.8");
+        SetMainControlText(kPictureDirectionEdit, "1");
         NameBoxAnswer answer;
         ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
         EXPECT_EQ(answer.Offered(), "确定按钮");
     }
     TesselSession again(appData.Path());
     ASSERT_TRUE(again.Started());
-    EXPECT_TRUE(GetPictureBytes(MainControl("图片框_图片")).empty());
+    EXPECT_TRUE(GetPictureBytes(MainControl(kPictureBox)).empty());
     LoadThroughWindow("确定");
-    EXPECT_EQ(GetPictureBytes(MainControl("图片框_图片")), bitmap);
-    EXPECT_EQ(MainControlText("编辑框_左X"), "1");
-    EXPECT_EQ(MainControlText("编辑框_右Y"), "400");
-    EXPECT_EQ(MainControlText("编辑框_图片名"), "确定按钮");
-    EXPECT_EQ(MainControlText("编辑框_偏色"), "202020");
-    EXPECT_EQ(MainControlText("编辑框_找图相似度"), "0.8");
-    EXPECT_EQ(MainControlText("编辑框_找图方向"), "1");
+    EXPECT_EQ(GetPictureBytes(MainControl(kPictureBox)), bitmap);
+    EXPECT_EQ(MainControlText(kRangeLeftEdit), "1");
+    EXPECT_EQ(MainControlText(kRangeBottomEdit), "400");
+    EXPECT_EQ(MainControlText(kPictureNameEdit), "确定按钮");
+    EXPECT_EQ(MainControlText(kPictureDeltaEdit), "202020");
+    EXPECT_EQ(MainControlText(kPictureSimilarityEdit), "0.8");
+    EXPECT_EQ(MainControlText(kPictureDirectionEdit), "1");
     EXPECT_EQ(SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0), 1);
     // The picture lies in the folder beside the library, under its name.
     const std::string file = PictureFolderOf(schemeLibrary.path) + "确定按钮.bmp";
@@ -185,14 +187,14 @@ TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
     MakeRow();
-    ASSERT_EQ(copyButtons.size(), 1u);
-    ClickButton(copyButtons[0]);
+    ASSERT_EQ(RowButtons(RowAction::Copy).size(), 1u);
+    ClickButton(RowButtons(RowAction::Copy)[0]);
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
     ASSERT_EQ(schemeTable.rows.size(), 2u);
     EXPECT_EQ(schemeTable.rows[1].rangeText, schemeTable.rows[0].rangeText);
     EXPECT_EQ(schemeTable.rows[1].colourList, schemeTable.rows[0].colourList);
-    EXPECT_EQ(MainControlText("编辑框_相似度"), "0.85");
-    EXPECT_EQ(MainControlText("编辑框_方向"), "2");
+    EXPECT_EQ(MainControlText(kSimilarityEdit), "0.85");
+    EXPECT_EQ(MainControlText(kDirectionEdit), "2");
 
     // A text that is no line of Tessel's: a message, and nothing changes.
     SetClipboardText(session.Main(), "dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nMessageBox(\"hi\")");

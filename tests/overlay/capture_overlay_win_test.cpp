@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "app/main_window_win.h"
+#include "binding/binding_layout.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
+#include "imagesearch/image_layout.h"
 #include "overlay/capture_overlay_win.h"
+#include "overlay/overlay_layout.h"
 #include "platform/file_io.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
@@ -316,8 +320,8 @@ protected:
     HWND Control(const char* name) const { return session.Control(name); }
     std::string Text(const char* name) const { return TextOf(Control(name)); }
     std::string RangeEdits() const {
-        return Text("编辑框_左X") + "," + Text("编辑框_左Y") + "," + Text("编辑框_右X") + "," +
-               Text("编辑框_右Y");
+        return Text(kRangeLeftEdit) + "," + Text(kRangeTopEdit) + "," + Text(kRangeRightEdit) + "," +
+               Text(kRangeBottomEdit);
     }
     std::string GridCell(int row, int column) const {
         wchar_t text[512] = {};
@@ -325,7 +329,7 @@ protected:
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(Control("高级表格"), LVM_GETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(Control(kPointGrid), LVM_GETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
         return ToUtf8(text);
     }
     std::string OverlayText(const char* name) const {
@@ -335,7 +339,7 @@ protected:
 
     // A new scheme row, then the colour page's button that opens the overlay.
     HWND OpenFromColourPage(const char* button) {
-        ClickButton(Control("按钮_添加"));
+        ClickButton(Control(kNewButton));
         ClickButton(Control(button));
         PumpFor(50);
         return OverlayHwnd();
@@ -357,8 +361,8 @@ TEST_F(CaptureOverlayTest, OpensOverTheWholeScreenWithTheModesPanelAndTheArrowCu
         const char* hiddenPanel;
     };
     const Case cases[] = {
-        {"按钮_选取范围", "外形框_范围", {0, 210}, "外形框_取色"},
-        {"按钮_开始抓点", "外形框_取色", {210, 0}, "外形框_范围"},
+        {kRangeButton, kRangePanelFrame, {0, 210}, kColourPanelFrame},
+        {kPointsButton, kColourPanelFrame, {210, 0}, kRangePanelFrame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -386,9 +390,9 @@ TEST_F(CaptureOverlayTest, OpensOverTheWholeScreenWithTheModesPanelAndTheArrowCu
         EXPECT_EQ(WindowPlace(window->Control(c.shownPanel)).x, c.panelAt.x);
         EXPECT_EQ(WindowPlace(window->Control(c.shownPanel)).y, c.panelAt.y);
         EXPECT_FALSE(IsWindowVisible(window->Control(c.hiddenPanel)));
-        EXPECT_EQ(OverlayText("标签_起点坐标"), "0,0");
-        EXPECT_EQ(OverlayText("标签_终点坐标"), "0,0");
-        EXPECT_EQ(OverlayText("标签_颜色1"), "");
+        EXPECT_EQ(OverlayText(kStartCornerLabel), "0,0");
+        EXPECT_EQ(OverlayText(kEndCornerLabel), "0,0");
+        EXPECT_EQ(OverlayText(kPickLabels[0]), "");
 
         // The class cursor is the arrow of 0.cur (hot spot 2, 4), not the
         // system's arrow it replaced.
@@ -406,7 +410,7 @@ TEST_F(CaptureOverlayTest, OpensOverTheWholeScreenWithTheModesPanelAndTheArrowCu
 }
 
 TEST_F(CaptureOverlayTest, ReleasesEverythingMadeForAnOpeningWhenItCloses) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     CaptureOverlay* window = CaptureOverlay::Current();
     const std::vector<HGDIOBJ> objects = window->GdiObjects();
@@ -434,7 +438,7 @@ TEST_F(CaptureOverlayTest, FallsBackToSystemCursorsWhenTheFilesAreMissing) {
     for (int n = 0; n < 6; ++n) {
         DeleteFileW(ToWide(session.UsedFolders().pluginFolder + std::to_string(n) + ".cur").c_str());
     }
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     CaptureOverlay* window = CaptureOverlay::Current();
     EXPECT_EQ(window->Cursor(0), LoadCursorW(nullptr, IDC_ARROW));
@@ -446,7 +450,7 @@ TEST_F(CaptureOverlayTest, FallsBackToSystemCursorsWhenTheFilesAreMissing) {
 }
 
 TEST_F(CaptureOverlayTest, OpensOnlyOnceAtATime) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     OpenCaptureOverlay({CaptureMode::Points});
     EXPECT_EQ(OverlayHwnd(), overlay);
@@ -454,7 +458,7 @@ TEST_F(CaptureOverlayTest, OpensOnlyOnceAtATime) {
 }
 
 TEST_F(CaptureOverlayTest, ComesBackOnTopWhenAnotherWindowTakesTheForeground) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     PatternWindow intruder(300, 300, 100, 100);
     SetWindowPos(intruder.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -466,7 +470,7 @@ TEST_F(CaptureOverlayTest, ComesBackOnTopWhenAnotherWindowTakesTheForeground) {
 // Input from the system's queue: the overlay has the keyboard and the pointer.
 
 TEST_F(CaptureOverlayTest, TakesRealPointerAndKeyboardInput) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     const int rangeRow = currentRow;
     SendMouse(0, 520, 330);
@@ -483,7 +487,7 @@ TEST_F(CaptureOverlayTest, TakesRealPointerAndKeyboardInput) {
     EXPECT_EQ(RangeEdits(), "520,330,600,400");
     EXPECT_EQ(GridCell(rangeRow, 1), "520,330,600,400");
 
-    overlay = OpenFromColourPage("按钮_开始抓点");
+    overlay = OpenFromColourPage(kPointsButton);
     ASSERT_NE(overlay, nullptr);
     const int pointsRow = currentRow;
     SendMouse(0, 540, 330);
@@ -501,7 +505,7 @@ TEST_F(CaptureOverlayTest, TakesRealPointerAndKeyboardInput) {
 // Magnifier and panels
 
 TEST_F(CaptureOverlayTest, MagnifierShowsTheFrozenPixelsTenTimesWithGridAndCentreMarks) {
-    HWND overlay = OpenFromColourPage("按钮_开始抓点");
+    HWND overlay = OpenFromColourPage(kPointsButton);
     ASSERT_NE(overlay, nullptr);
     // The live screen changes; the overlay keeps showing it as it was.
     backdrop.Fill(RGB(0, 0, 255));
@@ -533,12 +537,12 @@ TEST_F(CaptureOverlayTest, MagnifierShowsTheFrozenPixelsTenTimesWithGridAndCentr
     }
     EXPECT_EQ(Shown(overlay, 5, 210), outline);
     // The panel's colour value and relative position, from the frozen screen.
-    EXPECT_EQ(OverlayText("标签_颜色值"), Bgr(PatternAt(p.x, p.y)));
-    EXPECT_EQ(OverlayText("标签_相对位置"), "640,400");
+    EXPECT_EQ(OverlayText(kColourValueLabel), Bgr(PatternAt(p.x, p.y)));
+    EXPECT_EQ(OverlayText(kPositionLabel), "640,400");
 }
 
 TEST_F(CaptureOverlayTest, MagnifierShowsBlackBeyondTheScreensEdge) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     const int right = ScreenWidth() - 1;
     Move(overlay, right, 400);  // far from the magnifier's place on the left
@@ -560,8 +564,8 @@ TEST_F(CaptureOverlayTest, MagnifierAndPanelJumpToTheOtherSideWhenThePointerCome
     };
     const int w = ScreenWidth();
     const Case cases[] = {
-        {"按钮_选取范围", "外形框_范围", {100, 100}, {215, 100}, w - 210, {w - 210, 210}, {0, 210}},
-        {"按钮_开始抓点", "外形框_取色", {100, 100}, {365, 100}, w - 360, {w - 150, 0}, {210, 0}},
+        {kRangeButton, kRangePanelFrame, {100, 100}, {215, 100}, w - 210, {w - 210, 210}, {0, 210}},
+        {kPointsButton, kColourPanelFrame, {100, 100}, {365, 100}, w - 360, {w - 150, 0}, {210, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -613,13 +617,13 @@ TEST_F(CaptureOverlayTest, EnterHandsTheDraggedRangeBackRelativeToTheHandlesWind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TypeText(Control("编辑框_窗口句柄"), c.withHandle ? std::to_string(HandleToLong(target.Hwnd())) : "");
-        HWND overlay = OpenFromColourPage("按钮_选取范围");
+        TypeText(Control(kHandleBox), c.withHandle ? std::to_string(HandleToLong(target.Hwnd())) : "");
+        HWND overlay = OpenFromColourPage(kRangeButton);
         ASSERT_NE(overlay, nullptr);
         const int row = currentRow;
         Drag(overlay, c.from, c.to, c.press);
         const std::string expected = c.expected;
-        EXPECT_EQ(OverlayText("标签_起点坐标") + "," + OverlayText("标签_终点坐标"), expected);
+        EXPECT_EQ(OverlayText(kStartCornerLabel) + "," + OverlayText(kEndCornerLabel), expected);
 
         Key(overlay, VK_RETURN);
         PumpFor(20);
@@ -631,7 +635,7 @@ TEST_F(CaptureOverlayTest, EnterHandsTheDraggedRangeBackRelativeToTheHandlesWind
 }
 
 TEST_F(CaptureOverlayTest, HandlesResizeAndMoveTheRectangleWithTheirCursors) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     CaptureOverlay* window = CaptureOverlay::Current();
     Drag(overlay, {500, 300}, {700, 500});
@@ -659,7 +663,7 @@ TEST_F(CaptureOverlayTest, HandlesResizeAndMoveTheRectangleWithTheirCursors) {
         Move(overlay, (s.grab.x + s.dropAt.x) / 2, (s.grab.y + s.dropAt.y) / 2, true);
         Move(overlay, s.dropAt.x, s.dropAt.y, true);
         SendMessageW(overlay, WM_LBUTTONUP, 0, At(s.dropAt.x, s.dropAt.y));
-        EXPECT_EQ(OverlayText("标签_起点坐标") + "," + OverlayText("标签_终点坐标"), s.corners);
+        EXPECT_EQ(OverlayText(kStartCornerLabel) + "," + OverlayText(kEndCornerLabel), s.corners);
     }
     Move(overlay, 200, 700);
     EXPECT_EQ(ClassCursor(overlay), window->Cursor(0));
@@ -669,7 +673,7 @@ TEST_F(CaptureOverlayTest, HandlesResizeAndMoveTheRectangleWithTheirCursors) {
 }
 
 TEST_F(CaptureOverlayTest, RubberBandIsDrawnWithHandleMarksOverTheFrozenScreen) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     Drag(overlay, {500, 300}, {700, 500});
     const COLORREF outline = RGB(10, 100, 130);
@@ -697,7 +701,7 @@ TEST_F(CaptureOverlayTest, RubberBandIsDrawnWithHandleMarksOverTheFrozenScreen) 
 TEST_F(CaptureOverlayTest, RightButtonAndEscCloseWithoutHandingTheRangeBack) {
     for (bool esc : {false, true}) {
         SCOPED_TRACE(esc ? "Esc" : "right button");
-        HWND overlay = OpenFromColourPage("按钮_选取范围");
+        HWND overlay = OpenFromColourPage(kRangeButton);
         ASSERT_NE(overlay, nullptr);
         const int row = currentRow;
         Drag(overlay, {500, 300}, {700, 500});
@@ -719,8 +723,8 @@ TEST_F(CaptureOverlayTest, RightButtonAndEscCloseWithoutHandingTheRangeBack) {
 
 TEST_F(CaptureOverlayTest, PicksGoToTheCurrentRowWithOffsetsFromTheFirst) {
     PatternWindow target(500, 300, 240, 160);
-    TypeText(Control("编辑框_窗口句柄"), std::to_string(HandleToLong(target.Hwnd())));
-    HWND overlay = OpenFromColourPage("按钮_开始抓点");
+    TypeText(Control(kHandleBox), std::to_string(HandleToLong(target.Hwnd())));
+    HWND overlay = OpenFromColourPage(kPointsButton);
     ASSERT_NE(overlay, nullptr);
     const int row = currentRow;
 
@@ -739,9 +743,9 @@ TEST_F(CaptureOverlayTest, PicksGoToTheCurrentRowWithOffsetsFromTheFirst) {
     GetCursorPos(&pointer);
     EXPECT_EQ(pointer.y, 401);
 
-    EXPECT_EQ(OverlayText("标签_颜色1"), "01：40,30   " + Bgr(PatternAt(540, 330)));
-    EXPECT_EQ(OverlayText("标签_颜色2"), "02：45,27   " + Bgr(PatternAt(545, 327)));
-    EXPECT_EQ(OverlayText("标签_颜色3"), "");
+    EXPECT_EQ(OverlayText(kPickLabels[0]), "01：40,30   " + Bgr(PatternAt(540, 330)));
+    EXPECT_EQ(OverlayText(kPickLabels[1]), "02：45,27   " + Bgr(PatternAt(545, 327)));
+    EXPECT_EQ(OverlayText(kPickLabels[2]), "");
     EXPECT_EQ(GridCell(row, 2), Rgb(PatternAt(540, 330)) + ",5|-3|" + Rgb(PatternAt(545, 327)));
 
     SendMessageW(overlay, WM_RBUTTONDOWN, MK_RBUTTON, 0);
@@ -751,14 +755,14 @@ TEST_F(CaptureOverlayTest, PicksGoToTheCurrentRowWithOffsetsFromTheFirst) {
 }
 
 TEST_F(CaptureOverlayTest, TheLabelsShowTheLastEightPicks) {
-    HWND overlay = OpenFromColourPage("按钮_开始抓点");
+    HWND overlay = OpenFromColourPage(kPointsButton);
     ASSERT_NE(overlay, nullptr);
     for (int i = 0; i < 10; ++i) {
         Click(overlay, 500 + i, 300);
     }
-    EXPECT_EQ(OverlayText("标签_颜色1"), "03：502,300   " + Bgr(PatternAt(502, 300)));
-    EXPECT_EQ(OverlayText("标签_颜色7"), "09：508,300   " + Bgr(PatternAt(508, 300)));
-    EXPECT_EQ(OverlayText("标签_颜色8"), "10：509,300   " + Bgr(PatternAt(509, 300)));
+    EXPECT_EQ(OverlayText(kPickLabels[0]), "03：502,300   " + Bgr(PatternAt(502, 300)));
+    EXPECT_EQ(OverlayText(kPickLabels[6]), "09：508,300   " + Bgr(PatternAt(508, 300)));
+    EXPECT_EQ(OverlayText(kPickLabels[7]), "10：509,300   " + Bgr(PatternAt(509, 300)));
     Key(overlay, VK_RETURN);
     PumpFor(20);
     EXPECT_FALSE(IsWindow(overlay));
@@ -781,11 +785,13 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
             // The modal loop has served the drag: MainWindow waits.
             mainVisible = IsWindowVisible(main) != FALSE;
             mainEnabled = IsWindowEnabled(main) != FALSE;
-            panelsHidden = !IsWindowVisible(FindWindowExW(overlay, nullptr, nullptr, L"外形框_范围")) &&
-                           !IsWindowVisible(FindWindowExW(overlay, nullptr, nullptr, L"外形框_取色"));
+            panelsHidden =
+                !IsWindowVisible(
+                    FindWindowExW(overlay, nullptr, nullptr, ToWide(kRangePanelFrame).c_str())) &&
+                !IsWindowVisible(FindWindowExW(overlay, nullptr, nullptr, ToWide(kColourPanelFrame).c_str()));
             Key(overlay, VK_RETURN);
         });
-        ClickButton(Control("按钮_截图"));
+        ClickButton(Control(kScreenshotButton));
     }
     EXPECT_EQ(OverlayHwnd(), nullptr);
     EXPECT_TRUE(mainVisible);
@@ -808,7 +814,7 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
                 << x << "," << y;
         }
     }
-    HWND pictureBox = Control("图片框_图片");
+    HWND pictureBox = Control(kPictureBox);
     ASSERT_NE(pictureBox, nullptr) << "the image page's picture box is not there";
     const std::vector<uint8_t> shown = GetPictureBytes(pictureBox);
     EXPECT_EQ(std::string(shown.begin(), shown.end()), *file);
@@ -816,7 +822,7 @@ TEST_F(CaptureOverlayTest, ScreenshotCapturesTheInsideOfTheBandIntoTheFileAndThe
 
 TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictureAlone) {
     ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 10000)) << "the plug-in object never came";
-    HWND pictureBox = Control("图片框_图片");
+    HWND pictureBox = Control(kPictureBox);
     ASSERT_NE(pictureBox, nullptr) << "the image page's picture box is not there";
     // An older screenshot lies in the work folder.
     const std::string older = session.UsedFolders().workFolder + "screen.bmp";
@@ -825,7 +831,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
             Drag(overlay, {520, 330}, {600, 400});
             Key(overlay, VK_RETURN);
         });
-        ClickButton(Control("按钮_截图"));
+        ClickButton(Control(kScreenshotButton));
     }
     const std::optional<std::string> olderBytes = ReadWholeFile(older);
     ASSERT_TRUE(olderBytes.has_value());
@@ -847,7 +853,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
                 Drag(overlay, c.from, c.to);
                 Key(overlay, VK_RETURN);
             });
-            ClickButton(Control("按钮_截图"));
+            ClickButton(Control(kScreenshotButton));
         }
         EXPECT_EQ(OverlayHwnd(), nullptr);
         EXPECT_TRUE(GetPictureBytes(pictureBox).empty());
@@ -857,7 +863,7 @@ TEST_F(CaptureOverlayTest, ScreenshotWithoutABandOrAFailedCaptureLeavesThePictur
 
 TEST_F(CaptureOverlayTest, ImagePagesRangeIsChosenModallyWithMainWindowStayingVisible) {
     std::atomic<bool> mainVisible{false};
-    ClickButton(Control("按钮_添加"));
+    ClickButton(Control(kNewButton));
     const int row = currentRow;
     HWND main = session.Main();
     {
@@ -866,7 +872,7 @@ TEST_F(CaptureOverlayTest, ImagePagesRangeIsChosenModallyWithMainWindowStayingVi
             Drag(overlay, {520, 330}, {600, 400});
             Key(overlay, VK_RETURN);
         });
-        ClickButton(Control("按钮_找图范围"));
+        ClickButton(Control(kPictureRangeButton));
     }
     EXPECT_TRUE(mainVisible);
     EXPECT_EQ(RangeEdits(), "520,330,600,400");
@@ -874,7 +880,7 @@ TEST_F(CaptureOverlayTest, ImagePagesRangeIsChosenModallyWithMainWindowStayingVi
 }
 
 TEST_F(CaptureOverlayTest, BandMarksAndMagnifierComeBackAfterTheOverlayWasCovered) {
-    HWND overlay = OpenFromColourPage("按钮_选取范围");
+    HWND overlay = OpenFromColourPage(kRangeButton);
     ASSERT_NE(overlay, nullptr);
     Drag(overlay, {500, 300}, {700, 500});
     Move(overlay, 900, 600);  // the magnifier stands at the top left
@@ -908,7 +914,6 @@ TEST_F(CaptureOverlayTest, BandMarksAndMagnifierComeBackAfterTheOverlayWasCovere
     EXPECT_EQ(Shown(overlay, 500, 400), outline);
     EXPECT_EQ(Shown(overlay, 5, 255), RGB(255, 255, 255)) << "the range panel shows again";
 }
-
 
 // ---------------------------------------------------------------------------
 // The overlay as a service: opened with a test's own owner and callbacks
@@ -1053,9 +1058,9 @@ TEST_F(OverlayService, ThePanelEndsInALineWithTheModeAndItsKeys) {
         const char* line;
         std::string_view hint;
     } cases[] = {
-        {CaptureMode::Range, "外形框_范围", "标签_范围按键", "选取范围：回车确定，右键/Esc取消"},
-        {CaptureMode::Points, "外形框_取色", "标签_取色按键", "抓点：回车/右键/Esc结束"},
-        {CaptureMode::AutoScheme, "外形框_范围", "标签_范围按键", "智能取点：回车确定，右键/Esc取消"},
+        {CaptureMode::Range, kRangePanelFrame, kRangeHintLabel, "选取范围：回车确定，右键/Esc取消"},
+        {CaptureMode::Points, kColourPanelFrame, kColourHintLabel, "抓点：回车/右键/Esc结束"},
+        {CaptureMode::AutoScheme, kRangePanelFrame, kRangeHintLabel, "智能取点：回车确定，右键/Esc取消"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

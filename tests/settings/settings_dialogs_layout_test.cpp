@@ -74,12 +74,12 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
         const char* y;
     };
     const Group groups[] = {
-        {"分组框1", "易语言", "选择框_易", "编辑框_返回值_易", "编辑框_大漠_易", "大漠:", "编辑框_返回X_易",
-         "编辑框_返回Y_易"},
-        {"分组框2", "按键精灵", "选择框_按键", "编辑框_返回值_按键", "编辑框_大漠_按键",
-         "大漠:", "编辑框_返回X_按键", "编辑框_返回Y_按键"},
-        {"分组框3", "乐玩插件", "选择框_乐玩", "编辑框_返回值_乐玩", "编辑框_大漠_乐玩",
-         "乐玩:", "编辑框_返回X_乐玩", "编辑框_返回Y_乐玩"},
+        {kYiyuyanGroup, "易语言", kYiyuyanReturnCheck, kYiyuyanReturnEdit, kYiyuyanObjectEdit,
+         "大漠:", kYiyuyanReturnXEdit, kYiyuyanReturnYEdit},
+        {kAnjianGroup, "按键精灵", kAnjianReturnCheck, kAnjianReturnEdit, kAnjianObjectEdit,
+         "大漠:", kAnjianReturnXEdit, kAnjianReturnYEdit},
+        {kLewanGroup, "乐玩插件", kLewanReturnCheck, kLewanReturnEdit, kLewanObjectEdit,
+         "乐玩:", kLewanReturnXEdit, kLewanReturnYEdit},
     };
     ControlTable table = CodeSettingsControls();
     int previousTop = -1;
@@ -141,20 +141,20 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
         EXPECT_LT(CodeSpec(g.x)->left, CodeSpec(g.y)->left);
     }
     // "找到点击" follows "是否有返回值" on the third group's second line.
-    const ControlSpec* click = CodeSpec("选择框_找到点击");
+    const ControlSpec* click = CodeSpec(kLewanClickCheck);
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->caption, "找到点击");
-    EXPECT_EQ(click->top, CodeSpec("选择框_乐玩")->top);
-    EXPECT_GT(click->left, CodeSpec("选择框_乐玩")->left);
-    EXPECT_LT(click->left, CodeSpec("编辑框_返回值_乐玩")->left);
+    EXPECT_EQ(click->top, CodeSpec(kLewanReturnCheck)->top);
+    EXPECT_GT(click->left, CodeSpec(kLewanReturnCheck)->left);
+    EXPECT_LT(click->left, CodeSpec(kLewanReturnEdit)->left);
 
     // The contact line and the save button below the groups, the button on the right.
     const ControlSpec* save = CodeSpec(kCodeSettingsSaveButton);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->caption, "保存配置");
-    const ControlSpec* contact = CodeSpec("标签16");
+    const ControlSpec* contact = CodeSpec(kContactCaption);
     ASSERT_NE(contact, nullptr);
-    const ControlSpec* lastGroup = CodeSpec("分组框3");
+    const ControlSpec* lastGroup = CodeSpec(kLewanGroup);
     EXPECT_GE(save->top, lastGroup->top + lastGroup->height);
     EXPECT_GE(contact->top, lastGroup->top + lastGroup->height);
     EXPECT_GT(save->left, contact->left + contact->width);
@@ -172,22 +172,14 @@ TEST(CodeSettingsFields, FillsFromSettingsInTheWindowsOrder) {
         bool checked;
     };
     const Expected expected[] = {
-        {"编辑框_大漠_易", false, "o易", false},
-        {"编辑框_大漠_乐玩", false, "o乐", false},
-        {"编辑框_大漠_按键", false, "o按", false},
-        {"编辑框_返回值_易", false, "r易", false},
-        {"编辑框_返回值_按键", false, "r按", false},
-        {"编辑框_返回值_乐玩", false, "r乐", false},
-        {"编辑框_返回X_易", false, "x易", false},
-        {"编辑框_返回X_按键", false, "x按", false},
-        {"编辑框_返回X_乐玩", false, "x乐", false},
-        {"编辑框_返回Y_易", false, "y易", false},
-        {"编辑框_返回Y_按键", false, "y按", false},
-        {"编辑框_返回Y_乐玩", false, "y乐", false},
-        {"选择框_易", true, "", false},
-        {"选择框_按键", true, "", true},
-        {"选择框_乐玩", true, "", true},
-        {"选择框_找到点击", true, "", false},
+        {kYiyuyanObjectEdit, false, "o易", false},  {kLewanObjectEdit, false, "o乐", false},
+        {kAnjianObjectEdit, false, "o按", false},   {kYiyuyanReturnEdit, false, "r易", false},
+        {kAnjianReturnEdit, false, "r按", false},   {kLewanReturnEdit, false, "r乐", false},
+        {kYiyuyanReturnXEdit, false, "x易", false}, {kAnjianReturnXEdit, false, "x按", false},
+        {kLewanReturnXEdit, false, "x乐", false},   {kYiyuyanReturnYEdit, false, "y易", false},
+        {kAnjianReturnYEdit, false, "y按", false},  {kLewanReturnYEdit, false, "y乐", false},
+        {kYiyuyanReturnCheck, true, "", false},     {kAnjianReturnCheck, true, "", true},
+        {kLewanReturnCheck, true, "", true},        {kLewanClickCheck, true, "", false},
     };
     std::vector<FormField> fields = CodeSettingsFields(source);
     ASSERT_EQ(fields.size(), std::size(expected));
@@ -214,7 +206,7 @@ TEST(CodeSettingsSections, TakesEveryControlAsItIs) {
     };
     auto isChecked = [&](std::string_view control) {
         asked.insert(control);
-        return control == "选择框_按键" || control == "选择框_找到点击";
+        return control == kAnjianReturnCheck || control == kLewanClickCheck;
     };
     std::vector<SettingsSection> sections = CodeSettingsSections(textOf, isChecked);
     using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -259,28 +251,28 @@ TEST(PluginSettingsSection, SavesBothAddressesAsTyped) {
         ASSERT_NE(spec, nullptr) << box;
         EXPECT_EQ(spec->kind, ControlKind::Edit);
     }
-    EXPECT_EQ(FindSpec(tables, "标签1")->caption, "dm.dll网络地址:");
-    EXPECT_EQ(FindSpec(tables, "标签2")->caption, "dmreg.dll网络地址:");
+    EXPECT_EQ(FindSpec(tables, kDmUrlCaption)->caption, "dm.dll网络地址:");
+    EXPECT_EQ(FindSpec(tables, kDmregUrlCaption)->caption, "dmreg.dll网络地址:");
     EXPECT_EQ(FindSpec(tables, kPluginSettingsSaveButton)->caption, "保存");
 }
 
 TEST(TextToSave, AnUntouchedBoxGivesBackTheValueItWasFilledWith) {
     const std::vector<ShownText> shown = {
-        {"编辑框_返回X_易", "x\xFF", "x\xEF\xBF\xBD"},          // not UTF-8: the box shows U+FFFD
-        {"编辑框_返回Y_易", "\xED\xA0\x80", "\xEF\xBF\xBD"},   // a lone surrogate
-        {"编辑框_大漠_易", "dm", "dm"},
+        {kYiyuyanReturnXEdit, "x\xFF", "x\xEF\xBF\xBD"},        // not UTF-8: the box shows U+FFFD
+        {kYiyuyanReturnYEdit, "\xED\xA0\x80", "\xEF\xBF\xBD"},  // a lone surrogate
+        {kYiyuyanObjectEdit, "dm", "dm"},
     };
     struct Case {
         const char* control;
         const char* boxText;
         const char* saved;
     } cases[] = {
-        {"编辑框_返回X_易", "x\xEF\xBF\xBD", "x\xFF"},
-        {"编辑框_返回Y_易", "\xEF\xBF\xBD", "\xED\xA0\x80"},
-        {"编辑框_返回X_易", "typed", "typed"},
-        {"编辑框_大漠_易", "dm", "dm"},
-        {"编辑框_大漠_易", " dm ", " dm "},
-        {"编辑框_返回值_易", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a box that was not filled
+        {kYiyuyanReturnXEdit, "x\xEF\xBF\xBD", "x\xFF"},
+        {kYiyuyanReturnYEdit, "\xEF\xBF\xBD", "\xED\xA0\x80"},
+        {kYiyuyanReturnXEdit, "typed", "typed"},
+        {kYiyuyanObjectEdit, "dm", "dm"},
+        {kYiyuyanObjectEdit, " dm ", " dm "},
+        {kYiyuyanReturnEdit, "\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a box that was not filled
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextToSave(shown, c.control, c.boxText), c.saved) << c.control << " " << c.boxText;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/colour_layout.h"
 #include "ui/globals.h"
 #include "colour/code_gen.h"
 #include "platform/text_win.h"
@@ -152,18 +153,18 @@ TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
         const char* text;
     };
     const Box boxes[] = {
-        {"编辑框_大漠_易", "dm"},        {"编辑框_大漠_按键", "dm"},       {"编辑框_大漠_乐玩", "乐玩"},
-        {"编辑框_返回值_易", "局_返回"}, {"编辑框_返回值_按键", "dm_ret"}, {"编辑框_返回值_乐玩", "局_返回"},
-        {"编辑框_返回X_易", "intX"},     {"编辑框_返回X_按键", "intX"},    {"编辑框_返回X_乐玩", "intX"},
-        {"编辑框_返回Y_易", "intY"},     {"编辑框_返回Y_按键", "intY"},    {"编辑框_返回Y_乐玩", "intY"},
+        {kYiyuyanObjectEdit, "dm"},      {kAnjianObjectEdit, "dm"},     {kLewanObjectEdit, "乐玩"},
+        {kYiyuyanReturnEdit, "局_返回"}, {kAnjianReturnEdit, "dm_ret"}, {kLewanReturnEdit, "局_返回"},
+        {kYiyuyanReturnXEdit, "intX"},   {kAnjianReturnXEdit, "intX"},  {kLewanReturnXEdit, "intX"},
+        {kYiyuyanReturnYEdit, "intY"},   {kAnjianReturnYEdit, "intY"},  {kLewanReturnYEdit, "intY"},
     };
     for (const Box& box : boxes) {
         EXPECT_EQ(TextOf(dialog->Control(box.name)), box.text) << box.name;
     }
-    EXPECT_FALSE(IsChecked(dialog->Control("选择框_易")));
-    EXPECT_TRUE(IsChecked(dialog->Control("选择框_按键")));
-    EXPECT_TRUE(IsChecked(dialog->Control("选择框_乐玩")));
-    EXPECT_TRUE(IsChecked(dialog->Control("选择框_找到点击")));
+    EXPECT_FALSE(IsChecked(dialog->Control(kYiyuyanReturnCheck)));
+    EXPECT_TRUE(IsChecked(dialog->Control(kAnjianReturnCheck)));
+    EXPECT_TRUE(IsChecked(dialog->Control(kLewanReturnCheck)));
+    EXPECT_TRUE(IsChecked(dialog->Control(kLewanClickCheck)));
 
     ExpectControlsFit(window, CodeSettingsControls(),
                       [&](std::string_view name) { return dialog->Control(name); });
@@ -180,9 +181,9 @@ TEST(CodeSettingsWindow, UncheckingFindClickChangesOnlyThatMember) {
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
 
-    ClickButton(dialog->Control("选择框_找到点击"));
-    ASSERT_FALSE(IsChecked(dialog->Control("选择框_找到点击")));
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    ClickButton(dialog->Control(kLewanClickCheck));
+    ASSERT_FALSE(IsChecked(dialog->Control(kLewanClickCheck)));
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
 
     EXPECT_EQ(ReadFileText(SettingsFile(session)),
               Replaced(kFileWithExtras, "\"找到点击\":\"真\"", "\"找到点击\":\"假\""));
@@ -199,12 +200,12 @@ TEST(CodeSettingsWindow, SavesTextsExactlyAsTyped) {
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
 
-    TypeText(dialog->Control("编辑框_返回值_易"), "  局 返回 ");
-    TypeText(dialog->Control("编辑框_大漠_按键"), " dm");
-    TypeText(dialog->Control("编辑框_返回X_乐玩"), "x  ");
-    TypeText(dialog->Control("编辑框_返回Y_乐玩"), "");
-    ClickButton(dialog->Control("选择框_易"));
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    TypeText(dialog->Control(kYiyuyanReturnEdit), "  局 返回 ");
+    TypeText(dialog->Control(kAnjianObjectEdit), " dm");
+    TypeText(dialog->Control(kLewanReturnXEdit), "x  ");
+    TypeText(dialog->Control(kLewanReturnYEdit), "");
+    ClickButton(dialog->Control(kYiyuyanReturnCheck));
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
 
     std::string file = ReadFileText(SettingsFile(session));
     EXPECT_NE(file.find("\"返回名称\":\"  局 返回 \""), std::string::npos) << file;
@@ -224,14 +225,14 @@ TEST(CodeSettingsWindow, SavesTextsExactlyAsTyped) {
     Close(dialog->Hwnd());
     dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog->Control("编辑框_返回值_易")), "  局 返回 ");
-    EXPECT_TRUE(IsChecked(dialog->Control("选择框_易")));
+    EXPECT_EQ(TextOf(dialog->Control(kYiyuyanReturnEdit)), "  局 返回 ");
+    EXPECT_TRUE(IsChecked(dialog->Control(kYiyuyanReturnCheck)));
 }
 
 TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
     TesselSession session;
     ASSERT_TRUE(session.Started());
-    HWND combo = session.Control("组合框");
+    HWND combo = session.Control(kDialectBox);
     ASSERT_NE(combo, nullptr);
     auto chooseLewan = [&] {
         SendMessageW(combo, CB_SETCURSEL, 2, 0);
@@ -249,12 +250,12 @@ TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
 
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
-    TypeText(dialog->Control("编辑框_返回值_乐玩"), "ret");
-    TypeText(dialog->Control("编辑框_大漠_乐玩"), "lw");
-    TypeText(dialog->Control("编辑框_返回X_乐玩"), "x");
-    TypeText(dialog->Control("编辑框_返回Y_乐玩"), "y");
-    ClickButton(dialog->Control("选择框_找到点击"));
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    TypeText(dialog->Control(kLewanReturnEdit), "ret");
+    TypeText(dialog->Control(kLewanObjectEdit), "lw");
+    TypeText(dialog->Control(kLewanReturnXEdit), "x");
+    TypeText(dialog->Control(kLewanReturnYEdit), "y");
+    ClickButton(dialog->Control(kLewanClickCheck));
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
 
     // Code generation works from the copy taken when the dialect was chosen.
     EXPECT_EQ(generate(), before);
@@ -272,8 +273,8 @@ TEST(CodeSettingsWindow, AFailedSaveSaysSoAndKeepsTheSettings) {
     // The settings file cannot be written: its folder is gone.
     const std::string workFolder = folders.workFolder;
     folders.workFolder = session.work.Path() + "missing\\";
-    TypeText(dialog->Control("编辑框_大漠_易"), "changed");
-    std::string message = Save(dialog->Control("按钮_保存"));
+    TypeText(dialog->Control(kYiyuyanObjectEdit), "changed");
+    std::string message = Save(dialog->Control(kCodeSettingsSaveButton));
     folders.workFolder = workFolder;
 
     EXPECT_NE(message, "保存成功!");
@@ -301,11 +302,11 @@ TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) 
     ExpectControlsFit(window, PluginSettingsControls(),
                       [&](std::string_view name) { return dialog->Control(name); });
 
-    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠地址")), "https://a.example/dm.dll");
-    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠REG")), "https://a.example/dmreg.dll");
-    TypeText(dialog->Control("编辑框_大漠地址"), " http://b.example/dm.dll ");
-    TypeText(dialog->Control("编辑框_大漠REG"), "");
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(TextOf(dialog->Control(kDmUrlBox)), "https://a.example/dm.dll");
+    EXPECT_EQ(TextOf(dialog->Control(kDmregUrlBox)), "https://a.example/dmreg.dll");
+    TypeText(dialog->Control(kDmUrlBox), " http://b.example/dm.dll ");
+    TypeText(dialog->Control(kDmregUrlBox), "");
+    EXPECT_EQ(Save(dialog->Control(kPluginSettingsSaveButton)), "保存成功!");
 
     // Only the two addresses change; the section's other key and every
     // other member stay.
@@ -321,8 +322,8 @@ TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) 
     ASSERT_EQ(PluginSettingsDialog::Find(), nullptr);
     dialog = OpenPluginSettings(session);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠地址")), "https://a.example/dm.dll");
-    EXPECT_EQ(TextOf(dialog->Control("编辑框_大漠REG")), "https://a.example/dmreg.dll");
+    EXPECT_EQ(TextOf(dialog->Control(kDmUrlBox)), "https://a.example/dm.dll");
+    EXPECT_EQ(TextOf(dialog->Control(kDmregUrlBox)), "https://a.example/dmreg.dll");
 
     // The next start reads the saved ones.
     LoadSettings();
@@ -339,8 +340,8 @@ TEST(PluginSettingsWindow, AFailedSaveSaysSo) {
 
     const std::string workFolder = folders.workFolder;
     folders.workFolder = session.work.Path() + "missing\\";
-    TypeText(dialog->Control("编辑框_大漠地址"), "http://c.example/dm.dll");
-    std::string message = Save(dialog->Control("按钮_保存"));
+    TypeText(dialog->Control(kDmUrlBox), "http://c.example/dm.dll");
+    std::string message = Save(dialog->Control(kPluginSettingsSaveButton));
     folders.workFolder = workFolder;
 
     EXPECT_NE(message, "保存成功!");
@@ -398,8 +399,8 @@ TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWith
     // Twelve boxes, four check boxes and the save button.
     ExpectTabCyclesThrough(window, 17);
 
-    SetFocus(dialog->Control("编辑框_返回X_按键"));
-    TypeText(dialog->Control("编辑框_返回X_按键"), "按键X");
+    SetFocus(dialog->Control(kAnjianReturnXEdit));
+    TypeText(dialog->Control(kAnjianReturnXEdit), "按键X");
     EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
     EXPECT_EQ(settings.anjian.returnX, "按键X");
     EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"返回X\":\"按键X\""), std::string::npos);
@@ -417,12 +418,12 @@ TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWi
     ASSERT_NE(dialog, nullptr);
     HWND window = dialog->Hwnd();
     Activate(window);
-    EXPECT_EQ(GetFocus(), dialog->Control("编辑框_大漠地址"));
+    EXPECT_EQ(GetFocus(), dialog->Control(kDmUrlBox));
     // Two address boxes and the save button.
     ExpectTabCyclesThrough(window, 3);
 
-    SetFocus(dialog->Control("编辑框_大漠REG"));
-    TypeText(dialog->Control("编辑框_大漠REG"), "http://k.example/dmreg.dll");
+    SetFocus(dialog->Control(kDmregUrlBox));
+    TypeText(dialog->Control(kDmregUrlBox), "http://k.example/dmreg.dll");
     EXPECT_EQ(PressForMessage(VK_RETURN), "保存成功!");
     EXPECT_NE(ReadFileText(SettingsFile(session)).find("\"dmreg\":\"http://k.example/dmreg.dll\""),
               std::string::npos);
@@ -445,15 +446,15 @@ TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
 
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
     EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
     // Saved again from the same window, still unchanged.
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
     EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
 
     // A box the author changes is saved as typed.
-    TypeText(dialog->Control("编辑框_返回X_易"), "新X");
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    TypeText(dialog->Control(kYiyuyanReturnXEdit), "新X");
+    EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
     EXPECT_EQ(ReadFileText(SettingsFile(session)), Replaced(file, "\"返回X\":\"x\xFF\xFE\"", "\"返回X\":\"新X\""));
 }
 
@@ -467,6 +468,6 @@ TEST(PluginSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
 
     PluginSettingsDialog* dialog = OpenPluginSettings(session);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Save(dialog->Control("按钮_保存")), "保存成功!");
+    EXPECT_EQ(Save(dialog->Control(kPluginSettingsSaveButton)), "保存成功!");
     EXPECT_EQ(ReadFileText(SettingsFile(session)), file);
 }

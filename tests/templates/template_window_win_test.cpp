@@ -1,3 +1,5 @@
+#include "colour/colour_layout.h"
+#include "imagesearch/image_layout.h"
 #include "templates/template_window_win.h"
 
 #include <commctrl.h>
@@ -53,7 +55,7 @@ protected:
 
     // Row 1 with a range and two points (FF0000, then 00FF00 at 5|-3).
     void MakeRow() {
-        ClickButton(Control("按钮_添加"));
+        ClickButton(Control(kNewButton));
         currentRow = 1;
         SetCurrentRowRange(SearchRange{0, 0, 800, 600});
         std::string colour = "0000FF";
@@ -64,7 +66,7 @@ protected:
 
     std::string CopyRow() {
         SetClipboardText(session_.Main(), "stale");
-        ClickButton(copyButtons[0]);
+        ClickButton(RowButtons(RowAction::Copy)[0]);
         return GetClipboardText(session_.Main());
     }
 
@@ -87,42 +89,43 @@ protected:
 TEST_F(CodeTemplates, DialectBoxesListTheDialectsThenTheLanguages) {
     const std::vector<std::string> expected = {"易语言", "按键", "乐玩", kPythonLanguage, kPythonWaitLanguage,
                                                kAutoHotkeyLanguage};
-    EXPECT_EQ(ComboItems(Control("组合框")), expected);
-    EXPECT_EQ(ComboItems(Control("组合框_抓图")), expected);
+    EXPECT_EQ(ComboItems(Control(kDialectBox)), expected);
+    EXPECT_EQ(ComboItems(Control(kPictureDialectBox)), expected);
 }
 
 TEST_F(CodeTemplates, ALanguageChosenInEitherBoxWritesTheLinesOfBothPages) {
     settings.anjian = {"按键", "dm_ret", true, "dm", "intX", "intY"};
     MakeRow();
-    SetWindowTextUtf8(Control("编辑框_图片名"), "确定 按钮");
-    SetWindowTextUtf8(Control("编辑框_偏色"), "101010");
-    SetWindowTextUtf8(Control("编辑框_找图相似度"), "0.9");
-    SetWindowTextUtf8(Control("编辑框_找图方向"), "0");
+    SetWindowTextUtf8(Control(kPictureNameEdit), "确定 按钮");
+    SetWindowTextUtf8(Control(kPictureDeltaEdit), "101010");
+    SetWindowTextUtf8(Control(kPictureSimilarityEdit), "0.9");
+    SetWindowTextUtf8(Control(kPictureDirectionEdit), "0");
     const struct {
         const char* box;
         int item;
         const char* rowLine;
         const char* pictureLine;
     } cases[] = {
-        {"组合框", 3, "ret, x, y = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0)",
+        {kDialectBox, 3, "ret, x, y = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0)",
          "ret, x, y = dm.FindPic(0,0,800,600,\"确定 按钮.bmp\",\"101010\",0.9,0)"},
-        {"组合框_抓图", 5, "ret := dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,&x,&y)",
+        {kPictureDialectBox, 5,
+         "ret := dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,&x,&y)",
          "ret := dm.FindPic(0,0,800,600,\"确定 按钮.bmp\",\"101010\",0.9,0,&x,&y)"},
         // The dialects' own lines, byte for byte, after a language.
-        {"组合框", 1, "dm_ret = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)",
+        {kDialectBox, 1, "dm_ret = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)",
          "dm_ret = dm.FindPic(0,0,800,600,\"确定 按钮.bmp\",\"101010\",0.9,0,intX,intY)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rowLine);
         Choose(c.box, c.item);
         EXPECT_EQ(CopyRow(), c.rowLine);
-        EXPECT_EQ(TextOf(Control("编辑框_显示")), "代码已复制到剪辑版");
+        EXPECT_EQ(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
         SetClipboardText(session_.Main(), "stale");
-        ClickButton(Control("按钮_生成代码"));
+        ClickButton(Control(kCodeButton));
         EXPECT_EQ(GetClipboardText(session_.Main()), c.pictureLine);
     }
     // Several lines reach the clipboard with CR LF between them.
-    Choose("组合框", 4);
+    Choose(kDialectBox, 4);
     const std::string wait = CopyRow();
     EXPECT_EQ(wait.rfind("import time\r\ndeadline = time.time() + 10\r\nwhile True:\r\n    ret, x, y = ", 0), 0u)
         << wait;
@@ -136,7 +139,7 @@ TEST_F(CodeTemplates, ALanguageChosenInEitherBoxWritesTheLinesOfBothPages) {
 // message, never an empty clipboard reported as copied.
 TEST_F(CodeTemplates, ALanguageWithAnEmptyTemplateCopiesNothingAndSaysSo) {
     MakeRow();
-    SetWindowTextUtf8(Control("编辑框_图片名"), "确定 按钮");
+    SetWindowTextUtf8(Control(kPictureNameEdit), "确定 按钮");
     HWND window = OpenWindow();
     ASSERT_NE(window, nullptr);
     ClickButton(In(window, kNewLanguageButton));
@@ -146,17 +149,17 @@ TEST_F(CodeTemplates, ALanguageWithAnEmptyTemplateCopiesNothingAndSaysSo) {
         EXPECT_FALSE(watcher.Seen()) << watcher.Text();
     }
     SendMessageW(window, WM_CLOSE, 0, 0);
-    const int newLanguage = static_cast<int>(ComboItems(Control("组合框")).size()) - 1;
-    ASSERT_EQ(ComboItems(Control("组合框"))[newLanguage], "新语言1");
-    Choose("组合框", newLanguage);
-    for (HWND button : {copyButtons[0], Control("按钮_生成代码")}) {
+    const int newLanguage = static_cast<int>(ComboItems(Control(kDialectBox)).size()) - 1;
+    ASSERT_EQ(ComboItems(Control(kDialectBox))[newLanguage], "新语言1");
+    Choose(kDialectBox, newLanguage);
+    for (HWND button : {RowButtons(RowAction::Copy)[0], Control(kCodeButton)}) {
         SetClipboardText(session_.Main(), "stale");
-        SetWindowTextUtf8(Control("编辑框_显示"), "");
+        SetWindowTextUtf8(Control(kResultBox), "");
         MessageBoxWatcher watcher;
         ClickButton(button);
         EXPECT_NE(watcher.Text().find("模板是空的"), std::string::npos) << watcher.Text();
         EXPECT_EQ(GetClipboardText(session_.Main()), "stale");
-        EXPECT_NE(TextOf(Control("编辑框_显示")), "代码已复制到剪辑版");
+        EXPECT_NE(TextOf(Control(kResultBox)), "代码已复制到剪辑版");
     }
 }
 
@@ -180,7 +183,7 @@ TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
     const std::optional<std::string> saved = ReadWholeFile(TemplatesFile());
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find("\"px\""), std::string::npos);
-    Choose("组合框", 3);
+    Choose(kDialectBox, 3);
     EXPECT_EQ(CopyRow(), "ret, px, y = dm.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0)");
 
     const struct {

@@ -29,8 +29,11 @@
 #include "app/main_layout.h"
 #include "app/library_menu_win.h"
 #include "app/menu_win.h"
+#include "binding/binding_layout.h"
 #include "colour/code_gen.h"
+#include "colour/colour_layout.h"
 #include "colour/colour_table.h"
+#include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "learning/learning_win.h"
 #include "learning/scheme_points.h"
@@ -161,7 +164,7 @@ private:
     }
 
     void Bind() {
-        HWND picker = Control("图片框_窗口");
+        HWND picker = Control(kPickerBox);
         const POINT from = CentreOf(picker);
         const POINT to = OnDemo(240, 240);
         MovePointer(from);
@@ -173,25 +176,25 @@ private:
         Sleep(600);
         ReleaseLeft(to);
         const std::string handle = Decimal(reinterpret_cast<INT_PTR>(demo_));
-        Expect(WaitUntil([&] { return WindowText(Control("编辑框_窗口句柄")) == handle; }),
-               "the handle box shows " + Quoted(WindowText(Control("编辑框_窗口句柄"))) + ", not the demo window " +
+        Expect(WaitUntil([&] { return WindowText(Control(kHandleBox)) == handle; }),
+               "the handle box shows " + Quoted(WindowText(Control(kHandleBox))) + ", not the demo window " +
                    handle);
-        ClickControl(Control("按钮_绑定"));
-        Expect(WaitUntil([&] { return WindowText(Control("按钮_绑定")) == "解绑"; }),
+        ClickControl(Control(kBindButton));
+        Expect(WaitUntil([&] { return WindowText(Control(kBindButton)) == "解绑"; }),
                "the bind button did not turn into \"解绑\"" + MessageBoxNote());
         Shot("bound");
     }
 
     void ChooseRange() {
-        ClickControl(Control("按钮_添加"));
-        HWND grid = Control("高级表格");
+        ClickControl(Control(kNewButton));
+        HWND grid = Control(kPointGrid);
         Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }), "\"新建\" did not add row 1");
         Expect(ListViewCell(tesselProcess_.hProcess, grid, 0, 0) == "1", "row 1 has no serial 1");
         Expect(RowButton("调试") != nullptr && RowButton("复制") != nullptr && RowButton("删除") != nullptr,
                "row 1 has not got its three buttons");
-        Expect(IsWindowEnabled(Control("按钮_选取范围")), "\"选取范围\" stayed disabled after \"新建\"");
+        Expect(IsWindowEnabled(Control(kRangeButton)), "\"选取范围\" stayed disabled after \"新建\"");
 
-        ClickControl(Control("按钮_选取范围"));
+        ClickControl(Control(kRangeButton));
         HWND overlay = WaitForOverlay();
         Expect(!IsWindowVisible(main_), "MainWindow stayed on screen over the overlay");
         // Drawn a little short, then the bottom-right handle pulls it to size.
@@ -214,7 +217,7 @@ private:
         range_ = {start.x - demoOuter_.left, start.y - demoOuter_.top, end.x - demoOuter_.left,
                   end.y - demoOuter_.top};
         const std::array<std::string, 4> edits = RangeEditTexts(range_);
-        const char* names[] = {"编辑框_左X", "编辑框_左Y", "编辑框_右X", "编辑框_右Y"};
+        const char* names[] = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit, kRangeBottomEdit};
         for (int k = 0; k < 4; ++k) {
             Expect(WindowText(Control(names[k])) == edits[k],
                    std::string(names[k]) + " shows " + Quoted(WindowText(Control(names[k]))) + ", not " +
@@ -228,7 +231,7 @@ private:
     }
 
     void PickPoints() {
-        ClickControl(Control("按钮_开始抓点"));
+        ClickControl(Control(kPointsButton));
         HWND overlay = WaitForOverlay();
         const demo::Button& red = demo::kButtons[0];
         POINT at[3];
@@ -271,14 +274,14 @@ private:
             colourList_ += RgbText(colours[k]);
         }
         firstPoint_ = {at[0].x - demoOuter_.left, at[0].y - demoOuter_.top};
-        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control(kPointGrid), 0, 2);
         Expect(cell == colourList_, "row 1's colours are " + Quoted(cell) + ", not " + Quoted(colourList_));
         std::printf("  colours %s\n", cell.c_str());
     }
 
     void TestAndCopy() {
         ClickControl(RowButton("调试"));
-        HWND result = Control("编辑框_显示");
+        HWND result = Control(kResultBox);
         const std::string found = "识别坐标：" + Decimal(firstPoint_.x) + "," + Decimal(firstPoint_.y);
         Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
                "\"调试\" showed no result: " + Quoted(WindowText(result)));
@@ -289,7 +292,7 @@ private:
         Shot("test");
 
         for (int dialect = 0; dialect < 3; ++dialect) {
-            ChooseDialect("组合框", dialect);
+            ChooseDialect(kDialectBox, dialect);
             const std::string line = CopyRowCode();
             Expect(WindowText(result) == kCodeCopiedStatus,
                    "after \"复制\" the result box says " + Quoted(WindowText(result)));
@@ -304,7 +307,7 @@ private:
     // examples' lines for the scheme, then the window that edits them.
     void CopyInTemplates() {
         const std::vector<CodeLanguage> languages = Languages();
-        const std::vector<std::string> items = ComboItems(Control("组合框"));
+        const std::vector<std::string> items = ComboItems(Control(kDialectBox));
         for (size_t k = 0; k < languages.size(); ++k) {
             const int item = 3 + static_cast<int>(k);
             Expect(static_cast<int>(items.size()) > item && items[item] == languages[k].name,
@@ -316,7 +319,7 @@ private:
                 if (languages[k].name == name) item = 3 + static_cast<int>(k);
             }
             Expect(item >= 0, std::string("组合框 has no language ") + name);
-            ChooseDialect("组合框", item);
+            ChooseDialect(kDialectBox, item);
             const std::string line = CopyRowCode();
             std::printf("  %s:\n%s\n", name, line.c_str());
             if (std::string_view(name) == kPythonLanguage) {
@@ -343,7 +346,7 @@ private:
         PostMessageW(window, WM_CLOSE, 0, 0);
         Expect(WaitUntil([&] { return !IsWindow(window); }), "the window \"代码模板\" did not close");
         // The later steps copy in 乐玩 again.
-        ChooseDialect("组合框", 2);
+        ChooseDialect(kDialectBox, 2);
     }
 
     // The author's languages as the started Tessel reads them.
@@ -373,10 +376,10 @@ private:
         HWND tab = Control(kMainTab);
         const RECT second = TabItemScreenRect(tesselProcess_.hProcess, tab, 1);
         ClickAt({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
-        Expect(WaitUntil([&] { return IsWindowVisible(Control("按钮_截图")) != FALSE; }),
+        Expect(WaitUntil([&] { return IsWindowVisible(Control(kScreenshotButton)) != FALSE; }),
                "the page \"找图\" did not open");
 
-        ClickControl(Control("按钮_截图"));
+        ClickControl(Control(kScreenshotButton));
         HWND overlay = WaitForOverlay();
         // The picture is the band's inside: one pixel in from each side.
         DragPointer(OnDemo(demo::kIconLeft - 1, demo::kIconTop - 1),
@@ -394,26 +397,28 @@ private:
                    picture->height >= demo::kIconSize - 1 && picture->height <= demo::kIconSize,
                "the cut-out is not the icon's size");
 
-        ClickControl(Control("编辑框_图片名"));
+        ClickControl(Control(kPictureNameEdit));
         TypeChars(kPictureName);
-        Expect(WaitUntil([&] { return WindowText(Control("标签_找图图片")) == std::string(kPictureName) + ".bmp"; }),
-               "the summary does not name the picture: " + Quoted(WindowText(Control("标签_找图图片"))));
-        ClickControl(Control("按钮_保存图片"));
+        Expect(WaitUntil([&] {
+                   return WindowText(Control(kSummaryPictureLabel)) == std::string(kPictureName) + ".bmp";
+               }),
+               "the summary does not name the picture: " + Quoted(WindowText(Control(kSummaryPictureLabel))));
+        ClickControl(Control(kSavePictureButton));
         std::optional<std::string> saved;
         Expect(WaitUntil([&] { return (saved = ReadWholeFile(PicturePath())).has_value(); }),
                "\"保存图片\" wrote no " + PicturePath() + MessageBoxNote());
         Expect(*saved == *shotBytes, "the saved picture is not the cut-out");
 
-        ClickControl(Control("按钮_找图"));
+        ClickControl(Control(kSearchButton));
         const int x = demoClient_.x - demoOuter_.left + demo::kIconLeft;
         const int y = demoClient_.y - demoOuter_.top + demo::kIconTop;
         const std::string expected = ImageSearchResultText(0, x, y);
-        HWND result = Control("编辑框_找图结果");
+        HWND result = Control(kPictureResultBox);
         Expect(WaitUntil([&] { return WindowText(result) == expected; }),
                "the search answered " + Quoted(WindowText(result)) + ", expected " + Quoted(expected));
 
         EmptyClipboardText();
-        ClickControl(Control("按钮_生成代码"));
+        ClickControl(Control(kCodeButton));
         std::string line;
         Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"生成代码\" put nothing on the clipboard" + MessageBoxNote());
@@ -435,7 +440,7 @@ private:
                "\"代码设置\" opened no window");
         Sleep(300);
         const std::pair<const char*, const char*> renames[] = {
-            {"编辑框_大漠_按键", "dm2"}, {"编辑框_返回X_按键", "posX"}, {"编辑框_返回Y_按键", "posY"}};
+            {kAnjianObjectEdit, "dm2"}, {kAnjianReturnXEdit, "posX"}, {kAnjianReturnYEdit, "posY"}};
         for (const auto& [name, value] : renames) {
             HWND edit = FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()}, name));
             ClickControl(edit);
@@ -456,9 +461,9 @@ private:
         HWND tab = Control(kMainTab);
         const RECT first = TabItemScreenRect(tesselProcess_.hProcess, tab, 0);
         ClickAt({(first.left + first.right) / 2, (first.top + first.bottom) / 2});
-        Expect(WaitUntil([&] { return IsWindowVisible(Control("高级表格")) != FALSE; }),
+        Expect(WaitUntil([&] { return IsWindowVisible(Control(kPointGrid)) != FALSE; }),
                "the page \"多点找色\" did not open");
-        ChooseDialect("组合框", 1);
+        ChooseDialect(kDialectBox, 1);
         const std::string line = CopyRowCode();
         Expect(line.find("dm2.FindMultiColor(") != std::string::npos && line.find("posX") != std::string::npos &&
                    line.find("posY") != std::string::npos,
@@ -498,10 +503,10 @@ private:
         PostMessageW(explorer, WM_CLOSE, 0, 0);
         Expect(WaitUntil([&] { return !IsWindow(explorer); }), "the explorer did not close");
 
-        ClickControl(Control("按钮_添加"));
-        HWND grid = Control("高级表格");
+        ClickControl(Control(kNewButton));
+        HWND grid = Control(kPointGrid);
         Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }), "\"新建\" did not add row 2");
-        ClickControl(Control("按钮_选取范围"));
+        ClickControl(Control(kRangeButton));
         HWND overlay = WaitForOverlay();
         DragPointer({demoOuter_.left + range_.left, demoOuter_.top + range_.top},
                     {demoOuter_.left + range_.right, demoOuter_.top + range_.bottom});
@@ -509,7 +514,7 @@ private:
         PressKey(VK_RETURN);
         Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
         Expect(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }), "MainWindow did not come back");
-        ClickControl(Control("按钮_开始抓点"));
+        ClickControl(Control(kPointsButton));
         overlay = WaitForOverlay();
         const demo::Button& green = demo::kButtons[1];
         const int badgeLeft = green.left + green.width - demo::kBadgeRight - demo::kBadgeSize;
@@ -548,7 +553,7 @@ private:
 
     // Right-clicks grid row `row` and chooses the context menu's first item.
     HWND AnalyseRow(int row) {
-        HWND grid = Control("高级表格");
+        HWND grid = Control(kPointGrid);
         POINT at{60, kGridRowHeight * row + kGridRowHeight / 2};
         ClientToScreen(grid, &at);
         MovePointer(at);
@@ -652,17 +657,17 @@ private:
     }
 
     void SaveAndRestart() {
-        HWND grid = Control("高级表格");
+        HWND grid = Control(kPointGrid);
         savedRange_ = ListViewCell(tesselProcess_.hProcess, grid, 0, 1);
         savedColours_ = ListViewCell(tesselProcess_.hProcess, grid, 0, 2);
-        SaveCurrent("方案1", "编辑框_显示");
+        SaveCurrent("方案1", kResultBox);
         // The icon cut out on the page "找图".
         HWND tab = Control(kMainTab);
         const RECT second = TabItemScreenRect(tesselProcess_.hProcess, tab, 1);
         ClickAt({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
-        Expect(WaitUntil([&] { return IsWindowVisible(Control("按钮_截图")) != FALSE; }),
+        Expect(WaitUntil([&] { return IsWindowVisible(Control(kScreenshotButton)) != FALSE; }),
                "the page \"找图\" did not open");
-        SaveCurrent(kPictureName, "编辑框_找图结果");
+        SaveCurrent(kPictureName, kPictureResultBox);
         Shot("library-saved");
 
         Close();
@@ -674,7 +679,7 @@ private:
                "Tessel's main window did not appear again");
         SetWindowPos(main_, HWND_TOP, kMainAt.x, kMainAt.y, 0, 0, SWP_NOSIZE);
         Sleep(500);
-        Expect(ListViewCount(Control("高级表格")) == 0, "the new Tessel starts with rows");
+        Expect(ListViewCount(Control(kPointGrid)) == 0, "the new Tessel starts with rows");
     }
 
     void LoadAndPaste() {
@@ -709,7 +714,7 @@ private:
         PressKey(VK_RETURN);  // to the list
         Sleep(150);
         PressKey(VK_RETURN);  // loads
-        HWND grid = Control("高级表格");
+        HWND grid = Control(kPointGrid);
         Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }), "the scheme was not loaded" + MessageBoxNote());
         Expect(ListViewCell(tesselProcess_.hProcess, grid, 0, 1) == savedRange_ &&
                    ListViewCell(tesselProcess_.hProcess, grid, 0, 2) == savedColours_,
@@ -772,7 +777,7 @@ private:
     void AutoScheme() {
         // Row 1 becomes the current row again (the match analysis left row 2
         // current).
-        HWND grid = Control("高级表格");
+        HWND grid = Control(kPointGrid);
         POINT rowOne{60, kGridRowHeight + kGridRowHeight / 2};
         ClientToScreen(grid, &rowOne);
         ClickAt(rowOne);
@@ -800,7 +805,7 @@ private:
         Expect(message.rfind("已智能选取", 0) == 0 && message.find("唯一区间：0.") != std::string::npos,
                "智能取点 said " + Quoted(message));
 
-        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        const std::string cell = ListViewCell(tesselProcess_.hProcess, Control(kPointGrid), 0, 2);
         Expect(!cell.empty() && cell != colourList_, "row 1's colours did not change: " + Quoted(cell));
         std::printf("  colours %s\n", cell.c_str());
         const size_t comma = cell.find(',');
@@ -816,9 +821,9 @@ private:
         Expect(first.x >= boxStart.x && first.x <= boxEnd.x && first.y >= boxStart.y && first.y <= boxEnd.y,
                "the scheme matches outside the green button");
 
-        SetWindowTextW(Control("编辑框_显示"), L"");
+        SetWindowTextW(Control(kResultBox), L"");
         ClickControl(RowButton("调试"));
-        HWND result = Control("编辑框_显示");
+        HWND result = Control(kResultBox);
         const std::string found =
             "识别坐标：" + Decimal(first.x - demoOuter_.left) + "," + Decimal(first.y - demoOuter_.top);
         Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
@@ -870,14 +875,14 @@ private:
 
         // At 0.9 every channel may differ by 26 and the darker button passes
         // anyway; at 1.0 it takes a tolerance.
-        HWND similarity = Control("编辑框_相似度");
+        HWND similarity = Control(kSimilarityEdit);
         ClickControl(similarity);
         PressKey(VK_END);
         PressKeyWith(VK_SHIFT, VK_HOME);
         TypeChars("1.0");
         Expect(WaitUntil([&] { return WindowText(similarity) == "1.0"; }),
                "编辑框_相似度 shows " + Quoted(WindowText(similarity)));
-        const std::string before = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        const std::string before = ListViewCell(tesselProcess_.hProcess, Control(kPointGrid), 0, 2);
 
         HWND explorer = AnalyseRow(1);
         Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
@@ -916,7 +921,7 @@ private:
         std::printf("  %s\n", message.c_str());
         Expect(message.rfind("已从 4 张图（3 张目标在此，1 张目标不在）选取 ", 0) == 0,
                "多图取点 said " + Quoted(message));
-        const std::string colours = ListViewCell(tesselProcess_.hProcess, Control("高级表格"), 0, 2);
+        const std::string colours = ListViewCell(tesselProcess_.hProcess, Control(kPointGrid), 0, 2);
         std::printf("  colours %s\n", colours.c_str());
         Expect(colours != before && colours.find('-') != std::string::npos,
                "row 1's colours carry no tolerance: " + Quoted(colours));
@@ -1179,7 +1184,7 @@ private:
 
     // Row 1's "调试": the report once it is there.
     std::string TestRowOne() {
-        HWND result = Control("编辑框_显示");
+        HWND result = Control(kResultBox);
         SetWindowTextW(result, L"");
         ClickControl(RowButton("调试"));
         Expect(WaitUntil([&] { return WindowText(result).rfind("识别坐标：", 0) == 0; }),
@@ -1228,7 +1233,7 @@ private:
     // (the range's own "复制" stands above it).
     HWND RowButton(std::string_view caption) const {
         RECT grid{};
-        GetWindowRect(Control("高级表格"), &grid);
+        GetWindowRect(Control(kPointGrid), &grid);
         HWND topmost = nullptr;
         LONG top = 0;
         for (HWND button : FindChildrenByCaption(main_, L"Button", caption)) {
@@ -1295,7 +1300,7 @@ private:
     // Clicks row 1's "复制" and returns the clipboard, checked against the
     // line the chosen dialect's saved settings give.
     std::string CopyRowCode() {
-        HWND combo = Control("组合框");
+        HWND combo = Control(kDialectBox);
         const int dialect = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
         EmptyClipboardText();
         ClickControl(RowButton("复制"));
