@@ -27,7 +27,7 @@ constexpr COLORREF kBoxColour = RGB(255, 0, 255);
 constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
 
 constexpr ControlSpec kControls[] = {
-    {"标签_框提示", ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440, 16},
+    {kBoxMarkerHint, ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440, 16},
     {kBoxMarkerOkButton, ControlKind::Button, "确定", 640, 556, 80, 26},
     {kBoxMarkerCancelButton, ControlKind::Button, "取消", 728, 556, 80, 26},
 };
@@ -35,7 +35,7 @@ constexpr ControlSpec kControls[] = {
 // The image takes the room the window gives; the hint and the buttons keep to
 // the bottom, the buttons to the right.
 constexpr ControlFollow kFollow[] = {
-    {"标签_框提示", 0, 1, 1, 0},
+    {kBoxMarkerHint, 0, 1, 1, 0},
     {kBoxMarkerOkButton, 1, 0, 1, 0},
     {kBoxMarkerCancelButton, 1, 0, 1, 0},
 };

@@ -12,6 +12,7 @@
 inline constexpr char kBoxMarkerCaption[] = "框出目标";
 inline constexpr char kBoxMarkerOkButton[] = "按钮_确定框";
 inline constexpr char kBoxMarkerCancelButton[] = "按钮_取消框";
+inline constexpr char kBoxMarkerHint[] = "标签_框提示";
 // Where the image is drawn, in design units of the window's client area.
 inline constexpr int kBoxMarkerImageLeft = 10;
 inline constexpr int kBoxMarkerImageTop = 10;
