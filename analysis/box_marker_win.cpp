@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "platform/controls_win.h"
 #include "platform/dpi_win.h"
 #include "platform/resizable_window_win.h"
@@ -26,7 +26,7 @@ constexpr int kMinClientHeight = 360;
 constexpr COLORREF kBoxColour = RGB(255, 0, 255);
 constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {kBoxMarkerHint, ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440, 16},
     {kBoxMarkerOkButton, ControlKind::Button, "确定", 640, 556, 80, 26},
     {kBoxMarkerCancelButton, ControlKind::Button, "取消", 728, 556, 80, 26},

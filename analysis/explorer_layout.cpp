@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {kExplorerTitleLabel, ControlKind::Label, "", 10, 8, 740, 16},
     {kExplorerImage, ControlKind::PictureBox, "", 10, 30, 480, 300},
     {kExplorerZoomLabel, ControlKind::Label, "缩放:", 10, 341, 34, 16},

@@ -1,7 +1,7 @@
 // The controls of the match explorer window, as data.
 #pragma once
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "platform/window_placement.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.

@@ -7,7 +7,7 @@
 
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 namespace {
 

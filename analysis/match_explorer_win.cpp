@@ -27,7 +27,7 @@
 #include "platform/text_win.h"
 #include "platform/window_win.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "ui/main_seam_win.h"
 
 std::vector<TestImage> explorerTestImages;

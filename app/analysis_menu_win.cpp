@@ -22,7 +22,7 @@
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "plugin/dm_plugin.h"
 #include "ui/globals.h"
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr ControlSpec kHelpWindow[] = {
+constexpr ControlRow kHelpWindow[] = {
     {kHelpTextBox, ControlKind::MultiEdit, kHelpText, 0, 0, 344, 264, kReadOnly},
 };
 

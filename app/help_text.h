@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.
 inline constexpr char kHelpTextBox[] = "编辑框1";

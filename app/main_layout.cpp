@@ -9,7 +9,7 @@ namespace {
 
 // Page coordinates are those of the tab control, whose tab strip takes the
 // first 22 pixels; page contents therefore start at top 24.
-constexpr ControlSpec kFrame[] = {
+constexpr ControlRow kFrame[] = {
     {kMainTab, ControlKind::Tab, "", 0, 36, 495, 268},
     {kColourPageControl, ControlKind::Page, kColourPage, 0, 0, 495, 268, kNone, kMainTab},
     {kImagePageControl, ControlKind::Page, kImagePage, 0, 0, 495, 268, kNone, kMainTab},

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "ui/page_names.h"
 
 ControlTable MainFrameControls();

@@ -9,7 +9,7 @@
 
 #include "overlay/overlay_layout.h"
 #include "platform/spread_sample.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 namespace {
 

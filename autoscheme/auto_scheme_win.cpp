@@ -14,7 +14,7 @@
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "ui/main_seam_win.h"
 
 namespace {

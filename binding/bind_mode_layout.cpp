@@ -6,7 +6,7 @@ namespace {
 // Display modes in three columns of three; keyboard and mouse modes in two
 // rows of three, each row headed by its label. The first radio of each set
 // starts a group so the arrow keys stay within it.
-constexpr ControlSpec kBindMode[] = {
+constexpr ControlRow kBindMode[] = {
     {kModeDisplayGroup, ControlKind::GroupBox, "图色", 8, 6, 383, 90},
     {kDisplayNormalRadio, ControlKind::Radio, "normal", 14, 20, 80, 18, kFirstInGroup, kModeDisplayGroup},
     {kDisplayGdiRadio, ControlKind::Radio, "gdi", 14, 42, 80, 18, kNone, kModeDisplayGroup},

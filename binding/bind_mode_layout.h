@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.
 inline constexpr char kModeDisplayGroup[] = "分组框1";

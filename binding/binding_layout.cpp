@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ControlSpec kBinding[] = {
+constexpr ControlRow kBinding[] = {
     {kPickerBox, ControlKind::PictureBox, "", 0, 0, 33, 33, kNotify},
     {kHandleCaption, ControlKind::Label, "窗口句柄：", 36, 10, 60, 16},
     {kHandleBox, ControlKind::Edit, "", 96, 6, 72, 22},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.
 inline constexpr char kPickerBox[] = "图片框_窗口";

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr ControlSpec kColour[] = {
+constexpr ControlRow kColour[] = {
     {kRangeLeftEdit, ControlKind::Edit, "0", 222, 6, 50, 22},
     {kRangeTopEdit, ControlKind::Edit, "0", 274, 6, 50, 22},
     {kRangeRightEdit, ControlKind::Edit, "0", 326, 6, 50, 22},

@@ -9,7 +9,7 @@ constexpr char kHint[] =
 // Page coordinates are the tab control's (contents start below its strip at
 // top 24). The captions beside the edits sit in the gaps the edits leave,
 // their text vertically centred on the edit's.
-constexpr ControlSpec kImage[] = {
+constexpr ControlRow kImage[] = {
     {kPictureBox, ControlKind::PictureBox, "", 2, 24, 201, 220, kNone, kImagePageControl},
     {kPictureRangeButton, ControlKind::Button, "选范围", 203, 24, 45, 24, kNone, kImagePageControl},
     {kScreenshotButton, ControlKind::Button, "截图", 249, 24, 40, 24, kNone, kImagePageControl},

@@ -17,7 +17,7 @@
 #include "learning/learning_text.h"
 #include "learning/point_table.h"
 #include "learning/scheme_learner.h"
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "platform/controls_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/dpi_win.h"
@@ -182,7 +182,7 @@ constexpr int kFixedColumnWidths[] = {50, 70, 70, 70};
 constexpr char kSelectPointMessage[] = "请先在表中选中一个点。";
 constexpr char kLastPointMessage[] = "方案只剩这一个点，不能再删除。";
 
-constexpr ControlSpec kTableControls[] = {
+constexpr ControlRow kTableControls[] = {
     {kPointTableGrid, ControlKind::Grid, "", 10, 10, 724, 260},
     {kPointTableRaiseButton, ControlKind::Button, "放宽容差", 10, 280, 80, 26},
     {kPointTableRemoveButton, ControlKind::Button, "删除该点", 96, 280, 80, 26},

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "platform/spread_sample.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/scan_order.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 struct SchemePoint {
     int dx = 0; // from the first point; the first point itself is at 0, 0

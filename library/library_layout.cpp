@@ -4,7 +4,7 @@ namespace {
 
 // The list, the preview and the buttons' row follow the window's size; the
 // window moves them from these places (see the library window).
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {kLibraryPathLabel, ControlKind::Label, "", 10, 10, 740, 16},
     {"标签_筛选", ControlKind::Label, "按名称筛选:", 10, 37, 70, 16},
     {kLibraryFilterEdit, ControlKind::Edit, "", 84, 33, 200, 22},
@@ -19,7 +19,7 @@ constexpr ControlSpec kControls[] = {
     {kLibraryStatusLabel, ControlKind::Label, "", 10, 404, 740, 16},
 };
 
-constexpr ControlSpec kNameBox[] = {
+constexpr ControlRow kNameBox[] = {
     {"标签_名称", ControlKind::Label, "名称:", 12, 16, 40, 16},
     {kNameBoxEdit, ControlKind::Edit, "", 54, 12, 260, 22},
     {kNameBoxOk, ControlKind::Button, "确定", 150, 50, 78, 26},

@@ -2,7 +2,7 @@
 // renaming ask with, as data.
 #pragma once
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 inline constexpr char kLibraryCaption[] = "方案库";
 inline constexpr int kLibraryWidth = 780;

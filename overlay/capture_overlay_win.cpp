@@ -21,20 +21,20 @@ constexpr UINT kOnTopInterval = 100;
 
 // The two panels (shape boxes, hidden until OpenOverlay shows the mode's
 // one) and their labels, in panel coordinates.
-constexpr ControlSpec kRangePanel{
+constexpr ControlRow kRangePanel{
     kRangePanelFrame, ControlKind::Label, "", 0, 0, kRangePanelWidth, kRangePanelHeight, kHidden,
 };
-constexpr ControlSpec kRangePanelLabels[] = {
+constexpr ControlRow kRangePanelLabels[] = {
     {"标签6", ControlKind::Label, "起点坐标：", 48, 3, 56, 24},
     {kStartCornerLabel, ControlKind::Label, kNoCornerText, 104, 3, 90, 24},
     {"标签4", ControlKind::Label, "终点坐标：", 48, 24, 56, 24},
     {kEndCornerLabel, ControlKind::Label, kNoCornerText, 104, 24, 90, 24},
     {kRangeHintLabel, ControlKind::Label, "", 6, 47, 198, 21},
 };
-constexpr ControlSpec kColourPanel{
+constexpr ControlRow kColourPanel{
     kColourPanelFrame, ControlKind::Label, "", 0, 0, kColourPanelWidth, kColourPanelHeight, kHidden,
 };
-constexpr ControlSpec kColourPanelLabels[] = {
+constexpr ControlRow kColourPanelLabels[] = {
     {kPickLabels[0], ControlKind::Label, "", 5, 2, 139, 24},
     {kPickLabels[1], ControlKind::Label, "", 5, 22, 139, 24},
     {kPickLabels[2], ControlKind::Label, "", 5, 42, 139, 24},
@@ -114,7 +114,7 @@ DesktopLayout ReadDesktop(const PixelRect& covered) {
     return desktop;
 }
 
-HWND CreatePanel(HWND overlay, const ControlSpec& spec) {
+HWND CreatePanel(HWND overlay, const ControlRow& spec) {
     return CreateWindowExW(0, kPanelClass, ToWide(spec.name).c_str(), WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER,
                            spec.left, spec.top, spec.width, spec.height, overlay, nullptr,
                            GetModuleHandleW(nullptr), nullptr);

@@ -16,7 +16,7 @@ struct Creation {
     DWORD exStyle;
 };
 
-Creation CreationFor(const ControlSpec& spec) {
+Creation CreationFor(const ControlRow& spec) {
     DWORD flags = WS_CHILD | WS_CLIPSIBLINGS;
     switch (spec.kind) {
     case ControlKind::Label:
@@ -57,16 +57,16 @@ Creation CreationFor(const ControlSpec& spec) {
 }
 
 // Page and tab control a spec belongs to, following group boxes up.
-void FindPage(const std::vector<ControlTable>& tables, const ControlSpec& spec, std::string& page,
+void FindPage(const std::vector<ControlTable>& tables, const ControlRow& spec, std::string& page,
               std::string& tab) {
-    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+    const ControlRow* parent = spec.parent.empty() ? nullptr : FindControlRow(tables, spec.parent);
     for (int depth = 0; parent != nullptr && depth < 8; ++depth) {
         if (parent->kind == ControlKind::Page) {
             page = std::string(parent->caption);
             tab = std::string(parent->parent);
             return;
         }
-        parent = parent->parent.empty() ? nullptr : FindSpec(tables, parent->parent);
+        parent = parent->parent.empty() ? nullptr : FindControlRow(tables, parent->parent);
     }
 }
 
@@ -159,7 +159,7 @@ void ControlSet::Build(HWND parent, std::vector<ControlTable> tables, HFONT font
     // Ids follow table order.
     int id = firstId;
     for (ControlTable table : tables_) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             Entry entry;
             entry.name = std::string(spec.name);
             entry.kind = spec.kind;
@@ -206,7 +206,7 @@ void ControlSet::FollowClientSize() {
 }
 
 ControlRect ControlSet::PlaceOf(std::string_view name) const {
-    const ControlSpec* spec = FindSpec(tables_, name);
+    const ControlRow* spec = FindControlRow(tables_, name);
     if (!spec) {
         return ControlRect{0, 0, 0, 0};
     }
@@ -224,7 +224,7 @@ void ControlSet::PlaceAll(bool create) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RECT client{};
     GetClientRect(parent_, &client);
-    auto place = [&](const ControlSpec& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
+    auto place = [&](const ControlRow& spec, Entry& entry, HWND owner, int offsetX, int offsetY) {
         ControlRect rect = layout_ ? LaidOutRect(tables_, spec, *layout_, dpi_, client.right, client.bottom)
                                    : ScaleRect(ResolveRect(tables_, spec), dpi_);
         // A drop-down list's height includes its open list.
@@ -250,7 +250,7 @@ void ControlSet::PlaceAll(bool create) {
 
     size_t index = 0;
     for (ControlTable table : tables_) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             Entry& entry = entries_[index++];
             if (spec.kind == ControlKind::Tab) {
                 place(spec, entry, parent_, 0, 0);
@@ -269,12 +269,12 @@ void ControlSet::PlaceAll(bool create) {
     // Each page is a window over its tab control's display area.
     index = 0;
     for (ControlTable table : tables_) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             Entry& entry = entries_[index++];
             if (spec.kind != ControlKind::Page) {
                 continue;
             }
-            const ControlSpec* tabSpec = FindSpec(tables_, spec.parent);
+            const ControlRow* tabSpec = FindControlRow(tables_, spec.parent);
             HWND tab = Find(spec.parent);
             if (!tabSpec || !tab) {
                 continue;
@@ -299,7 +299,7 @@ void ControlSet::PlaceAll(bool create) {
     // Everything else, inside its page window when it belongs to a page.
     index = 0;
     for (ControlTable table : tables_) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             Entry& entry = entries_[index++];
             if (spec.kind == ControlKind::Tab || spec.kind == ControlKind::Page) {
                 continue;
@@ -309,7 +309,7 @@ void ControlSet::PlaceAll(bool create) {
             if (!entry.page.empty()) {
                 for (const Entry& page : entries_) {
                     if (page.kind == ControlKind::Page && page.tab.empty() && page.hwnd &&
-                        FindSpec(tables_, page.name)->caption == entry.page) {
+                        FindControlRow(tables_, page.name)->caption == entry.page) {
                         owner = page.hwnd;
                         RECT pagePlace;
                         GetWindowRect(page.hwnd, &pagePlace);
@@ -376,7 +376,7 @@ void ControlSet::ShowSelectedPage(std::string_view tabName) {
         if (entry.kind != ControlKind::Page || !entry.hwnd) {
             continue;
         }
-        const ControlSpec* spec = FindSpec(tables_, entry.name);
+        const ControlRow* spec = FindControlRow(tables_, entry.name);
         if (!spec || spec->parent != tabName) {
             continue;
         }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "platform/scoped_win.h"
 #include "platform/window_placement.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // The DPI every table and size in the program is written for (100 %).
 inline constexpr int kDesignDpi = 96;

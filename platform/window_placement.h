@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // A rectangle by its edges (right and bottom exclusive), in screen pixels.
 struct ScreenRect {
@@ -61,5 +61,5 @@ ControlRect FollowRect(const ControlRect& placed, const ControlFollow& follow, i
 // The rectangle of every control of `tables` for a client area of
 // clientWidth × clientHeight pixels at `dpi`: the table's place scaled, then
 // followed.
-ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlSpec& spec, const ResizableLayout& layout,
+ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlRow& spec, const ResizableLayout& layout,
                         int dpi, int clientWidth, int clientHeight);

@@ -12,7 +12,7 @@
 
 #include "platform/text_convert.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "plugin/match_texts.h"
 #include "plugin/picture_cache.h"
 #include "plugin/screen_source_win.h"

@@ -5,7 +5,7 @@
 
 #include "platform/file_io.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The colours a search looks for and when a pixel matches one: a wanted
 // colour with a per-channel allowance, alternatives, and the points of a
 // multi-point scheme. The texts these come from are read in
-// plugin/colour_spec.h.
+// plugin/colour_pattern.h.
 #pragma once
 
 #include <cstdint>

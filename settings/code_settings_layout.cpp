@@ -15,7 +15,7 @@ constexpr char kContactLine[] = "Tessel 作者：Ovand";
 // Each group: the description on the first line; "是否有返回值" (and in the
 // third group "找到点击") with the result name on the second; the object
 // name, X and Y on the third. Coordinates inside the group box.
-constexpr ControlSpec kCodeSettings[] = {
+constexpr ControlRow kCodeSettings[] = {
     {kYiyuyanGroup, ControlKind::GroupBox, "易语言", 2, 2, 500, 86},
     {"标签1", ControlKind::Label, kYiyuyanDescription, 6, 18, 490, 16, kNone, kYiyuyanGroup},
     {kYiyuyanReturnCheck, ControlKind::CheckBox, "是否有返回值", 8, 38, 94, 20, kNone, kYiyuyanGroup},

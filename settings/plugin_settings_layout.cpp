@@ -7,7 +7,7 @@ constexpr char kContactLine[] = "Tessel 作者：Ovand";
 
 // Each address box sits under its caption and spans the window, since the
 // addresses are long.
-constexpr ControlSpec kPluginSettings[] = {
+constexpr ControlRow kPluginSettings[] = {
     {kDmUrlCaption, ControlKind::Label, "dm.dll网络地址:", 8, 8, 200, 16},
     {kDmUrlBox, ControlKind::Edit, "", 8, 26, 318, 22},
     {kDmregUrlCaption, ControlKind::Label, "dmreg.dll网络地址:", 8, 56, 200, 16},

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "settings/settings.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.

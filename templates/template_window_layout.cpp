@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {"标签_语言列表", ControlKind::Label, "语言:", 10, 10, 180, 16},
     {kLanguageGrid, ControlKind::Grid, "", 10, 30, 180, 394},
     {kNewLanguageButton, ControlKind::Button, "新建", 10, 430, 52, 26},
@@ -61,7 +61,7 @@ constexpr Anchor kAnchors[] = {
 
 ControlTable TemplateWindowControls() { return kControls; }
 
-ControlRect TemplateControlPlace(const ControlSpec& spec, int extraWidth, int extraHeight) {
+ControlRect TemplateControlPlace(const ControlRow& spec, int extraWidth, int extraHeight) {
     ControlRect rect{spec.left, spec.top, spec.width, spec.height};
     for (const Anchor& anchor : kAnchors) {
         if (anchor.name != spec.name) continue;

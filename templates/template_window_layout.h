@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 // Control names: the table rows use them, and so does whoever looks a control up.
 inline constexpr char kPictureTemplateLabel[] = "标签_找图模板";
@@ -48,4 +48,4 @@ ControlTable TemplateWindowControls();
 // area when negative): the list grows downward, the template boxes and the
 // preview share the height and take the width, the error line, the hint and
 // the buttons stay at the bottom.
-ControlRect TemplateControlPlace(const ControlSpec& spec, int extraWidth, int extraHeight);
+ControlRect TemplateControlPlace(const ControlRow& spec, int extraWidth, int extraHeight);

@@ -157,7 +157,7 @@ private:
             std::max(kTemplateMinClientWidth, UnscaleLength(client.right, dpi)) - kTemplateClientWidth;
         const int extraHeight =
             std::max(kTemplateMinClientHeight, UnscaleLength(client.bottom, dpi)) - kTemplateClientHeight;
-        for (const ControlSpec& spec : TemplateWindowControls()) {
+        for (const ControlRow& spec : TemplateWindowControls()) {
             const ControlRect place = ScaleRect(TemplateControlPlace(spec, extraWidth, extraHeight), dpi);
             MoveWindow(Control(spec.name), place.left, place.top, place.width, place.height, TRUE);
         }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 #include "platform/window_win.h"
 #include "tests/support/gui_win.h"
 #include "tests/support/window_size_win.h"

@@ -23,7 +23,7 @@ TEST(ExplorerLayout, EveryPartFitsFromTheSmallestSizeUp) {
     ASSERT_LT(layout.minClientWidth, layout.clientWidth);
     ASSERT_LT(layout.minClientHeight, layout.clientHeight);
     for (const ControlFollow& rule : layout.follow) {
-        EXPECT_NE(FindSpec(tables, rule.name), nullptr) << rule.name;
+        EXPECT_NE(FindControlRow(tables, rule.name), nullptr) << rule.name;
     }
     struct Size {
         int width, height;
@@ -37,7 +37,7 @@ TEST(ExplorerLayout, EveryPartFitsFromTheSmallestSizeUp) {
             const int width = ScaleLength(size.width, dpi), height = ScaleLength(size.height, dpi);
             SCOPED_TRACE(std::to_string(dpi) + " dpi, " + std::to_string(width) + " x " + std::to_string(height));
             std::vector<std::pair<ControlRect, ControlRect>> placed;  // laid out, in the table
-            for (const ControlSpec& spec : ExplorerControls()) {
+            for (const ControlRow& spec : ExplorerControls()) {
                 SCOPED_TRACE(std::string(spec.name));
                 const ControlRect rect = LaidOutRect(tables, spec, layout, dpi, width, height);
                 EXPECT_GE(rect.left, 0);
@@ -54,7 +54,7 @@ TEST(ExplorerLayout, EveryPartFitsFromTheSmallestSizeUp) {
                 }
             }
             for (const char* part : {kExplorerImage, kExplorerMatchGrid, kExplorerImageGrid}) {
-                const ControlRect rect = LaidOutRect(tables, *FindSpec(tables, part), layout, dpi, width, height);
+                const ControlRect rect = LaidOutRect(tables, *FindControlRow(tables, part), layout, dpi, width, height);
                 EXPECT_GE(rect.height, ScaleLength(60, dpi)) << part;
                 EXPECT_GE(rect.width, ScaleLength(150, dpi)) << part;
             }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 namespace {
 

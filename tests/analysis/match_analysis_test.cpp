@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_reference.h"
 #include "tests/support/test_frames.h"
 

@@ -317,7 +317,7 @@ TEST(MatchExplorerWindow, ReadsAChosenFileAfterTheChoice) {
 // Deleting or changing the row analysed marks the explorer's title, and
 // "应用到相似度" then writes nothing and says why.
 TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(PumpUntil([] { return plugin.IsCreated(); }, 15000));
     ClickButton(session.Control(kNewButton));
@@ -372,7 +372,7 @@ void ExpectLaidOutForItsSize(HWND explorer) {
     SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
     std::vector<std::pair<RECT, RECT>> placed;  // on the screen, in the table
     for (const ControlTable& table : tables) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             if (spec.flags & kHidden) continue;
             SCOPED_TRACE(std::string(spec.name));
             HWND control = ExplorerControl(explorer, spec.name);

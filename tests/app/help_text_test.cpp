@@ -52,7 +52,7 @@ TEST(HelpText, IndentedLinesBeginWithExactlyTwoSpaces) {
 TEST(HelpText, IsTheContentOfTheWindowsOneTextBox) {
     ControlTable table = HelpWindowControls();
     ASSERT_EQ(table.size(), 1u);
-    const ControlSpec& box = table[0];
+    const ControlRow& box = table[0];
     EXPECT_EQ(box.name, kHelpTextBox);
     EXPECT_EQ(box.kind, ControlKind::MultiEdit);
     EXPECT_TRUE(box.flags & kReadOnly);

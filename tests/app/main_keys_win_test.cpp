@@ -10,7 +10,7 @@
 #include "tests/support/gui_win.h"
 
 TEST(MainWindowKeys, TabAndShiftTabMoveBetweenTheControls) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
     SetForegroundWindow(main);

@@ -55,7 +55,7 @@ void ExpectLaidOutAt(HWND main, int dpi) {
     };
     std::vector<Placed> placed;
     for (const ControlSet::Entry& entry : controls.Entries()) {
-        const ControlSpec* spec = FindSpec(tables, entry.name);
+        const ControlRow* spec = FindControlRow(tables, entry.name);
         ASSERT_NE(spec, nullptr);
         if (entry.kind == ControlKind::Page || (spec->flags & kHidden)) {
             continue;
@@ -97,7 +97,7 @@ void ExpectLaidOutAt(HWND main, int dpi) {
 }
 
 TEST(Scaling, MainWindowsControlsStandWhereTheTablesSayAtTheDesktopsScale) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     const int dpi = DpiOfWindow(session.Main());
     EXPECT_EQ(dpi, SystemDpi());
@@ -105,7 +105,7 @@ TEST(Scaling, MainWindowsControlsStandWhereTheTablesSayAtTheDesktopsScale) {
 }
 
 TEST(Scaling, AMoveToAMonitorWithAnotherScaleLaysEverythingOutAgain) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
     ClickButton(session.Control(kNewButton));  // a row with its buttons
@@ -177,7 +177,7 @@ void SendButton(DWORD flags) {
 }
 
 TEST(Scaling, APickHandsBackThePhysicalPixelUnderThePointer) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     // Physical pixels, wherever the scale puts Tessel's own windows.
     const POINT at{1003, 611};

@@ -61,7 +61,7 @@ void ClickAndType(POINT at, WORD key) {
 }  // namespace
 
 TEST(Menu, ListsItsThreeItemsInOrder) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HMENU bar = GetMenu(session.Main());
     ASSERT_NE(bar, nullptr);
@@ -77,7 +77,7 @@ TEST(Menu, ListsItsThreeItemsInOrder) {
 }
 
 TEST(Menu, SettingsWindowsOpenBesideAUsableMainWindow) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "大漠配置"));
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "代码设置"));
@@ -99,7 +99,7 @@ TEST(Menu, SettingsWindowsOpenBesideAUsableMainWindow) {
 }
 
 TEST(HelpWindow, ShowsTheUsageTextAndBlocksTheMainWindowUntilClosed) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
     HWND rangeBox = session.Control(kRangeLeftEdit);

@@ -119,7 +119,7 @@ int IconWidth(HICON icon) {
 // The main window's class carries both icons, each loaded at the size the
 // system uses for it (which grows with the screen's scale).
 TEST(MainWindowIcon, ClassHasTheSmallAndTheLargeIconAtTheSystemSizes) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     auto small = reinterpret_cast<HICON>(GetClassLongPtrW(session.Main(), GCLP_HICONSM));
     auto large = reinterpret_cast<HICON>(GetClassLongPtrW(session.Main(), GCLP_HICON));

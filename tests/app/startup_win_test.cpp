@@ -46,7 +46,7 @@ TEST(StartupProcess, WritesDefaultSettingsShowsTitleAndExitsWithZero) {
 }
 
 TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HWND main = session.Main();
     RECT outer;
@@ -61,7 +61,7 @@ TEST(MainWindowFrame, HasItsControlsAndSwitchesPages) {
     EXPECT_EQ(TextOf(session.Control(kBindButton)), "绑定");
     // Another process (the tour) finds controls by the ids the tables give.
     for (ControlTable table : MainWindowTables()) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             EXPECT_EQ(GetDlgCtrlID(session.Control(std::string(spec.name).c_str())),
                       ControlIdOf(MainWindowTables(), spec.name))
                 << spec.name;

@@ -7,7 +7,7 @@
 
 #include "analysis/match_analysis.h"
 #include "colour/colour_table.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_reference.h"
 
 namespace {

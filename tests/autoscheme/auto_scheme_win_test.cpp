@@ -15,7 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/similarity_text.h"
 #include "platform/text_win.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_reference.h"
 #include "resources/cursor_files.h"
 #include "tests/support/gui_win.h"
@@ -155,7 +155,7 @@ protected:
         return watcher.Text();
     }
 
-    TesselSession session;
+    RunningApp session;
     SceneWindow scene;
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/match_analysis.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_engine.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "autoscheme/auto_scheme.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_engine.h"
 #include "tests/bench/bench_support.h"
 #include "search/thread_split.h"

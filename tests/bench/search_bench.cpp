@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_engine.h"
 #include "search/thread_split.h"
 #include "search/search_reference.h"

@@ -36,22 +36,22 @@ const Radio kRadios[] = {
     {kMouseWindows3Radio, "windows3", kModeInputGroup, 3, 2, kMouseBox},
 };
 
-const ControlSpec& Spec(std::string_view name) {
+const ControlRow& Spec(std::string_view name) {
     ControlTable tables[] = {BindModeControls()};
-    const ControlSpec* spec = FindSpec(tables, name);
+    const ControlRow* spec = FindControlRow(tables, name);
     EXPECT_NE(spec, nullptr) << name;
-    static const ControlSpec missing{"", ControlKind::Label, "", 0, 0, 0, 0};
+    static const ControlRow missing{"", ControlKind::Label, "", 0, 0, 0, 0};
     return spec ? *spec : missing;
 }
 
 TEST(BindModeLayout, EachModeHasItsCaptionGroupAndBox) {
     int radios = 0;
-    for (const ControlSpec& spec : BindModeControls()) {
+    for (const ControlRow& spec : BindModeControls()) {
         radios += spec.kind == ControlKind::Radio;
     }
     EXPECT_EQ(radios, 15);
     for (const Radio& r : kRadios) {
-        const ControlSpec& spec = Spec(r.name);
+        const ControlRow& spec = Spec(r.name);
         EXPECT_EQ(spec.kind, ControlKind::Radio) << r.name;
         EXPECT_EQ(spec.caption, r.caption) << r.name;
         EXPECT_EQ(spec.parent, r.group) << r.name;
@@ -70,8 +70,8 @@ TEST(BindModeLayout, RadiosFormTheirRowsAndColumns) {
             if (std::string(a.group) != b.group) {
                 continue;
             }
-            const ControlSpec& sa = Spec(a.name);
-            const ControlSpec& sb = Spec(b.name);
+            const ControlRow& sa = Spec(a.name);
+            const ControlRow& sb = Spec(b.name);
             if (a.row == b.row) {
                 EXPECT_EQ(sa.top, sb.top) << a.name << " " << b.name;
             } else {
@@ -92,8 +92,8 @@ TEST(BindModeLayout, RadiosFormTheirRowsAndColumns) {
     };
     for (const Heading& h : {Heading{kModeKeypadCaption, "键盘:", kKeypadNormalRadio},
                              Heading{kModeMouseCaption, "鼠标:", kMouseNormalRadio}}) {
-        const ControlSpec& label = Spec(h.label);
-        const ControlSpec& radio = Spec(h.firstRadio);
+        const ControlRow& label = Spec(h.label);
+        const ControlRow& radio = Spec(h.firstRadio);
         EXPECT_EQ(label.caption, h.caption);
         EXPECT_EQ(label.parent, kModeInputGroup);
         EXPECT_LE(label.left + label.width, radio.left) << h.label;
@@ -113,8 +113,8 @@ TEST(BindModeLayout, FitsTheDialogWithoutOverlaps) {
     constexpr int kClientWidth = 395;
     constexpr int kClientHeight = 175;
     ControlTable tables[] = {BindModeControls()};
-    std::vector<const ControlSpec*> specs;
-    for (const ControlSpec& spec : BindModeControls()) {
+    std::vector<const ControlRow*> specs;
+    for (const ControlRow& spec : BindModeControls()) {
         specs.push_back(&spec);
         ControlRect rect = ResolveRect(tables, spec);
         EXPECT_GE(rect.left, 0) << spec.name;
@@ -122,7 +122,7 @@ TEST(BindModeLayout, FitsTheDialogWithoutOverlaps) {
         EXPECT_LE(rect.left + rect.width, kClientWidth) << spec.name;
         EXPECT_LE(rect.top + rect.height, kClientHeight) << spec.name;
         if (!spec.parent.empty()) {
-            const ControlSpec& group = Spec(spec.parent);
+            const ControlRow& group = Spec(spec.parent);
             // Inside the group box's frame, below its caption.
             EXPECT_GE(spec.left, 4) << spec.name;
             EXPECT_GE(spec.top, 14) << spec.name;
@@ -130,8 +130,8 @@ TEST(BindModeLayout, FitsTheDialogWithoutOverlaps) {
             EXPECT_LE(spec.top + spec.height, group.height - 4) << spec.name;
         }
     }
-    for (const ControlSpec* a : specs) {
-        for (const ControlSpec* b : specs) {
+    for (const ControlRow* a : specs) {
+        for (const ControlRow* b : specs) {
             if (a == b || a->kind == ControlKind::GroupBox || b->kind == ControlKind::GroupBox) {
                 continue;
             }

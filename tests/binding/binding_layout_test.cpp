@@ -42,20 +42,20 @@ TEST(BindingLayout, ControlsHaveTheirKindsCaptionsAndPlaces) {
     };
     ControlTable own[] = {BindingControls()};
     for (const Case& c : cases) {
-        const ControlSpec* spec = FindSpec(own, c.name);
+        const ControlRow* spec = FindControlRow(own, c.name);
         ASSERT_NE(spec, nullptr) << c.name;
         EXPECT_EQ(spec->kind, c.kind) << c.name;
         EXPECT_EQ(spec->caption, c.caption) << c.name;
         EXPECT_EQ(spec->parent, c.parent) << c.name;
     }
-    const ControlSpec* picker = FindSpec(own, kPickerBox);
+    const ControlRow* picker = FindControlRow(own, kPickerBox);
     EXPECT_EQ(picker->left, 0);
     EXPECT_EQ(picker->top, 0);
     EXPECT_EQ(picker->width, 33);
     EXPECT_EQ(picker->height, 33);
     // The picker reports presses; the three mode labels report double clicks.
     for (const char* name : {kPickerBox, kDisplayCaption, kMouseCaption, kKeypadCaption}) {
-        EXPECT_TRUE(FindSpec(own, name)->flags & kNotify) << name;
+        EXPECT_TRUE(FindControlRow(own, name)->flags & kNotify) << name;
     }
 }
 
@@ -65,26 +65,26 @@ bool Overlap(const ControlRect& a, const ControlRect& b) {
 }
 
 // The page a control ends up on ("" for the top row), following parents.
-std::string PageOf(const std::vector<ControlTable>& tables, const ControlSpec& spec) {
-    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+std::string PageOf(const std::vector<ControlTable>& tables, const ControlRow& spec) {
+    const ControlRow* parent = spec.parent.empty() ? nullptr : FindControlRow(tables, spec.parent);
     while (parent && parent->kind != ControlKind::Page) {
-        parent = parent->parent.empty() ? nullptr : FindSpec(tables, parent->parent);
+        parent = parent->parent.empty() ? nullptr : FindControlRow(tables, parent->parent);
     }
     return parent ? std::string(parent->name) : std::string();
 }
 
 // Placed on the window or a page directly, not inside a group box.
-bool IsOuter(const std::vector<ControlTable>& tables, const ControlSpec& spec) {
-    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+bool IsOuter(const std::vector<ControlTable>& tables, const ControlRow& spec) {
+    const ControlRow* parent = spec.parent.empty() ? nullptr : FindControlRow(tables, spec.parent);
     return parent == nullptr || parent->kind == ControlKind::Page;
 }
 
 TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
     std::vector<ControlTable> tables = MainTables();
-    const ControlSpec* tab = FindSpec(tables, kMainTab);
+    const ControlRow* tab = FindControlRow(tables, kMainTab);
     ASSERT_NE(tab, nullptr);
     ControlRect tabRect = ResolveRect(tables, *tab);
-    for (const ControlSpec& mine : BindingControls()) {
+    for (const ControlRow& mine : BindingControls()) {
         ControlRect rect = ResolveRect(tables, mine);
         std::string page = PageOf(tables, mine);
         if (page.empty()) {
@@ -97,7 +97,7 @@ TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
             EXPECT_LE(rect.top + rect.height, tabRect.top + tabRect.height) << mine.name;
         }
         if (!mine.parent.empty() && mine.parent != page) {
-            const ControlSpec* group = FindSpec(tables, mine.parent);
+            const ControlRow* group = FindControlRow(tables, mine.parent);
             EXPECT_LE(mine.left + mine.width, group->width) << mine.name;
             EXPECT_LE(mine.top + mine.height, group->height) << mine.name;
         }
@@ -110,7 +110,7 @@ TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
             if (table.data() == BindingControls().data()) {
                 continue;
             }
-            for (const ControlSpec& other : table) {
+            for (const ControlRow& other : table) {
                 if (!IsOuter(tables, other) || other.kind == ControlKind::Tab ||
                     other.kind == ControlKind::Page || (other.flags & kHidden) ||
                     PageOf(tables, other) != page) {
@@ -124,8 +124,8 @@ TEST(BindingLayout, SharesTheWindowWithoutOverlaps) {
 
 TEST(BindingLayout, ModeBoxesDoNotOverlapEachOther) {
     std::vector<ControlTable> tables = MainTables();
-    for (const ControlSpec& a : BindingControls()) {
-        for (const ControlSpec& b : BindingControls()) {
+    for (const ControlRow& a : BindingControls()) {
+        for (const ControlRow& b : BindingControls()) {
             if (&a != &b && a.parent == kBindingGroup && b.parent == kBindingGroup) {
                 EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b)))
                     << a.name << " " << b.name;

@@ -76,7 +76,7 @@ protected:
     HWND Control(const char* name) const { return session.Control(name); }
     std::string Text(const char* name) const { return TextOf(Control(name)); }
 
-    TesselSession session;
+    RunningApp session;
 };
 
 // ---------------------------------------------------------------------------
@@ -504,7 +504,7 @@ TEST(PickerFrame, ShowsGreenOnWhiteAndASecondDrawingRestoresTheScreen) {
 
 int DialogIdOf(std::string_view name) {
     int id = 1000;
-    for (const ControlSpec& spec : BindModeControls()) {
+    for (const ControlRow& spec : BindModeControls()) {
         if (spec.name == name) {
             return id;
         }

@@ -90,7 +90,7 @@ protected:
         return r;
     }
 
-    TesselSession session_;
+    RunningApp session_;
 };
 
 TEST_F(ColourPage, NewRowsUpToTheLimitThenTheMessage) {

@@ -231,7 +231,7 @@ protected:
         return names;
     }
 
-    TesselSession session_;
+    RunningApp session_;
 };
 
 // ---- The page ---------------------------------------------------------------

@@ -215,7 +215,7 @@ protected:
         return watcher.Text();
     }
 
-    TesselSession session;
+    RunningApp session;
     TempFolder folder;
 };
 
@@ -394,7 +394,7 @@ TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
 // At the desktop's scale, opened from an explorer beside a main window near
 // the screen's right edge.
 TEST(Scaling, ThePointTableFitsTheWorkAreaAndFollowsItsSize) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     explorerTestImages.clear();
     MONITORINFO monitor{};

@@ -20,7 +20,7 @@ ControlRect ClientOf(int width, int height) { return {0, 0, width - 16, height -
 void ExpectTidy(ControlTable table, const ControlRect& client) {
     const std::vector<ControlTable> tables = {table};
     std::set<std::string_view> names;
-    for (const ControlSpec& spec : table) {
+    for (const ControlRow& spec : table) {
         EXPECT_TRUE(names.insert(spec.name).second) << "duplicate " << spec.name;
         const ControlRect rect = ResolveRect(tables, spec);
         EXPECT_GE(rect.left, 0) << spec.name;
@@ -43,11 +43,11 @@ TEST(LibraryLayout, ControlsDoNotOverlapAndFitTheWindow) {
 TEST(LibraryLayout, TheSmallestWindowKeepsTheButtonsInOneRowAndTheColumnsFitTheList) {
     const std::vector<ControlTable> tables = {LibraryControls()};
     const ControlRect client = ClientOf(kLibraryMinWidth, kLibraryMinHeight);
-    const ControlRect last = ResolveRect(tables, *FindSpec(tables, kLibraryCopyAllButton));
+    const ControlRect last = ResolveRect(tables, *FindControlRow(tables, kLibraryCopyAllButton));
     EXPECT_LE(last.left + last.width + 10, client.width);
     int columns = 0;
     for (const LibraryColumn& column : kLibraryColumns) columns += column.width;
-    const ControlRect list = ResolveRect(tables, *FindSpec(tables, kLibraryGrid));
+    const ControlRect list = ResolveRect(tables, *FindControlRow(tables, kLibraryGrid));
     EXPECT_LE(columns + 20, list.width);  // a vertical scroll bar beside them
 }
 

@@ -121,7 +121,7 @@ TEST(LibraryWindow, ARowSurvivesARestartThroughTheLibrary) {
     TempFolder appData;
     ColourScheme saved;
     {
-        TesselSession session(appData.Path());
+        RunningApp session(appData.Path());
         ASSERT_TRUE(session.Started());
         MakeRow();
         saved = schemeTable.rows[0];
@@ -130,7 +130,7 @@ TEST(LibraryWindow, ARowSurvivesARestartThroughTheLibrary) {
         EXPECT_EQ(answer.Offered(), "方案1");
         EXPECT_EQ(MainControlText(kResultBox), "已保存到方案库：方案1");
     }
-    TesselSession again(appData.Path());
+    RunningApp again(appData.Path());
     ASSERT_TRUE(again.Started());
     // The row was also kept at close, under the group's name.
     ASSERT_NE(FindEntry(schemeLibrary, "上次关闭时 1"), nullptr);
@@ -150,7 +150,7 @@ TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
     TempFolder appData;
     const std::vector<uint8_t> bitmap = SmallBitmap();
     {
-        TesselSession session(appData.Path());
+        RunningApp session(appData.Path());
         ASSERT_TRUE(session.Started());
         ShowPage(1);
         SetPictureBytes(MainControl(kPictureBox), bitmap);
@@ -166,7 +166,7 @@ TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
         ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
         EXPECT_EQ(answer.Offered(), "确定按钮");
     }
-    TesselSession again(appData.Path());
+    RunningApp again(appData.Path());
     ASSERT_TRUE(again.Started());
     EXPECT_TRUE(GetPictureBytes(MainControl(kPictureBox)).empty());
     LoadThroughWindow("确定");
@@ -184,7 +184,7 @@ TEST(LibraryWindow, APictureSurvivesARestartThroughTheLibrary) {
 }
 
 TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     MakeRow();
     ASSERT_EQ(RowButtons(RowAction::Copy).size(), 1u);
@@ -205,7 +205,7 @@ TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
 }
 
 TEST(LibraryWindow, KeysRenameAndDeleteAndTheListFilters) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     MakeRow();
     for (const char* name : {"登录", "背包", "登录按钮"}) {
@@ -259,7 +259,7 @@ TEST(LibraryWindow, KeysRenameAndDeleteAndTheListFilters) {
 }
 
 TEST(LibraryWindow, OpensOnTheWorkAreaAndItsPartsFollowItsSize) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
     HWND window = FindThreadWindow(kLibraryWindowClass);
@@ -303,7 +303,7 @@ TEST(LibraryWindow, OpensOnTheWorkAreaAndItsPartsFollowItsSize) {
 }
 
 TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     MakeRow();
     {
@@ -331,7 +331,7 @@ TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
 // At the desktop's scale, opened for a main window near the screen's right
 // edge.
 TEST(Scaling, TheLibraryWindowFitsTheWorkAreaAndFollowsItsSize) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;

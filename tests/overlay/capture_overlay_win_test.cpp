@@ -345,7 +345,7 @@ protected:
         return OverlayHwnd();
     }
 
-    TesselSession session;
+    RunningApp session;
     // The whole screen shows the pattern: every frozen pixel is known.
     PatternWindow backdrop{0, 0, ScreenWidth(), ScreenHeight()};
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ControlSpec kTable[] = {
+constexpr ControlRow kTable[] = {
     {"标签_有", ControlKind::Label, "有", 10, 10, 80, 20},
     {"编辑框_有", ControlKind::Edit, "", 10, 40, 80, 20},
 };
@@ -30,7 +30,7 @@ struct BuiltTable {
 
 TEST(ControlLookupDeathTest, ANameNoTableHoldsStopsTheTestBuildNamingIt) {
     BuiltTable built;
-    for (const ControlSpec& spec : kTable) {
+    for (const ControlRow& spec : kTable) {
         EXPECT_NE(built.set.Find(spec.name), nullptr) << spec.name;
     }
     EXPECT_EQ(built.set.FindEntry("编辑框_无"), nullptr) << "a lookup that may miss";

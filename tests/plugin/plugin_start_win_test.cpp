@@ -13,7 +13,7 @@
 TEST(PluginStart, CreatesThePluginShowsItsVersionAndSetsItsPathToTheWorkFolder) {
     const std::string title = std::string("Tessel 3.0 作者：Ovand 大漠：") + kBuiltinComponentVersion;
     {
-        TesselSession session;
+        RunningApp session;
         ASSERT_TRUE(session.Started());
         EXPECT_TRUE(PumpUntil([&] { return TextOf(session.Main()) == title; })) << TextOf(session.Main());
         EXPECT_EQ(appInfo.pluginStatus, kBuiltinComponentVersion);

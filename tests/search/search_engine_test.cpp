@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "plugin/match_texts.h"
 #include "search/search_reference.h"
 #include "search/thread_split.h"

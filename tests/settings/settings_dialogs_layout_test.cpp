@@ -26,10 +26,10 @@ bool Inside(const ControlRect& inner, const ControlRect& outer) {
 void ExpectTidy(ControlTable table) {
     std::vector<ControlTable> tables = {table};
     std::set<std::string_view> names;
-    for (const ControlSpec& spec : table) {
+    for (const ControlRow& spec : table) {
         EXPECT_TRUE(names.insert(spec.name).second) << "duplicate " << spec.name;
         if (!spec.parent.empty()) {
-            const ControlSpec* group = FindSpec(tables, spec.parent);
+            const ControlRow* group = FindControlRow(tables, spec.parent);
             ASSERT_NE(group, nullptr) << spec.name;
             EXPECT_EQ(group->kind, ControlKind::GroupBox) << spec.name;
             EXPECT_GE(spec.top, 16) << spec.name << " under the caption of " << group->name;
@@ -38,8 +38,8 @@ void ExpectTidy(ControlTable table) {
     }
     for (size_t i = 0; i < table.size(); ++i) {
         for (size_t j = i + 1; j < table.size(); ++j) {
-            const ControlSpec& a = table[i];
-            const ControlSpec& b = table[j];
+            const ControlRow& a = table[i];
+            const ControlRow& b = table[j];
             bool groupAndMember = a.name == b.parent || b.name == a.parent;
             if (!groupAndMember) {
                 EXPECT_FALSE(Overlap(ResolveRect(tables, a), ResolveRect(tables, b)))
@@ -49,9 +49,9 @@ void ExpectTidy(ControlTable table) {
     }
 }
 
-const ControlSpec* CodeSpec(std::string_view name) {
+const ControlRow* CodeSpec(std::string_view name) {
     std::vector<ControlTable> tables = {CodeSettingsControls()};
-    return FindSpec(tables, name);
+    return FindControlRow(tables, name);
 }
 
 }  // namespace
@@ -84,16 +84,16 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
     ControlTable table = CodeSettingsControls();
     int previousTop = -1;
     for (const Group& g : groups) {
-        const ControlSpec* box = CodeSpec(g.box);
+        const ControlRow* box = CodeSpec(g.box);
         ASSERT_NE(box, nullptr) << g.box;
         EXPECT_EQ(box->caption, g.caption);
         EXPECT_GT(box->top, previousTop) << "groups stacked top to bottom";
         previousTop = box->top;
 
         // The labels of the group, by caption, and its description line.
-        std::map<std::string_view, const ControlSpec*> labels;
-        const ControlSpec* description = nullptr;
-        for (const ControlSpec& spec : table) {
+        std::map<std::string_view, const ControlRow*> labels;
+        const ControlRow* description = nullptr;
+        for (const ControlRow& spec : table) {
             if (spec.parent == g.box && spec.kind == ControlKind::Label) {
                 if (spec.caption.find("FindMultiColor") != std::string_view::npos ||
                     spec.caption.find("找色_多点") != std::string_view::npos) {
@@ -104,7 +104,7 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
             }
         }
         ASSERT_NE(description, nullptr) << g.box;
-        const ControlSpec* hasReturn = CodeSpec(g.hasReturn);
+        const ControlRow* hasReturn = CodeSpec(g.hasReturn);
         ASSERT_NE(hasReturn, nullptr);
         EXPECT_EQ(hasReturn->kind, ControlKind::CheckBox);
         EXPECT_EQ(hasReturn->caption, "是否有返回值");
@@ -125,14 +125,14 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
         int line3 = CodeSpec(g.objectName)->top;
         EXPECT_GT(line3, line2);
         for (const Labelled& l : boxes) {
-            const ControlSpec* edit = CodeSpec(l.box);
+            const ControlRow* edit = CodeSpec(l.box);
             ASSERT_NE(edit, nullptr) << l.box;
             EXPECT_EQ(edit->kind, ControlKind::Edit) << l.box;
             EXPECT_EQ(edit->parent, g.box) << l.box;
             EXPECT_EQ(edit->top, l.onSecondLine ? line2 : line3) << l.box;
             // Its caption sits just left of it on the same line.
             ASSERT_TRUE(labels.count(l.label)) << g.box << " " << l.label;
-            const ControlSpec* label = labels[l.label];
+            const ControlRow* label = labels[l.label];
             EXPECT_EQ(label->left + label->width, edit->left) << l.label;
             EXPECT_LT(label->top, edit->top + edit->height) << l.label;
             EXPECT_GT(label->top + label->height, edit->top) << l.label;
@@ -141,7 +141,7 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
         EXPECT_LT(CodeSpec(g.x)->left, CodeSpec(g.y)->left);
     }
     // "找到点击" follows "是否有返回值" on the third group's second line.
-    const ControlSpec* click = CodeSpec(kLewanClickCheck);
+    const ControlRow* click = CodeSpec(kLewanClickCheck);
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->caption, "找到点击");
     EXPECT_EQ(click->top, CodeSpec(kLewanReturnCheck)->top);
@@ -149,12 +149,12 @@ TEST(CodeSettingsLayout, EachGroupHasItsThreeLines) {
     EXPECT_LT(click->left, CodeSpec(kLewanReturnEdit)->left);
 
     // The contact line and the save button below the groups, the button on the right.
-    const ControlSpec* save = CodeSpec(kCodeSettingsSaveButton);
+    const ControlRow* save = CodeSpec(kCodeSettingsSaveButton);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->caption, "保存配置");
-    const ControlSpec* contact = CodeSpec(kContactCaption);
+    const ControlRow* contact = CodeSpec(kContactCaption);
     ASSERT_NE(contact, nullptr);
-    const ControlSpec* lastGroup = CodeSpec(kLewanGroup);
+    const ControlRow* lastGroup = CodeSpec(kLewanGroup);
     EXPECT_GE(save->top, lastGroup->top + lastGroup->height);
     EXPECT_GE(contact->top, lastGroup->top + lastGroup->height);
     EXPECT_GT(save->left, contact->left + contact->width);
@@ -190,7 +190,7 @@ TEST(CodeSettingsFields, FillsFromSettingsInTheWindowsOrder) {
         EXPECT_EQ(fields[i].text, expected[i].text);
         EXPECT_EQ(fields[i].checked, expected[i].checked);
         // Every field names a control of the window of the matching kind.
-        const ControlSpec* spec = CodeSpec(fields[i].control);
+        const ControlRow* spec = CodeSpec(fields[i].control);
         ASSERT_NE(spec, nullptr);
         EXPECT_EQ(spec->kind, expected[i].isCheckBox ? ControlKind::CheckBox : ControlKind::Edit);
     }
@@ -247,13 +247,13 @@ TEST(PluginSettingsSection, SavesBothAddressesAsTyped) {
     EXPECT_EQ(section.values, (Pairs{{"dm", " http://a/dm.dll"}, {"dmreg", ""}}));
     std::vector<ControlTable> tables = {PluginSettingsControls()};
     for (const char* box : {kDmUrlBox, kDmregUrlBox}) {
-        const ControlSpec* spec = FindSpec(tables, box);
+        const ControlRow* spec = FindControlRow(tables, box);
         ASSERT_NE(spec, nullptr) << box;
         EXPECT_EQ(spec->kind, ControlKind::Edit);
     }
-    EXPECT_EQ(FindSpec(tables, kDmUrlCaption)->caption, "dm.dll网络地址:");
-    EXPECT_EQ(FindSpec(tables, kDmregUrlCaption)->caption, "dmreg.dll网络地址:");
-    EXPECT_EQ(FindSpec(tables, kPluginSettingsSaveButton)->caption, "保存");
+    EXPECT_EQ(FindControlRow(tables, kDmUrlCaption)->caption, "dm.dll网络地址:");
+    EXPECT_EQ(FindControlRow(tables, kDmregUrlCaption)->caption, "dmreg.dll网络地址:");
+    EXPECT_EQ(FindControlRow(tables, kPluginSettingsSaveButton)->caption, "保存");
 }
 
 TEST(TextToSave, AnUntouchedBoxGivesBackTheValueItWasFilledWith) {

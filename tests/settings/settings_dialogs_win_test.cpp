@@ -23,7 +23,7 @@ void WriteFileText(const std::string& utf8Path, const std::string& text) {
     out << text;
 }
 
-std::string SettingsFile(const TesselSession& session) { return session.work.Path() + "tessel.json"; }
+std::string SettingsFile(const RunningApp& session) { return session.work.Path() + "tessel.json"; }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     size_t at = text.find(from);
@@ -54,7 +54,7 @@ SIZE OuterSize(HWND window) {
 void ExpectControlsFit(HWND window, ControlTable table, const std::function<HWND(std::string_view)>& find) {
     RECT client;
     GetClientRect(window, &client);
-    for (const ControlSpec& spec : table) {
+    for (const ControlRow& spec : table) {
         HWND control = find(spec.name);
         ASSERT_NE(control, nullptr) << spec.name;
         RECT r;
@@ -96,7 +96,7 @@ void ExpectControlsFit(HWND window, ControlTable table, const std::function<HWND
     }
 }
 
-CodeSettingsDialog* OpenCodeSettings(const TesselSession& session) {
+CodeSettingsDialog* OpenCodeSettings(const RunningApp& session) {
     if (!ChooseMenuItem(session.Main(), "代码设置")) {
         return nullptr;
     }
@@ -104,7 +104,7 @@ CodeSettingsDialog* OpenCodeSettings(const TesselSession& session) {
     return CodeSettingsDialog::Find();
 }
 
-PluginSettingsDialog* OpenPluginSettings(const TesselSession& session) {
+PluginSettingsDialog* OpenPluginSettings(const RunningApp& session) {
     if (!ChooseMenuItem(session.Main(), "大漠配置")) {
         return nullptr;
     }
@@ -133,7 +133,7 @@ const std::string kFileWithExtras =
 }  // namespace
 
 TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -174,7 +174,7 @@ TEST(CodeSettingsWindow, ShowsTheDefaultsAfterAFirstStart) {
 }
 
 TEST(CodeSettingsWindow, UncheckingFindClickChangesOnlyThatMember) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     WriteFileText(SettingsFile(session), kFileWithExtras);
     LoadSettings();
@@ -195,7 +195,7 @@ TEST(CodeSettingsWindow, UncheckingFindClickChangesOnlyThatMember) {
 }
 
 TEST(CodeSettingsWindow, SavesTextsExactlyAsTyped) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -230,7 +230,7 @@ TEST(CodeSettingsWindow, SavesTextsExactlyAsTyped) {
 }
 
 TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     HWND combo = session.Control(kDialectBox);
     ASSERT_NE(combo, nullptr);
@@ -264,7 +264,7 @@ TEST(CodeSettingsWindow, TheDialectChosenAgainGeneratesWithTheSavedNames) {
 }
 
 TEST(CodeSettingsWindow, AFailedSaveSaysSoAndKeepsTheSettings) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -285,7 +285,7 @@ TEST(CodeSettingsWindow, AFailedSaveSaysSoAndKeepsTheSettings) {
 }
 
 TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     WriteFileText(SettingsFile(session), kFileWithExtras);
     LoadSettings();  // as if this file had been there at start
@@ -332,7 +332,7 @@ TEST(PluginSettingsWindow, SavesTheAddressesAndShowsTheStartUpOnesWhenReopened) 
 }
 
 TEST(PluginSettingsWindow, AFailedSaveSaysSo) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     PluginSettingsDialog* dialog = OpenPluginSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -390,7 +390,7 @@ std::string PressForMessage(WORD key) {
 }  // namespace
 
 TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     CodeSettingsDialog* dialog = OpenCodeSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -412,7 +412,7 @@ TEST(CodeSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWith
 }
 
 TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWithEsc) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     PluginSettingsDialog* dialog = OpenPluginSettings(session);
     ASSERT_NE(dialog, nullptr);
@@ -434,7 +434,7 @@ TEST(PluginSettingsWindow, KeyboardMovesBetweenControlsSavesWithEnterAndClosesWi
 }
 
 TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     // Values a box cannot show as they are: bytes that are not UTF-8 and
     // lone surrogates.
@@ -459,7 +459,7 @@ TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
 }
 
 TEST(PluginSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     std::string file = ReadFileText(SettingsFile(session));
     file = Replaced(file, "/dm.dll\"", "/dm\xC0.dll\\udc01\"");

@@ -215,7 +215,7 @@ std::string MessageBoxWatcher::Text() {
     return seen_ ? text_ : std::string();
 }
 
-TesselSession::TesselSession(const std::string& appDataFolder) {
+RunningApp::RunningApp(const std::string& appDataFolder) {
     used_.appDataFolder = appDataFolder.empty() ? appData.Path() : appDataFolder;
     used_.workFolder = work.Path();
     used_.pluginFolder = plugins.Path();
@@ -226,16 +226,16 @@ TesselSession::TesselSession(const std::string& appDataFolder) {
     PumpFor(50);
 }
 
-TesselSession::~TesselSession() {
+RunningApp::~RunningApp() {
     FreeGlobals();
     PumpFor(50);
 }
 
-HWND TesselSession::Main() const {
+HWND RunningApp::Main() const {
     return MainHwnd();
 }
 
-HWND TesselSession::Control(const char* name) const {
+HWND RunningApp::Control(const char* name) const {
     return MainControl(name);
 }
 

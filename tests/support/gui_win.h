@@ -90,12 +90,12 @@ private:
 // The whole program inside the test process, with temporary folders:
 // InitGlobals, StartUp (closing the window does not end the process),
 // and at the end closes everything and FreeGlobals.
-class TesselSession {
+class RunningApp {
 public:
     // `appDataFolder`: the roaming folder to use (a test that starts Tessel
     // twice hands in the same one); empty: a fresh one.
-    explicit TesselSession(const std::string& appDataFolder = {});
-    ~TesselSession();
+    explicit RunningApp(const std::string& appDataFolder = {});
+    ~RunningApp();
     bool Started() const { return started_; }
     HWND Main() const;
     HWND Control(const char* name) const;

@@ -40,7 +40,7 @@ TEST(TemplateWindowLayout, ControlsStayInsideAndApartAtEverySize) {
 TEST(TemplateWindowLayout, TheTemplateBoxesTakeTheExtraSpace) {
     const ControlTable table = TemplateWindowControls();
     int boxHeights = 0;
-    for (const ControlSpec& spec : table) {
+    for (const ControlRow& spec : table) {
         const ControlRect grown = TemplateControlPlace(spec, 90, 90);
         const std::string_view name = spec.name;
         if (name == kMultiPointTemplateEdit || name == kPictureTemplateEdit || name == kPreviewEdit) {

@@ -83,7 +83,7 @@ protected:
 
     std::string TemplatesFile() const { return session_.data.Path() + kTemplatesFileName; }
 
-    TesselSession session_;
+    RunningApp session_;
 };
 
 TEST_F(CodeTemplates, DialectBoxesListTheDialectsThenTheLanguages) {
@@ -264,7 +264,7 @@ TEST_F(CodeTemplates, TheWindowOpensOnTheWorkAreaAndItsBoxesFollowItsSize) {
 // At the desktop's scale, opened for a main window near the screen's right
 // edge.
 TEST(Scaling, TheTemplateWindowFitsTheWorkAreaAndFollowsItsSize) {
-    TesselSession session;
+    RunningApp session;
     ASSERT_TRUE(session.Started());
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;

@@ -45,7 +45,7 @@
 #include "platform/file_io.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "plugin/screen_source_win.h"
 #include "search/search_reference.h"
 #include "settings/code_settings_layout.h"

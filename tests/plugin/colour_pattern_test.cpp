@@ -1,4 +1,4 @@
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +13,7 @@ struct TermCase {
     ColourAllowance allowance;
 };
 
-TEST(ColourSpec, FirstColourForms) {
+TEST(ColourPattern, FirstColourForms) {
     const TermCase cases[] = {
         {"FF0000", 0xFF0000, {0, 0, 0}},
         {"a1b2c3", 0xA1B2C3, {0, 0, 0}},
@@ -32,7 +32,7 @@ TEST(ColourSpec, FirstColourForms) {
     }
 }
 
-TEST(ColourSpec, MalformedTextsAreRejected) {
+TEST(ColourPattern, MalformedTextsAreRejected) {
     const char* firsts[] = {"", "FF000", "FF00000", "GG0000", "FF0000-", "FF0000-10101", "FF0000-1010101",
                             "-101010", "FF0000|", "|FF0000", "FF0000||00FF00", "FF0000-101010-101010",
                             " FF0000", "FF0000 ", "0xFF00", "FF0000,1|1|FF0000"};
@@ -46,7 +46,7 @@ TEST(ColourSpec, MalformedTextsAreRejected) {
     EXPECT_FALSE(ParseMultiColour("FF0000", "", std::numeric_limits<double>::quiet_NaN()));
 }
 
-TEST(ColourSpec, OffsetItems) {
+TEST(ColourPattern, OffsetItems) {
     auto scheme = ParseMultiColour("FF0000|00ff00-010203", "5|-3|00FF00,,-1048576|+7|000001|000002-0A0A0A,", 1.0);
     ASSERT_TRUE(scheme);
     ASSERT_EQ(scheme->first.alternatives.size(), 2u);
@@ -63,7 +63,7 @@ TEST(ColourSpec, OffsetItems) {
     EXPECT_EQ(scheme->offsets[1].colour.alternatives[1].allowance.green, 10);
 }
 
-TEST(ColourSpec, SimilarityWidensEveryAllowance) {
+TEST(ColourPattern, SimilarityWidensEveryAllowance) {
     struct Case {
         double similarity;
         int widen;
@@ -84,7 +84,7 @@ TEST(ColourSpec, SimilarityWidensEveryAllowance) {
     }
 }
 
-TEST(ColourSpec, Allowance) {
+TEST(ColourPattern, Allowance) {
     auto delta = ParseAllowance("10203f");
     ASSERT_TRUE(delta);
     EXPECT_EQ(delta->red, 0x10);
@@ -98,7 +98,7 @@ TEST(ColourSpec, Allowance) {
     }
 }
 
-TEST(ColourSpec, ChannelMatching) {
+TEST(ColourPattern, ChannelMatching) {
     struct Case {
         uint32_t pixel;
         bool matches;

@@ -1,4 +1,4 @@
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
 namespace {
 
-constexpr ControlSpec kFirst[] = {
+constexpr ControlRow kFirst[] = {
     {"tab", ControlKind::Tab, "", 0, 36, 400, 200},
     {"page", ControlKind::Page, "Page", 0, 0, 400, 200, kNone, "tab"},
 };
-constexpr ControlSpec kSecond[] = {
+constexpr ControlRow kSecond[] = {
     {"box", ControlKind::GroupBox, "Box", 10, 40, 100, 80, kNone, "page"},
     {"edit", ControlKind::Edit, "", 6, 16, 50, 20, kNone, "box"},
 };
 constexpr ControlTable kTables[] = {kFirst, kSecond};
 
-TEST(ControlSpec, IdsFollowTableOrderAcrossTables) {
+TEST(ControlRow, IdsFollowTableOrderAcrossTables) {
     const struct {
         const char* name;
         int id;

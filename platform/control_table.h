@@ -34,7 +34,7 @@ enum ControlFlags : uint32_t {
     kOwnerData = 1u << 5,    // a grid that asks its window for each row it draws
 };
 
-struct ControlSpec {
+struct ControlRow {
     std::string_view name;
     ControlKind kind;
     std::string_view caption;
@@ -49,7 +49,7 @@ struct ControlSpec {
     std::string_view parent = {};
 };
 
-using ControlTable = std::span<const ControlSpec>;
+using ControlTable = std::span<const ControlRow>;
 
 // Position of a control in the coordinates of the window that owns the
 // table (group boxes and pages resolved).
@@ -64,11 +64,11 @@ struct ControlRect {
 inline constexpr int kFirstControlId = 1000;
 
 // Finds a row by name; nullptr when absent.
-const ControlSpec* FindSpec(std::span<const ControlTable> tables, std::string_view name);
+const ControlRow* FindControlRow(std::span<const ControlTable> tables, std::string_view name);
 
 // Coordinates of `spec` relative to the window, following parents through
 // the given tables.
-ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec& spec);
+ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlRow& spec);
 
 // The control id of the row `name` in a window built from `tables` (ids
 // follow table order from kFirstControlId); -1 when there is no such row.

@@ -1,8 +1,8 @@
-#include "platform/control_spec.h"
+#include "platform/control_table.h"
 
-const ControlSpec* FindSpec(std::span<const ControlTable> tables, std::string_view name) {
+const ControlRow* FindControlRow(std::span<const ControlTable> tables, std::string_view name) {
     for (ControlTable table : tables) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             if (spec.name == name) {
                 return &spec;
             }
@@ -11,9 +11,9 @@ const ControlSpec* FindSpec(std::span<const ControlTable> tables, std::string_vi
     return nullptr;
 }
 
-ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec& spec) {
+ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlRow& spec) {
     ControlRect rect{spec.left, spec.top, spec.width, spec.height};
-    const ControlSpec* parent = spec.parent.empty() ? nullptr : FindSpec(tables, spec.parent);
+    const ControlRow* parent = spec.parent.empty() ? nullptr : FindControlRow(tables, spec.parent);
     // Page coordinates are already the tab control's; only the tab's own
     // place and group boxes add an offset. The depth bound guards against a
     // table that names itself as its parent.
@@ -22,7 +22,7 @@ ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec&
             rect.left += parent->left;
             rect.top += parent->top;
         }
-        parent = parent->parent.empty() ? nullptr : FindSpec(tables, parent->parent);
+        parent = parent->parent.empty() ? nullptr : FindControlRow(tables, parent->parent);
     }
     return rect;
 }
@@ -30,7 +30,7 @@ ControlRect ResolveRect(std::span<const ControlTable> tables, const ControlSpec&
 int ControlIdOf(std::span<const ControlTable> tables, std::string_view name) {
     int id = kFirstControlId;
     for (ControlTable table : tables) {
-        for (const ControlSpec& spec : table) {
+        for (const ControlRow& spec : table) {
             if (spec.name == name) {
                 return id;
             }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "plugin/colour_spec.h"
+#include "plugin/colour_pattern.h"
 #include "search/search_engine.h"
 #include "search/search_reference.h"
 
