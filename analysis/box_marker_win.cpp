@@ -27,7 +27,8 @@ constexpr COLORREF kBoxColour = RGB(255, 0, 255);
 constexpr char kNoBoxMessage[] = "请先在图上拖出一个框住目标的方框。";
 
 constexpr ControlRow kControls[] = {
-    {kBoxMarkerHint, ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440, 16},
+    {kBoxMarkerHint, ControlKind::Label, "在图上按住左键拖出方框，框住目标，再按确定（回车）", 10, 562, 440,
+     16},
     {kBoxMarkerOkButton, ControlKind::Button, "确定", 640, 556, 80, 26},
     {kBoxMarkerCancelButton, ControlKind::Button, "取消", 728, 556, 80, 26},
 };
@@ -54,63 +55,66 @@ protected:
             return 0;
         }
         switch (msg) {
-        case WM_CREATE:
-            font_.Reset(CreateUiFont());
-            controls_.SetLayout(kLayout);
-            controls_.Build(Hwnd(), {ControlTable(kControls)}, font_.Get());
-            UseDialogKeys();
-            return 0;
-        case WM_PAINT: Paint(); return 0;
-        case WM_LBUTTONDOWN: {
-            const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-            if (auto p = ImagePoint(at, false)) {
-                anchor_ = *p;
-                box_ = SearchRect{static_cast<int>(p->x), static_cast<int>(p->y), static_cast<int>(p->x),
-                                  static_cast<int>(p->y)};
-                dragging_ = true;
-                SetCapture(Hwnd());
-                InvalidateRect(Hwnd(), nullptr, FALSE);
-            }
-            return 0;
-        }
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-            if (dragging_) {
+            case WM_CREATE:
+                font_.Reset(CreateUiFont());
+                controls_.SetLayout(kLayout);
+                controls_.Build(Hwnd(), {ControlTable(kControls)}, font_.Get());
+                UseDialogKeys();
+                return 0;
+            case WM_PAINT:
+                Paint();
+                return 0;
+            case WM_LBUTTONDOWN: {
                 const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-                const POINT p = *ImagePoint(at, true);
-                const int ax = static_cast<int>(anchor_.x), ay = static_cast<int>(anchor_.y);
-                const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-                box_ = SearchRect{std::min(ax, px), std::min(ay, py), std::max(ax, px), std::max(ay, py)};
-                if (msg == WM_LBUTTONUP) {
-                    dragging_ = false;
-                    ReleaseCapture();
+                if (auto p = ImagePoint(at, false)) {
+                    anchor_ = *p;
+                    box_ = SearchRect{static_cast<int>(p->x), static_cast<int>(p->y), static_cast<int>(p->x),
+                                      static_cast<int>(p->y)};
+                    dragging_ = true;
+                    SetCapture(Hwnd());
+                    InvalidateRect(Hwnd(), nullptr, FALSE);
                 }
-                InvalidateRect(Hwnd(), nullptr, FALSE);
+                return 0;
             }
-            return 0;
-        case WM_COMMAND: {
-            const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
-            if (LOWORD(wp) == IDOK || (entry && entry->name == kBoxMarkerOkButton)) {
-                // A box of one pixel is a click, not a box.
-                if (!box_ || (box_->left == box_->right && box_->top == box_->bottom)) {
-                    ShowMessage(Hwnd(), kNoBoxMessage);
-                    return 0;
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONUP:
+                if (dragging_) {
+                    const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+                    const POINT p = *ImagePoint(at, true);
+                    const int ax = static_cast<int>(anchor_.x), ay = static_cast<int>(anchor_.y);
+                    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+                    box_ = SearchRect{std::min(ax, px), std::min(ay, py), std::max(ax, px), std::max(ay, py)};
+                    if (msg == WM_LBUTTONUP) {
+                        dragging_ = false;
+                        ReleaseCapture();
+                    }
+                    InvalidateRect(Hwnd(), nullptr, FALSE);
                 }
-                result = box_;
-                DestroyWindow(Hwnd());
-            } else if (LOWORD(wp) == IDCANCEL || (entry && entry->name == kBoxMarkerCancelButton)) {
-                DestroyWindow(Hwnd());
+                return 0;
+            case WM_COMMAND: {
+                const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+                if (LOWORD(wp) == IDOK || (entry && entry->name == kBoxMarkerOkButton)) {
+                    // A box of one pixel is a click, not a box.
+                    if (!box_ || (box_->left == box_->right && box_->top == box_->bottom)) {
+                        ShowMessage(Hwnd(), kNoBoxMessage);
+                        return 0;
+                    }
+                    result = box_;
+                    DestroyWindow(Hwnd());
+                } else if (LOWORD(wp) == IDCANCEL || (entry && entry->name == kBoxMarkerCancelButton)) {
+                    DestroyWindow(Hwnd());
+                }
+                return 0;
             }
-            return 0;
-        }
-        default: return WindowBase::HandleMessage(msg, wp, lp);
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
 
 private:
     struct Fit {
         int left, top;
-        double scale; // screen pixels per image pixel
+        double scale;  // screen pixels per image pixel
     };
     Fit FitOf() const {
         const int dpi = DpiOfWindow(Hwnd());
@@ -120,9 +124,10 @@ private:
         const int roomY = ScaleForWindow(Hwnd(), kBoxMarkerImageTop) + ScaleForWindow(Hwnd(), kBelowImage);
         const double width = std::max(1, static_cast<int>(client.right) - roomX);
         const double height = std::max(1, static_cast<int>(client.bottom) - roomY);
-        const double scale =
-            std::min({width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
-        return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop), scale};
+        const double scale = std::min(
+            {width / std::max(1, image_.width), height / std::max(1, image_.height), 2.0 * dpi / 96.0});
+        return {ScaleForWindow(Hwnd(), kBoxMarkerImageLeft), ScaleForWindow(Hwnd(), kBoxMarkerImageTop),
+                scale};
     }
     // The image pixel under a client point; clamped into the image when
     // `clamp`, nothing outside it otherwise.
@@ -173,7 +178,7 @@ private:
     bool dragging_ = false;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<SearchRect> AskForBox(HWND owner, const Picture& image, const std::string& name) {
     BoxMarker marker(image);
@@ -183,8 +188,10 @@ std::optional<SearchRect> AskForBox(HWND owner, const Picture& image, const std:
         return std::nullopt;
     }
     // It waits for an answer with its owner disabled: nothing to minimise to.
-    SetWindowLongPtrW(marker.Hwnd(), GWL_STYLE, GetWindowLongPtrW(marker.Hwnd(), GWL_STYLE) & ~WS_MINIMIZEBOX);
-    SetWindowPos(marker.Hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowLongPtrW(marker.Hwnd(), GWL_STYLE,
+                      GetWindowLongPtrW(marker.Hwnd(), GWL_STYLE) & ~WS_MINIMIZEBOX);
+    SetWindowPos(marker.Hwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     ShowWindow(marker.Hwnd(), SW_SHOW);
     RunModalLoop(owner, marker.Hwnd());
     return marker.result;

@@ -65,7 +65,7 @@ constexpr ControlFollow kFollow[] = {
     {kExplorerMarkHint, 0, 1, 1, 0},
 };
 
-} // namespace
+}  // namespace
 
 ControlTable ExplorerControls() { return kControls; }
 

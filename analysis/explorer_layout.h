@@ -32,7 +32,8 @@ inline constexpr char kExplorerMarkAbsentButton[] = "按钮_目标不在";
 inline constexpr char kExplorerUnmarkButton[] = "按钮_取消标记";
 inline constexpr char kExplorerLearnButton[] = "按钮_多图取点";
 inline constexpr char kExplorerPointTableButton[] = "按钮_点与图对照";
-inline constexpr char kExplorerImagesLabel[] = "标签_测试图提示"; // the set's hint, its progress while it runs
+inline constexpr char kExplorerImagesLabel[] =
+    "标签_测试图提示";  // the set's hint, its progress while it runs
 inline constexpr char kTestImagesHint[] = "截图集：在每张图上运行同样的查找，看哪张图找不到或不唯一";
 
 // The zoom choices of 组合框_缩放; the first fits the whole range.
@@ -52,5 +53,5 @@ struct ExplorerColumn {
     int width;
 };
 inline constexpr ExplorerColumn kMatchColumns[] = {{"序号", 40}, {"坐标", 80}, {"得分", 120}};
-inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 210}, {"匹配数", 56}, {"首个位置", 76},
-                                                       {"最佳得分", 104}, {"标记", 176}, {"结果", 118}};
+inline constexpr ExplorerColumn kTestImageColumns[] = {{"图片", 210},     {"匹配数", 56}, {"首个位置", 76},
+                                                       {"最佳得分", 104}, {"标记", 176},  {"结果", 118}};

@@ -9,24 +9,24 @@
 #include "search/search_engine.h"
 
 enum class MarkKind {
-    None,         // not marked: the image is only searched
-    TargetHere,   // the target is inside `box`
-    TargetAbsent, // a search must find nothing on this image
+    None,          // not marked: the image is only searched
+    TargetHere,    // the target is inside `box`
+    TargetAbsent,  // a search must find nothing on this image
 };
 
 struct ImageMark {
     MarkKind kind = MarkKind::None;
-    SearchRect box; // script coordinates, inclusive; used for TargetHere
+    SearchRect box;  // script coordinates, inclusive; used for TargetHere
 };
 
 // Whether a search does what an image's mark says.
 enum class MarkOutcome {
     Unmarked,
-    FoundAtMark,      // first match inside the marked box
-    FoundElsewhere,   // first match outside the marked box
-    FoundWhereAbsent, // something found on an image marked "目标不在"
-    Missed,           // nothing found where the target is
-    RightlyAbsent,    // nothing found, as the mark says
+    FoundAtMark,       // first match inside the marked box
+    FoundElsewhere,    // first match outside the marked box
+    FoundWhereAbsent,  // something found on an image marked "目标不在"
+    Missed,            // nothing found where the target is
+    RightlyAbsent,     // nothing found, as the mark says
 };
 
 struct ScriptPoint {

@@ -51,10 +51,10 @@ constexpr size_t kEnoughFinds = 2;
 template <typename FindsAt, typename HighestStep>
 UniqueAnalysis AnalyseByProbes(FindsAt&& findsAt, HighestStep&& highestStep) {
     constexpr int kNothing = kLowestSimilarityStep - 1;
-    std::array<int, kHighestSimilarityStep + 1> known{}; // finds at a step, at most two; −1 not probed
+    std::array<int, kHighestSimilarityStep + 1> known{};  // finds at a step, at most two; −1 not probed
     known.fill(-1);
-    int atLeastOne = kNothing; // highest step known to have a find
-    int atLeastTwo = kNothing; // highest step known to have two
+    int atLeastOne = kNothing;  // highest step known to have a find
+    int atLeastTwo = kNothing;  // highest step known to have two
     auto count = [&](int step) {
         if (known[static_cast<size_t>(step)] < 0) {
             const auto finds = findsAt(step, kEnoughFinds);
@@ -69,7 +69,7 @@ UniqueAnalysis AnalyseByProbes(FindsAt&& findsAt, HighestStep&& highestStep) {
     };
     // The highest step whose count reaches `wanted`, within (low, high].
     auto highest = [&](size_t wanted, int& bound, int high) {
-        int low = bound; // count(low) ≥ wanted, or low is kNothing
+        int low = bound;  // count(low) ≥ wanted, or low is kNothing
         while (low < high) {
             const int mid = std::max(low + 1, (low + high + 1) / 2);
             if (static_cast<size_t>(count(mid)) >= wanted) {
@@ -91,7 +91,7 @@ UniqueAnalysis AnalyseByProbes(FindsAt&& findsAt, HighestStep&& highestStep) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 double SimilarityOfStep(int step) { return step / 100.0; }
 
@@ -100,7 +100,8 @@ Verdict VerdictOf(size_t matchCount) {
     return matchCount == 1 ? Verdict::Unique : Verdict::NotUnique;
 }
 
-UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, const MultiColourScheme& baseScheme) {
+UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect,
+                                    const MultiColourScheme& baseScheme) {
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || baseScheme.first.alternatives.empty()) return UniqueAnalysis{};
     std::array<int, kHighestSimilarityStep + 1> widening{};
@@ -133,8 +134,8 @@ UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, cons
         });
 }
 
-UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
-                                     ColourAllowance allowance) {
+UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect,
+                                     std::span<const Picture* const> pictures, ColourAllowance allowance) {
     const SearchRect r = ClipToView(view, rect);
     struct Find {
         size_t index;
@@ -150,8 +151,8 @@ UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect, std
             if (IsEmpty(r)) return finds;
             for (size_t i = 0; i < pictures.size() && finds.size() < most; ++i) {
                 if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
-                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance, SimilarityOfStep(step),
-                                                         most - finds.size())) {
+                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance,
+                                                         SimilarityOfStep(step), most - finds.size())) {
                     finds.push_back({i, x, y});
                 }
             }
@@ -161,7 +162,9 @@ UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect, std
             const int compared = points[f.index].Compared();
             const int matched = ScorePicture(view, points[f.index], allowance, 0, f.x, f.y).matched;
             int step = kHighestSimilarityStep;
-            while (step >= kLowestSimilarityStep && RequiredMatches(SimilarityOfStep(step), compared) > matched) --step;
+            while (step >= kLowestSimilarityStep &&
+                   RequiredMatches(SimilarityOfStep(step), compared) > matched)
+                --step;
             return step;
         });
 }

@@ -38,7 +38,8 @@ struct UniqueAnalysis {
 // `baseScheme` is the scheme parsed at similarity 1 (allowances unwidened):
 // each position needs its own smallest widening for all points to match,
 // and a similarity widens by SimilarityWidening().
-UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect, const MultiColourScheme& baseScheme);
+UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect,
+                                    const MultiColourScheme& baseScheme);
 
 // Each position of each picture matches up to the highest step whose
 // RequiredMatches its count of matching pixels reaches.

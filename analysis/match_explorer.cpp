@@ -17,12 +17,12 @@ constexpr char kBadColoursMessage[] = "这一行的颜色值无法识别，请�
 constexpr char kNoPictureMessage[] = "还没有截图，请先截图再分析。";
 constexpr char kBadRangeMessage[] = "范围不对：右下角要在左上角的右下方。";
 
-constexpr uint32_t kMarkColour = 0xFF00FF; // boxes and crosses: a colour UI frames seldom show
-constexpr uint32_t kFirstMarkColour = 0x00C000; // the first match, the one a search returns
+constexpr uint32_t kMarkColour = 0xFF00FF;       // boxes and crosses: a colour UI frames seldom show
+constexpr uint32_t kFirstMarkColour = 0x00C000;  // the first match, the one a search returns
 
 SearchRect RangeOnFrame(const ExplorerTarget& target, FramePlace place) {
-    return {target.range.left - place.originX, target.range.top - place.originY, target.range.right - place.originX,
-            target.range.bottom - place.originY};
+    return {target.range.left - place.originX, target.range.top - place.originY,
+            target.range.right - place.originX, target.range.bottom - place.originY};
 }
 
 std::string Fixed(double value, int decimals) {
@@ -31,7 +31,7 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string TargetProblem(const ExplorerTarget& target) {
     if (target.range.right < target.range.left || target.range.bottom < target.range.top) {
@@ -48,7 +48,8 @@ std::string TargetProblem(const ExplorerTarget& target) {
 std::optional<int> StepOfText(std::string_view similarityText) {
     const std::optional<double> value = ReadSimilarity(similarityText);
     if (!value) return std::nullopt;
-    return std::clamp(static_cast<int>(std::lround(*value * 100.0)), kLowestSimilarityStep, kHighestSimilarityStep);
+    return std::clamp(static_cast<int>(std::lround(*value * 100.0)), kLowestSimilarityStep,
+                      kHighestSimilarityStep);
 }
 
 std::string StepNote(std::string_view similarityText, int step) {
@@ -103,7 +104,8 @@ void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace
         FindPicture(frame, rect, target.picture, target.allowance, SimilarityOfStep(step), target.direction);
         return;
     }
-    if (const auto scheme = ParseMultiColour(target.firstColour, target.offsetColours, SimilarityOfStep(step))) {
+    if (const auto scheme =
+            ParseMultiColour(target.firstColour, target.offsetColours, SimilarityOfStep(step))) {
         FindMultiColour(frame, rect, *scheme, target.direction);
     }
 }
@@ -121,15 +123,19 @@ std::string UniqueIntervalText(const SimilarityInterval& interval) {
 std::string VerdictText(size_t count, bool tooMany) {
     if (tooMany) return "不唯一，超过 " + std::to_string(count) + " 处";
     switch (VerdictOf(count)) {
-    case Verdict::Unique: return "唯一";
-    case Verdict::NotUnique: return "不唯一，共 " + std::to_string(count) + " 处";
-    case Verdict::NotFound: break;
+        case Verdict::Unique:
+            return "唯一";
+        case Verdict::NotUnique:
+            return "不唯一，共 " + std::to_string(count) + " 处";
+        case Verdict::NotFound:
+            break;
     }
     return "未找到";
 }
 
 std::string TimingText(double medianMs, double minMs, double maxMs) {
-    return "耗时：" + Fixed(medianMs, 2) + " ms（最短 " + Fixed(minMs, 2) + "，最长 " + Fixed(maxMs, 2) + "）";
+    return "耗时：" + Fixed(medianMs, 2) + " ms（最短 " + Fixed(minMs, 2) + "，最长 " + Fixed(maxMs, 2) +
+           "）";
 }
 
 std::string MatchPositionText(const Match& match, FramePlace place) {
@@ -162,7 +168,8 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
         }
     }
     auto put = [&](int x, int y, uint32_t colour) {
-        if (x >= 0 && y >= 0 && x < out.width && y < out.height) out.pixels[static_cast<size_t>(y) * out.width + x] = colour;
+        if (x >= 0 && y >= 0 && x < out.width && y < out.height)
+            out.pixels[static_cast<size_t>(y) * out.width + x] = colour;
     };
     // Frame pixel rectangle [x0, x1) × [y0, y1) outlined in output pixels.
     auto box = [&](int x0, int y0, int x1, int y1, uint32_t colour) {
@@ -186,7 +193,7 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
             const int cx = (m.x - left) * zoom + zoom / 2, cy = (m.y - top) * zoom + zoom / 2;
             const int arm = std::max(4, zoom * 2);
             for (int d = -arm; d <= arm; ++d) {
-                if (std::abs(d) * 2 <= zoom) continue; // keep the point itself visible
+                if (std::abs(d) * 2 <= zoom) continue;  // keep the point itself visible
                 put(cx + d, cy, colour);
                 put(cx, cy + d, colour);
             }
@@ -195,8 +202,9 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
     return out;
 }
 
-TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name, const std::optional<Picture>& image,
-                             FramePlace place, int step, const ImageMark& mark) {
+TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name,
+                             const std::optional<Picture>& image, FramePlace place, int step,
+                             const ImageMark& mark) {
     return RunTestImage(target, name, image ? &*image : nullptr, place, step, mark);
 }
 
@@ -207,21 +215,25 @@ TestImageResult RunTestImage(const ExplorerTarget& target, std::string_view name
     const FrameAnalysis analysis = AnalyseFrame(target, ViewOf(*image), place, step);
     row.count = (analysis.tooManyMatches ? ">" : "") + std::to_string(analysis.matches.size());
     if (!analysis.matches.empty()) {
-        row.firstFound = ScriptPoint{analysis.matches.front().x + place.originX, analysis.matches.front().y + place.originY};
+        row.firstFound = ScriptPoint{analysis.matches.front().x + place.originX,
+                                     analysis.matches.front().y + place.originY};
     }
     row.outcome = OutcomeText(OutcomeOfMark(mark, row.firstFound));
     if (analysis.matches.empty()) {
         // A range beyond the image's edges is searched only where they overlap.
         const SearchRect rect = RangeOnFrame(target, place);
         if (rect.left < 0 || rect.top < 0 || rect.right >= image->width || rect.bottom >= image->height) {
-            row.first = "范围超出图片（" + std::to_string(image->width) + " × " + std::to_string(image->height) + "）";
+            row.first = "范围超出图片（" + std::to_string(image->width) + " × " +
+                        std::to_string(image->height) + "）";
         }
         return row;
     }
     row.first = MatchPositionText(analysis.matches.front(), place);
-    const auto best = std::max_element(analysis.matches.begin(), analysis.matches.end(), [](const Match& a, const Match& b) {
-        return MatchShare(a) < MatchShare(b) || (MatchShare(a) == MatchShare(b) && a.worstDifference > b.worstDifference);
-    });
+    const auto best = std::max_element(
+        analysis.matches.begin(), analysis.matches.end(), [](const Match& a, const Match& b) {
+            return MatchShare(a) < MatchShare(b) ||
+                   (MatchShare(a) == MatchShare(b) && a.worstDifference > b.worstDifference);
+        });
     row.best = MatchScoreText(*best);
     return row;
 }
@@ -246,8 +258,9 @@ std::string ImageSizeProblem(std::string_view name, uint64_t width, uint64_t hei
     if (width <= kMaxImageSide && height <= kMaxImageSide && width * height * 4 <= kMaxImageBytes) return "";
     const uint64_t megabytes = (width * height * 4 + (uint64_t{1} << 19)) >> 20;
     return "图片太大：" + std::string(name) + "（" + std::to_string(width) + " × " + std::to_string(height) +
-           " 像素，解码后约 " + std::to_string(megabytes) + " MB）。只读取每边不超过 " + std::to_string(kMaxImageSide) +
-           " 像素、解码后不超过 " + std::to_string(kMaxImageBytes >> 20) + " MB 的图片。";
+           " 像素，解码后约 " + std::to_string(megabytes) + " MB）。只读取每边不超过 " +
+           std::to_string(kMaxImageSide) + " 像素、解码后不超过 " + std::to_string(kMaxImageBytes >> 20) +
+           " MB 的图片。";
 }
 
 std::string OutOfMemoryText(std::string_view what) { return "内存不足，" + std::string(what) + "没有完成。"; }
@@ -259,7 +272,9 @@ std::optional<ImageSize> DeclaredImageSize(std::string_view head) {
     // width and height, big-endian.
     if (head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
         if (head.substr(12, 4) != "IHDR") return std::nullopt;
-        auto big = [&](size_t at) { return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3); };
+        auto big = [&](size_t at) {
+            return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+        };
         return ImageSize{big(16), big(20)};
     }
     if (head[0] != 'B' || head[1] != 'M') return std::nullopt;
@@ -270,7 +285,8 @@ std::optional<ImageSize> DeclaredImageSize(std::string_view head) {
     if (headerSize < 40) return std::nullopt;
     const int64_t width = static_cast<int32_t>(u32(18));
     const int64_t height = static_cast<int32_t>(u32(22));
-    return ImageSize{static_cast<uint64_t>(width < 0 ? -width : width), static_cast<uint64_t>(height < 0 ? -height : height)};
+    return ImageSize{static_cast<uint64_t>(width < 0 ? -width : width),
+                     static_cast<uint64_t>(height < 0 ? -height : height)};
 }
 
 std::string Marked(std::string text, bool computing, std::string_view status) {
@@ -283,7 +299,8 @@ std::vector<std::vector<std::string>> MatchListRows(const std::vector<Match>& ma
                                                     bool moreNotListed) {
     std::vector<std::vector<std::string>> rows;
     for (size_t i = 0; i < matches.size() && i < kListedMatches; ++i) {
-        rows.push_back({std::to_string(i + 1), MatchPositionText(matches[i], place), MatchScoreText(matches[i])});
+        rows.push_back(
+            {std::to_string(i + 1), MatchPositionText(matches[i], place), MatchScoreText(matches[i])});
     }
     if (matches.size() > kListedMatches) {
         rows.push_back({"…", "另有 " + std::to_string(matches.size() - kListedMatches) + " 处未列出", ""});

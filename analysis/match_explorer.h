@@ -18,15 +18,15 @@
 // What is analysed, in the script's coordinates.
 struct ExplorerTarget {
     bool isPicture = false;
-    std::string title;                  // "方案 2" or "找图图片", for the window's first line
-    SearchRect range;                   // inclusive, script coordinates
-    std::string firstColour;            // scheme: first colour text
-    std::string offsetColours;          // scheme: "dx|dy|colour,…"
-    Picture picture;                    // picture: the page's picture
-    ColourAllowance allowance;          // picture: 偏色
+    std::string title;          // "方案 2" or "找图图片", for the window's first line
+    SearchRect range;           // inclusive, script coordinates
+    std::string firstColour;    // scheme: first colour text
+    std::string offsetColours;  // scheme: "dx|dy|colour,…"
+    Picture picture;            // picture: the page's picture
+    ColourAllowance allowance;  // picture: 偏色
     int direction = 0;
-    int step = 90;                      // similarity in hundredths, 50…100
-    std::string note;                   // added to the first line (StepNote)
+    int step = 90;     // similarity in hundredths, 50…100
+    std::string note;  // added to the first line (StepNote)
     // Whether the page still holds what is analysed (the row was not deleted
     // or changed); "应用到相似度" writes nothing when it does not. None: always.
     std::function<bool()> stillThere;
@@ -62,8 +62,8 @@ std::string StepText(int step);
 inline constexpr size_t kMostListedMatches = 200;
 
 struct FrameAnalysis {
-    std::vector<Match> matches;  // at most kMostListedMatches
-    bool tooManyMatches = false; // more matched than are listed
+    std::vector<Match> matches;   // at most kMostListedMatches
+    bool tooManyMatches = false;  // more matched than are listed
     UniqueAnalysis unique;
 };
 
@@ -85,14 +85,16 @@ FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame,
 void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step);
 
 // Label texts.
-std::string MatchCountText(size_t count, bool tooMany = false); // "匹配数：3", "匹配数：超过 200"
-std::string UniqueIntervalText(const SimilarityInterval& interval); // "唯一区间：0.56–1.00" or "唯一区间：无"
+std::string MatchCountText(size_t count, bool tooMany = false);  // "匹配数：3", "匹配数：超过 200"
+std::string UniqueIntervalText(
+    const SimilarityInterval& interval);  // "唯一区间：0.56–1.00" or "唯一区间：无"
 // "唯一" / "不唯一，共 3 处" / "不唯一，超过 200 处" / "未找到"
 std::string VerdictText(size_t count, bool tooMany = false);
-std::string TimingText(double medianMs, double minMs, double maxMs); // "耗时：0.42 ms（最短 0.40，最长 0.61）"
+std::string TimingText(double medianMs, double minMs,
+                       double maxMs);  // "耗时：0.42 ms（最短 0.40，最长 0.61）"
 // A list line: position in script coordinates and score.
 std::string MatchPositionText(const Match& match, FramePlace place);
-std::string MatchScoreText(const Match& match);            // "100%，色差 0"
+std::string MatchScoreText(const Match& match);  // "100%，色差 0"
 
 // The frame with a box around every match (a cross for a scheme's first
 // point), each frame pixel drawn `zoom` × `zoom`; with zoom > 1 only the
@@ -105,13 +107,13 @@ Picture DrawMatches(const PixelView& frame, const std::vector<Match>& matches, c
 // while the set's kept files stay within kTestImageMemory; beyond that it is
 // read again for every run.
 struct TestImage {
-    std::string name;                       // file path, or "当前画面 n"
-    std::shared_ptr<const Picture> picture; // a captured frame; a file once read and kept
+    std::string name;                        // file path, or "当前画面 n"
+    std::shared_ptr<const Picture> picture;  // a captured frame; a file once read and kept
     FramePlace place;
-    ImageMark mark;                         // what the author says about the target on it
+    ImageMark mark;  // what the author says about the target on it
     bool isFile = false;
-    bool checked = true;                    // false for a file just added and not yet read
-    uint64_t id = 0;                        // names the image to the worker's results
+    bool checked = true;  // false for a file just added and not yet read
+    uint64_t id = 0;      // names the image to the worker's results
 };
 
 // A frame captured now, and a file just added (read by the worker, which
@@ -143,12 +145,12 @@ std::optional<ImageSize> DeclaredImageSize(std::string_view head);
 
 struct TestImageResult {
     std::string image;
-    std::string count;  // "3", or the reason the image could not be read
-    std::string first;  // first position in script coordinates, or why there is none
-    std::string best;   // best score, or ""
-    std::string mark;    // MarkText of the image's mark
-    std::string outcome; // whether the search does what the mark says, or ""
-    std::optional<ScriptPoint> firstFound; // the first match, script coordinates
+    std::string count;                      // "3", or the reason the image could not be read
+    std::string first;                      // first position in script coordinates, or why there is none
+    std::string best;                       // best score, or ""
+    std::string mark;                       // MarkText of the image's mark
+    std::string outcome;                    // whether the search does what the mark says, or ""
+    std::optional<ScriptPoint> firstFound;  // the first match, script coordinates
 };
 
 // The result row for one image (already read; nullopt when it could not be).

@@ -67,20 +67,20 @@ struct RunUpdate {
     enum class Kind { Frame, Timing, Image, Done, Failed };
     Kind kind = Kind::Done;
     uint64_t generation = 0;
-    FrameAnalysis analysis;                   // Frame
-    double medianMs = 0, minMs = 0, maxMs = 0; // Timing
-    uint64_t imageId = 0;                     // Image: which one
+    FrameAnalysis analysis;                     // Frame
+    double medianMs = 0, minMs = 0, maxMs = 0;  // Timing
+    uint64_t imageId = 0;                       // Image: which one
     TestImageResult row;
-    std::shared_ptr<const Picture> decoded;   // a file read now, for the set to keep
-    std::string problem;                      // a file that could not be read: why
+    std::shared_ptr<const Picture> decoded;  // a file read now, for the set to keep
+    std::string problem;                     // a file that could not be read: why
     size_t imagesDone = 0;
     size_t imagesTotal = 0;
 };
 
 // A file read in full; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileHead(const std::string& utf8Path, DWORD length) {
-    ScopedHandle file(CreateFileW(ToWide(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle file(CreateFileW(ToWide(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string head(length, '\0');
     DWORD read = 0;
@@ -92,8 +92,8 @@ std::optional<std::string> ReadFileHead(const std::string& utf8Path, DWORD lengt
 ImageFile ReadPng(const std::string& utf8Path) {
     ImageFile file;
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.Put())))) {
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put())))) {
         return file;
     }
     ComPtr<IWICBitmapDecoder> decoder;
@@ -104,9 +104,10 @@ ImageFile ReadPng(const std::string& utf8Path) {
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    if (FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(factory->CreateFormatConverter(converter.Put())) ||
-        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
-                                     WICBitmapPaletteTypeCustom)) ||
+    if (FAILED(decoder->GetFrame(0, frame.Put())) ||
+        FAILED(factory->CreateFormatConverter(converter.Put())) ||
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                     nullptr, 0, WICBitmapPaletteTypeCustom)) ||
         FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) {
         return file;
     }
@@ -155,8 +156,10 @@ void NameTestImages() {
 class MatchExplorer : public WindowBase {
 public:
     MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
-        : target_(std::move(target)), frame_(std::make_shared<const Picture>(std::move(frame))),
-          similarityEdit_(std::move(similarityEdit)), actions_(actions) {}
+        : target_(std::move(target)),
+          frame_(std::make_shared<const Picture>(std::move(frame))),
+          similarityEdit_(std::move(similarityEdit)),
+          actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
@@ -197,32 +200,33 @@ protected:
             return 0;
         }
         switch (msg) {
-        case WM_CREATE:
-            OnCreate();
-            return 0;
-        case WM_COMMAND:
-            OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-            return 0;
-        case WM_HSCROLL:
-            if (reinterpret_cast<HWND>(lp) == Control(kExplorerSlider)) OnSliderMoved();
-            return 0;
-        case WM_NOTIFY: {
-            const auto& header = *reinterpret_cast<const NMHDR*>(lp);
-            if (header.hwndFrom == Control(kExplorerMatchGrid) && header.code == LVN_ITEMCHANGED) DrawImage();
-            return 0;
-        }
-        case WM_TIMER:
-            if (wp == kTargetCheckTimer) ShowTitle();
-            return 0;
-        case kResultMessage:
-            OnUpdate(std::unique_ptr<RunUpdate>(reinterpret_cast<RunUpdate*>(lp)));
-            return 0;
-        case WM_DESTROY:
-            KillTimer(Hwnd(), kTargetCheckTimer);
-            StopWorker();
-            return 0;
-        default:
-            return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_CREATE:
+                OnCreate();
+                return 0;
+            case WM_COMMAND:
+                OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+                return 0;
+            case WM_HSCROLL:
+                if (reinterpret_cast<HWND>(lp) == Control(kExplorerSlider)) OnSliderMoved();
+                return 0;
+            case WM_NOTIFY: {
+                const auto& header = *reinterpret_cast<const NMHDR*>(lp);
+                if (header.hwndFrom == Control(kExplorerMatchGrid) && header.code == LVN_ITEMCHANGED)
+                    DrawImage();
+                return 0;
+            }
+            case WM_TIMER:
+                if (wp == kTargetCheckTimer) ShowTitle();
+                return 0;
+            case kResultMessage:
+                OnUpdate(std::unique_ptr<RunUpdate>(reinterpret_cast<RunUpdate*>(lp)));
+                return 0;
+            case WM_DESTROY:
+                KillTimer(Hwnd(), kTargetCheckTimer);
+                StopWorker();
+                return 0;
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
 
@@ -236,10 +240,12 @@ private:
         controls_.SetLayout(ExplorerLayout());
         controls_.Build(Hwnd(), {ExplorerControls()}, font_.Get());
         for (const char* zoom : kExplorerZooms) {
-            SendMessageW(Control(kExplorerZoom), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(zoom).c_str()));
+            SendMessageW(Control(kExplorerZoom), CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(ToWide(zoom).c_str()));
         }
         SendMessageW(Control(kExplorerZoom), CB_SETCURSEL, 0, 0);
-        SendMessageW(Control(kExplorerSlider), TBM_SETRANGE, TRUE, MAKELPARAM(kLowestSimilarityStep, kHighestSimilarityStep));
+        SendMessageW(Control(kExplorerSlider), TBM_SETRANGE, TRUE,
+                     MAKELPARAM(kLowestSimilarityStep, kHighestSimilarityStep));
         SendMessageW(Control(kExplorerSlider), TBM_SETTICFREQ, 5, 0);
         AddColumns(Control(kExplorerMatchGrid), kMatchColumns);
         AddColumns(Control(kExplorerImageGrid), kTestImageColumns);
@@ -295,10 +301,11 @@ private:
     bool TargetThere() const { return !target_.stillThere || target_.stillThere(); }
 
     void ShowTitle() {
-        const std::string title = target_.title + (TargetThere() ? "" : kTargetGoneNote) + "　范围 " +
-                                  std::to_string(target_.range.left) + "," + std::to_string(target_.range.top) + "," +
-                                  std::to_string(target_.range.right) + "," + std::to_string(target_.range.bottom) +
-                                  (target_.note.empty() ? "" : "　" + target_.note);
+        const std::string title =
+            target_.title + (TargetThere() ? "" : kTargetGoneNote) + "　范围 " +
+            std::to_string(target_.range.left) + "," + std::to_string(target_.range.top) + "," +
+            std::to_string(target_.range.right) + "," + std::to_string(target_.range.bottom) +
+            (target_.note.empty() ? "" : "　" + target_.note);
         if (GetWindowTextUtf8(Control(kExplorerTitleLabel)) != title) {
             SetWindowTextUtf8(Control(kExplorerTitleLabel), title);
         }
@@ -395,7 +402,8 @@ private:
         if (shown == imageRows_.end() || !shown->second.row.firstFound) return std::nullopt;
         const ScriptPoint at = *shown->second.row.firstFound;
         if (target_.isPicture) {
-            return SearchRect{at.x, at.y, at.x + target_.picture.width - 1, at.y + target_.picture.height - 1};
+            return SearchRect{at.x, at.y, at.x + target_.picture.width - 1,
+                              at.y + target_.picture.height - 1};
         }
         const auto scheme = ParseMultiColour(target_.firstColour, target_.offsetColours, 1.0);
         if (!scheme) return std::nullopt;
@@ -415,8 +423,8 @@ private:
             AppendMenuW(menu, MF_STRING, 2, ToWide(kDrawBoxChoice).c_str());
             RECT button;
             GetWindowRect(Control(kExplorerMarkHereButton), &button);
-            const int choice = static_cast<int>(
-                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, Hwnd(), nullptr));
+            const int choice = static_cast<int>(TrackPopupMenu(
+                menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, Hwnd(), nullptr));
             DestroyMenu(menu);
             if (choice == 0) return;
             if (choice == 2) box.reset();
@@ -427,7 +435,8 @@ private:
             if (!picture) {
                 ImageFile file = LoadImageFile(image.name);
                 if (!file.picture) {
-                    ShowMessage(Hwnd(), file.problem.empty() ? kUnreadableMarkMessage + image.name : file.problem);
+                    ShowMessage(Hwnd(),
+                                file.problem.empty() ? kUnreadableMarkMessage + image.name : file.problem);
                     return;
                 }
                 picture = std::make_shared<const Picture>(std::move(*file.picture));
@@ -451,8 +460,8 @@ private:
         }
         RECT button;
         GetWindowRect(Control(kExplorerAddButton), &button);
-        const int choice = static_cast<int>(
-            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left, button.bottom, 0, Hwnd(), nullptr));
+        const int choice = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, button.left,
+                                                           button.bottom, 0, Hwnd(), nullptr));
         DestroyMenu(menu);
         if (choice == 1) {
             ++framesAdded_;
@@ -509,7 +518,8 @@ private:
     std::vector<std::string> ImagesInFolder(const std::string& folder) {
         std::vector<std::string> files;
         for (const FolderEntry& entry : ListFolder(folder).value_or(std::vector<FolderEntry>{})) {
-            if (!entry.isDirectory && (EndsWithNoCase(entry.name, ".bmp") || EndsWithNoCase(entry.name, ".png"))) {
+            if (!entry.isDirectory &&
+                (EndsWithNoCase(entry.name, ".bmp") || EndsWithNoCase(entry.name, ".png"))) {
                 files.push_back(folder + "\\" + entry.name);
             }
         }
@@ -548,7 +558,8 @@ private:
         imagesDone_ = 0;
         ShowFigures();
         ShowImageRows();
-        SetWindowTextUtf8(Control(kExplorerImagesLabel), explorerTestImages.empty() ? kTestImagesHint : ProgressText());
+        SetWindowTextUtf8(Control(kExplorerImagesLabel),
+                          explorerTestImages.empty() ? kTestImagesHint : ProgressText());
     }
 
     void WorkerLoop() {
@@ -573,7 +584,8 @@ private:
     }
 
     void Post(std::unique_ptr<RunUpdate> update) {
-        if (Current(update->generation) && PostMessageW(Hwnd(), kResultMessage, 0, reinterpret_cast<LPARAM>(update.get()))) {
+        if (Current(update->generation) &&
+            PostMessageW(Hwnd(), kResultMessage, 0, reinterpret_cast<LPARAM>(update.get()))) {
             update.release();
         }
     }
@@ -599,7 +611,9 @@ private:
             for (int i = 0; i < kTimingRuns && Current(job.generation); ++i) {
                 const auto start = std::chrono::steady_clock::now();
                 SearchOnce(job.target, view, place, job.step);
-                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                times.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
             }
             if (times.size() == kTimingRuns) {
                 std::sort(times.begin(), times.end());
@@ -630,11 +644,13 @@ private:
                         row->decoded = picture;
                     }
                 }
-                row->row = RunTestImage(job.target, image.name, picture.get(), image.place, job.step, image.mark);
+                row->row =
+                    RunTestImage(job.target, image.name, picture.get(), image.place, job.step, image.mark);
             } catch (const std::bad_alloc&) {
                 row->decoded.reset();
                 row->problem = OutOfMemoryText("分析图片 " + image.name + " ");
-                row->row = TestImageResult{image.name, "内存不足", "", "", MarkText(image.mark), "", std::nullopt};
+                row->row =
+                    TestImageResult{image.name, "内存不足", "", "", MarkText(image.mark), "", std::nullopt};
             }
             Post(std::move(row));
         }
@@ -668,36 +684,39 @@ private:
     void OnUpdate(std::unique_ptr<RunUpdate> update) {
         if (update->generation != generation_) return;
         switch (update->kind) {
-        case RunUpdate::Kind::Frame: {
-            shownFrame_ = ShownFrame{update->generation, std::move(update->analysis)};
-            SetRows(Control(kExplorerMatchGrid),
-                    MatchListRows(shownFrame_->analysis.matches, FramePlace{target_.range.left, target_.range.top},
-                                  shownFrame_->analysis.tooManyMatches));
-            ShowFigures();
-            DrawImage();
-            break;
-        }
-        case RunUpdate::Kind::Timing:
-            shownTiming_ = ShownTiming{update->generation, update->medianMs, update->minMs, update->maxMs};
-            ShowFigures();
-            break;
-        case RunUpdate::Kind::Image:
-            OnImageRow(*update);
-            break;
-        case RunUpdate::Kind::Done:
-            SetWindowTextUtf8(Control(kExplorerImagesLabel), kTestImagesHint);
-            if (!unreadable_.empty() || !problems_.empty()) {
-                std::string message;
-                if (!unreadable_.empty()) message = kUnreadableFileMessage + unreadable_ + kUnreadableFileHint;
-                if (!problems_.empty()) message += (message.empty() ? "" : "\r\n") + problems_;
-                unreadable_.clear();
-                problems_.clear();
-                ShowMessage(Hwnd(), message);
+            case RunUpdate::Kind::Frame: {
+                shownFrame_ = ShownFrame{update->generation, std::move(update->analysis)};
+                SetRows(Control(kExplorerMatchGrid),
+                        MatchListRows(shownFrame_->analysis.matches,
+                                      FramePlace{target_.range.left, target_.range.top},
+                                      shownFrame_->analysis.tooManyMatches));
+                ShowFigures();
+                DrawImage();
+                break;
             }
-            break;
-        case RunUpdate::Kind::Failed:
-            ShowMessage(Hwnd(), OutOfMemoryText("匹配分析"));
-            break;
+            case RunUpdate::Kind::Timing:
+                shownTiming_ =
+                    ShownTiming{update->generation, update->medianMs, update->minMs, update->maxMs};
+                ShowFigures();
+                break;
+            case RunUpdate::Kind::Image:
+                OnImageRow(*update);
+                break;
+            case RunUpdate::Kind::Done:
+                SetWindowTextUtf8(Control(kExplorerImagesLabel), kTestImagesHint);
+                if (!unreadable_.empty() || !problems_.empty()) {
+                    std::string message;
+                    if (!unreadable_.empty())
+                        message = kUnreadableFileMessage + unreadable_ + kUnreadableFileHint;
+                    if (!problems_.empty()) message += (message.empty() ? "" : "\r\n") + problems_;
+                    unreadable_.clear();
+                    problems_.clear();
+                    ShowMessage(Hwnd(), message);
+                }
+                break;
+            case RunUpdate::Kind::Failed:
+                ShowMessage(Hwnd(), OutOfMemoryText("匹配分析"));
+                break;
         }
     }
 
@@ -727,7 +746,8 @@ private:
     }
 
     std::string ProgressText() const {
-        return "正在计算截图集 " + std::to_string(imagesDone_) + "/" + std::to_string(explorerTestImages.size()) + "…";
+        return "正在计算截图集 " + std::to_string(imagesDone_) + "/" +
+               std::to_string(explorerTestImages.size()) + "…";
     }
 
     // The labels from the latest results, marked while newer ones are
@@ -736,19 +756,24 @@ private:
         const bool frameStale = !shownFrame_ || shownFrame_->generation != generation_;
         if (shownFrame_) {
             const size_t count = shownFrame_->analysis.matches.size();
-            SetWindowTextUtf8(Control(kExplorerCountLabel), Marked(MatchCountText(count, shownFrame_->analysis.tooManyMatches), frameStale));
+            SetWindowTextUtf8(
+                Control(kExplorerCountLabel),
+                Marked(MatchCountText(count, shownFrame_->analysis.tooManyMatches), frameStale));
             SetWindowTextUtf8(Control(kExplorerUniqueLabel),
                               Marked(UniqueIntervalText(shownFrame_->analysis.unique.unique), frameStale));
-            SetWindowTextUtf8(Control(kExplorerVerdictLabel), Marked("结论：" + VerdictText(count, shownFrame_->analysis.tooManyMatches), frameStale));
+            SetWindowTextUtf8(
+                Control(kExplorerVerdictLabel),
+                Marked("结论：" + VerdictText(count, shownFrame_->analysis.tooManyMatches), frameStale));
         } else {
             SetWindowTextUtf8(Control(kExplorerCountLabel), std::string("匹配数：") + kComputingText);
             SetWindowTextUtf8(Control(kExplorerUniqueLabel), std::string("唯一区间：") + kComputingText);
             SetWindowTextUtf8(Control(kExplorerVerdictLabel), std::string("结论：") + kComputingText);
         }
         if (shownTiming_) {
-            SetWindowTextUtf8(Control(kExplorerTimingLabel),
-                              Marked(TimingText(shownTiming_->medianMs, shownTiming_->minMs, shownTiming_->maxMs),
-                                     shownTiming_->generation != generation_));
+            SetWindowTextUtf8(
+                Control(kExplorerTimingLabel),
+                Marked(TimingText(shownTiming_->medianMs, shownTiming_->minMs, shownTiming_->maxMs),
+                       shownTiming_->generation != generation_));
         } else {
             SetWindowTextUtf8(Control(kExplorerTimingLabel), std::string("耗时：") + kComputingText);
         }
@@ -759,12 +784,20 @@ private:
     std::vector<std::string> ImageRowTexts(const TestImage& image) const {
         const auto shown = imageRows_.find(image.id);
         if (shown == imageRows_.end()) {
-            return {image.name, image.isFile && !image.picture ? kReadingText : kComputingText, "", "",
-                    MarkText(image.mark), ""};
+            return {image.name,
+                    image.isFile && !image.picture ? kReadingText : kComputingText,
+                    "",
+                    "",
+                    MarkText(image.mark),
+                    ""};
         }
         const TestImageResult& row = shown->second.row;
         const bool stale = shown->second.generation != generation_;
-        return {row.image, Marked(row.count, stale), row.first, row.best, MarkText(image.mark),
+        return {row.image,
+                Marked(row.count, stale),
+                row.first,
+                row.best,
+                MarkText(image.mark),
                 row.outcome.empty() ? row.outcome : Marked(row.outcome, stale)};
     }
 
@@ -775,7 +808,8 @@ private:
         // again, unless it left the set.
         HWND grid = Control(kExplorerImageGrid);
         const int selected = static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-        const uint64_t selectedId = selected >= 0 && selected < static_cast<int>(shownIds_.size()) ? shownIds_[selected] : 0;
+        const uint64_t selectedId =
+            selected >= 0 && selected < static_cast<int>(shownIds_.size()) ? shownIds_[selected] : 0;
         SetRows(grid, rows);
         shownIds_.clear();
         for (const TestImage& image : explorerTestImages) shownIds_.push_back(image.id);
@@ -800,11 +834,13 @@ private:
 
     void DrawImage() {
         if (!shownFrame_ || frame_->width <= 0) return;
-        const int zoomIndex = std::clamp(static_cast<int>(SendMessageW(Control(kExplorerZoom), CB_GETCURSEL, 0, 0)), 0,
-                                         static_cast<int>(std::size(kExplorerZoomFactors)) - 1);
+        const int zoomIndex =
+            std::clamp(static_cast<int>(SendMessageW(Control(kExplorerZoom), CB_GETCURSEL, 0, 0)), 0,
+                       static_cast<int>(std::size(kExplorerZoomFactors)) - 1);
         const int zoom = kExplorerZoomFactors[zoomIndex];
         const auto& matches = shownFrame_->analysis.matches;
-        int selected = static_cast<int>(SendMessageW(Control(kExplorerMatchGrid), LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+        int selected =
+            static_cast<int>(SendMessageW(Control(kExplorerMatchGrid), LVM_GETNEXTITEM, -1, LVNI_SELECTED));
         int cx = frame_->width / 2, cy = frame_->height / 2;
         if (selected < 0 && !matches.empty()) selected = 0;
         if (selected >= 0 && selected < static_cast<int>(matches.size())) {
@@ -814,8 +850,10 @@ private:
         RECT box;
         GetClientRect(Control(kExplorerImage), &box);
         try {
-            const Picture drawn = DrawMatches(ViewOf(*frame_), matches, target_, zoom, cx, cy, box.right, box.bottom);
-            SetPictureBytes(Control(kExplorerImage), WriteBitmap24(ViewOf(drawn), {0, 0, drawn.width - 1, drawn.height - 1}));
+            const Picture drawn =
+                DrawMatches(ViewOf(*frame_), matches, target_, zoom, cx, cy, box.right, box.bottom);
+            SetPictureBytes(Control(kExplorerImage),
+                            WriteBitmap24(ViewOf(drawn), {0, 0, drawn.width - 1, drawn.height - 1}));
         } catch (const std::bad_alloc&) {
             SetPictureBytes(Control(kExplorerImage), {});
         }
@@ -833,7 +871,7 @@ private:
     std::optional<ShownFrame> shownFrame_;
     std::optional<ShownTiming> shownTiming_;
     std::map<uint64_t, ShownRow> imageRows_;
-    std::vector<uint64_t> shownIds_; // the images of the set's rows as last written
+    std::vector<uint64_t> shownIds_;  // the images of the set's rows as last written
     size_t imagesDone_ = 0;
     size_t imagesTotal_ = 0;
     // Files of this run that left the set, for the message at its end: those
@@ -845,11 +883,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Job> pending_;
-    uint64_t generation_ = 0; // written on the window's thread under the mutex
+    uint64_t generation_ = 0;  // written on the window's thread under the mutex
     bool stopping_ = false;
 };
 
-} // namespace
+}  // namespace
 
 ImageFile LoadImageFile(const std::string& utf8Path) {
     ImageFile file;
@@ -864,8 +902,8 @@ ImageFile LoadImageFile(const std::string& utf8Path) {
         if (EndsWithNoCase(utf8Path, ".png")) return ReadPng(utf8Path);
         const std::optional<std::string> bytes = ReadWholeFile(utf8Path);
         if (bytes) {
-            file.picture =
-                ReadBitmap(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+            file.picture = ReadBitmap(
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
         }
     } catch (const std::bad_alloc&) {
         file.picture.reset();
@@ -885,7 +923,7 @@ MatchExplorer* OpenExplorer() {
     return open ? reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA)) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ExplorerSubject> ExplorerCurrentSubject() {
     if (MatchExplorer* explorer = OpenExplorer()) return explorer->Subject();
@@ -908,13 +946,13 @@ HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::st
         SetForegroundWindow(open);
         return open;
     }
-    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame), std::move(similarityEdit),
-                                                   actions);
+    auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame),
+                                                    std::move(similarityEdit), actions);
     // Beside the main window, wholly on its monitor's work area.
     if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;
     }
-    MatchExplorer* window = explorer.release(); // the window owns it now
+    MatchExplorer* window = explorer.release();  // the window owns it now
     ShowWindow(window->Hwnd(), SW_SHOW);
     return window->Hwnd();
 }

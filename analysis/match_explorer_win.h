@@ -41,7 +41,6 @@ std::optional<ExplorerSubject> ExplorerCurrentSubject();
 void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
                               std::function<bool()> stillThere = {});
 
-
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();
 
@@ -55,4 +54,3 @@ struct ImageFile {
 ImageFile LoadImageFile(const std::string& utf8Path);
 // Only the picture; nullopt when it is missing or cannot be read.
 std::optional<Picture> ReadImageFile(const std::string& utf8Path);
-

@@ -51,7 +51,8 @@ std::optional<Picture> CaptureRange(HWND owner, const SearchRect& range) {
     }
     const std::string path = folders.workFolder + kCaptureFileName;
     std::optional<Picture> frame;
-    if (plugin.Capture(range.left, range.top, range.right, range.bottom, path) == 1) frame = ReadImageFile(path);
+    if (plugin.Capture(range.left, range.top, range.right, range.bottom, path) == 1)
+        frame = ReadImageFile(path);
     if (!frame) ShowMessage(owner, kCaptureFailedMessage);
     return frame;
 }
@@ -69,9 +70,9 @@ bool ReadStep(HWND owner, const std::string& similarityText, ExplorerTarget& tar
     return true;
 }
 
-std::optional<ExplorerTarget> SchemeTextsTarget(HWND owner, const std::string& title, const std::string& rangeText,
-                                                const std::string& colourList, const std::string& similarity,
-                                                const std::string& direction,
+std::optional<ExplorerTarget> SchemeTextsTarget(HWND owner, const std::string& title,
+                                                const std::string& rangeText, const std::string& colourList,
+                                                const std::string& similarity, const std::string& direction,
                                                 std::function<bool()> stillThere = {}) {
     ExplorerTarget target;
     target.title = title;
@@ -101,24 +102,25 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
         ShowMessage(owner, kNoRowMessage);
         return std::nullopt;
     }
-    return SchemeTextsTarget(owner, "方案 " + std::to_string(currentRow), scheme->rangeText,
-                             scheme->colourList, MainControlText(kSimilarityEdit),
-                             MainControlText(kDirectionEdit),
-                             [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
-                                 const ColourScheme* now = SchemeAt(schemeTable, row);
-                                 return now != nullptr && now->rangeText == range && now->colourList == colours;
-                             });
+    return SchemeTextsTarget(
+        owner, "方案 " + std::to_string(currentRow), scheme->rangeText, scheme->colourList,
+        MainControlText(kSimilarityEdit), MainControlText(kDirectionEdit),
+        [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
+            const ColourScheme* now = SchemeAt(schemeTable, row);
+            return now != nullptr && now->rangeText == range && now->colourList == colours;
+        });
 }
 
 std::optional<ExplorerTarget> PictureTextsTarget(HWND owner, const std::string& title,
-                                                 const std::array<std::string, 4>& rangeEdits, const std::string& delta,
-                                                 const std::string& similarity, const std::string& direction,
+                                                 const std::array<std::string, 4>& rangeEdits,
+                                                 const std::string& delta, const std::string& similarity,
+                                                 const std::string& direction,
                                                  const std::vector<uint8_t>& bytes) {
     ExplorerTarget target;
     target.isPicture = true;
     target.title = title;
-    const ImageSearchArgs args =
-        ComposeImageSearch({rangeEdits[0], rangeEdits[1], rangeEdits[2], rangeEdits[3]}, delta, similarity, direction);
+    const ImageSearchArgs args = ComposeImageSearch(
+        {rangeEdits[0], rangeEdits[1], rangeEdits[2], rangeEdits[3]}, delta, similarity, direction);
     target.range = {args.x1, args.y1, args.x2, args.y2};
     target.direction = args.direction;
     if (!ReadStep(owner, similarity, target)) return std::nullopt;
@@ -139,11 +141,12 @@ std::optional<ExplorerTarget> PictureTextsTarget(HWND owner, const std::string& 
 }
 
 std::optional<ExplorerTarget> PictureTarget(HWND owner) {
-    return PictureTextsTarget(owner, "找图图片",
-                              {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
-                               MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
-                              MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit),
-                              MainControlText(kPictureDirectionEdit), GetPictureBytes(MainControl(kPictureBox)));
+    return PictureTextsTarget(
+        owner, "找图图片",
+        {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
+         MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
+        MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit),
+        MainControlText(kPictureDirectionEdit), GetPictureBytes(MainControl(kPictureBox)));
 }
 
 bool PicturePageShown() {
@@ -225,10 +228,11 @@ void ShowContextMenu(HWND control, Subject subject) {
             AppendMenuW(menu, MF_STRING, kFirstExtraId + i, ToWide(extras[i].caption).c_str());
         }
     }
-    const int chosen =
-        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, MainHwnd(), nullptr));
+    const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                                       at.x, at.y, 0, MainHwnd(), nullptr));
     DestroyMenu(menu);
-    if (chosen >= 1 && chosen <= static_cast<int>(std::size(kActions))) kActions[chosen - 1].run(MainHwnd(), subject);
+    if (chosen >= 1 && chosen <= static_cast<int>(std::size(kActions)))
+        kActions[chosen - 1].run(MainHwnd(), subject);
     if (chosen >= kFirstExtraId && chosen < kFirstExtraId + static_cast<int>(extras.size())) {
         extras[static_cast<size_t>(chosen - kFirstExtraId)].run(MainHwnd());
     }
@@ -249,7 +253,8 @@ int GridRowAtMenu(HWND grid) {
     RECT rect;
     GetWindowRect(grid, &rect);
     if (!PtInRect(&rect, at)) {
-        return static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) + 1;
+        return static_cast<int>(SendMessageW(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) +
+               1;
     }
     ScreenToClient(grid, &at);
     // By cell, so that a click in any column counts, not only on the first.
@@ -278,12 +283,13 @@ constexpr EventBinding kEvents[] = {
     {kPictureBox, UiEvent::ContextMenu, OnPictureContextMenu},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const std::string_view> AnalysisMenuItems() { return kMenuItems; }
 
 void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
-                        const std::string& colourList, const std::string& similarity, const std::string& direction) {
+                        const std::string& colourList, const std::string& similarity,
+                        const std::string& direction) {
     try {
         const auto target = SchemeTextsTarget(owner, title, rangeText, colourList, similarity, direction);
         if (!target) return;
@@ -296,8 +302,8 @@ void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string&
 }
 
 void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
-                         const std::string& delta, const std::string& similarity, const std::string& direction,
-                         const std::vector<uint8_t>& bytes) {
+                         const std::string& delta, const std::string& similarity,
+                         const std::string& direction, const std::vector<uint8_t>& bytes) {
     try {
         const auto target = PictureTextsTarget(owner, title, rangeEdits, delta, similarity, direction, bytes);
         if (!target) return;

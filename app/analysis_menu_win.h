@@ -24,10 +24,11 @@ EventTable AnalysisEvents();
 // The explorer on a scheme or a picture given by its texts (an entry kept
 // elsewhere), as "匹配分析" opens it on a row or the picture page.
 void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
-                        const std::string& colourList, const std::string& similarity, const std::string& direction);
+                        const std::string& colourList, const std::string& similarity,
+                        const std::string& direction);
 void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
-                         const std::string& delta, const std::string& similarity, const std::string& direction,
-                         const std::vector<uint8_t>& bytes);
+                         const std::string& delta, const std::string& similarity,
+                         const std::string& direction, const std::vector<uint8_t>& bytes);
 
 // Items that app/ adds to the scheme grid's menu after the analysis ones
 // (defined there, where the menus are wired).

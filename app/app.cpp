@@ -4,9 +4,7 @@ std::string ComposeTitle(const AppInfo& info) {
     return info.productName + " " + info.version + " 作者：" + info.author + " 大漠：" + info.pluginStatus;
 }
 
-std::string ComposeTitle() {
-    return ComposeTitle(appInfo);
-}
+std::string ComposeTitle() { return ComposeTitle(appInfo); }
 
 AppInfo StartUpAppInfo() {
     AppInfo info;

@@ -3,7 +3,8 @@
 #include "colour/colour_table.h"
 #include "platform/text_convert.h"
 
-std::optional<CodeLineFields> ReadLanguageLine(std::string_view line, const std::vector<CodeLanguage>& languages) {
+std::optional<CodeLineFields> ReadLanguageLine(std::string_view line,
+                                               const std::vector<CodeLanguage>& languages) {
     const std::optional<ReadBackValues> values = ReadBackWithLanguages(line, languages);
     if (!values) return std::nullopt;
     CodeLineFields fields;
@@ -24,7 +25,8 @@ std::optional<CodeLineFields> ReadLanguageLine(std::string_view line, const std:
     }
     // The picture's name is its file without ".bmp", as the page's edit holds it.
     picture.name = values->picture;
-    if (picture.name.size() > 4 && picture.name.ends_with(".bmp")) picture.name.resize(picture.name.size() - 4);
+    if (picture.name.size() > 4 && picture.name.ends_with(".bmp"))
+        picture.name.resize(picture.name.size() - 4);
     picture.delta = values->delta;
     picture.similarity = values->similarity;
     picture.direction = values->direction;

@@ -13,7 +13,8 @@
 
 // A line of one of the languages' one-line templates as the fields of a
 // pasted line; nothing when no template reads it.
-std::optional<CodeLineFields> ReadLanguageLine(std::string_view line, const std::vector<CodeLanguage>& languages);
+std::optional<CodeLineFields> ReadLanguageLine(std::string_view line,
+                                               const std::vector<CodeLanguage>& languages);
 
 // As ReadPastedCode, with the languages' lines read too: each non-blank line
 // is a dialect's line or a language's, else nothing is taken and badLine

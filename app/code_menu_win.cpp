@@ -39,7 +39,8 @@ const CodeLanguage* LanguageAt(int item) {
 
 // Beside the pages' own handlers, which take the three dialects.
 void OnDialectBoxSelected(HWND source) {
-    if (const CodeLanguage* language = LanguageAt(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)))) {
+    if (const CodeLanguage* language =
+            LanguageAt(static_cast<int>(SendMessageW(source, CB_GETCURSEL, 0, 0)))) {
         SelectLanguage(*language, activeCodeSettings);
     }
 }
@@ -89,7 +90,8 @@ std::string LoadCodeTemplates() {
 }
 
 void RefreshLanguageBoxes() {
-    const bool languageActive = !IsBuiltInDialect(activeCodeSettings.dialect) && activeCodeSettings.authorLine;
+    const bool languageActive =
+        !IsBuiltInDialect(activeCodeSettings.dialect) && activeCodeSettings.authorLine;
     const CodeLanguage* active = nullptr;
     for (const CodeLanguage& language : templateStore.languages) {
         if (languageActive && language.name == activeCodeSettings.dialect) active = &language;
@@ -104,7 +106,8 @@ void RefreshLanguageBoxes() {
         AddLanguages(combo);
         int select = shown < kFirstLanguageItem ? shown : 0;
         for (size_t i = 0; shown >= kFirstLanguageItem && i < templateStore.languages.size(); ++i) {
-            if (templateStore.languages[i].name == shownText) select = kFirstLanguageItem + static_cast<int>(i);
+            if (templateStore.languages[i].name == shownText)
+                select = kFirstLanguageItem + static_cast<int>(i);
         }
         SendMessageW(combo, CB_SETCURSEL, select, 0);
     }

@@ -15,7 +15,8 @@ constexpr std::string_view kOpenOtherItem = "打开其他方案库…";
 constexpr std::string_view kSaveAsItem = "另存方案库为…";
 constexpr std::string_view kSaveRowItem = "保存到方案库…";
 
-constexpr std::string_view kItems[] = {kSaveCurrentItem, kOpenWindowItem, kPasteCodeItem, kOpenOtherItem, kSaveAsItem};
+constexpr std::string_view kItems[] = {kSaveCurrentItem, kOpenWindowItem, kPasteCodeItem, kOpenOtherItem,
+                                       kSaveAsItem};
 
 // "匹配分析" of a library entry: the explorer, as on a row or the picture.
 void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pictureBytes) {
@@ -27,8 +28,9 @@ void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pict
     size_t start = 0;
     for (size_t i = 0; i < 4; ++i) {
         const size_t comma = i < 3 ? entry.range.find(',', start) : std::string::npos;
-        range[i] = start < entry.range.size() ? entry.range.substr(start, comma == std::string::npos ? comma : comma - start)
-                                              : std::string();
+        range[i] = start < entry.range.size()
+                       ? entry.range.substr(start, comma == std::string::npos ? comma : comma - start)
+                       : std::string();
         start = comma == std::string::npos ? entry.range.size() : comma + 1;
     }
     AnalysePictureTexts(owner, entry.name, range, entry.delta, entry.similarity, entry.direction,
@@ -47,10 +49,8 @@ void OnOpenOther(HWND source) { OpenOtherLibrary(source); }
 void OnSaveAs(HWND source) { SaveLibraryAsOther(source); }
 
 constexpr EventBinding kEvents[] = {
-    {kSaveCurrentItem, UiEvent::Click, OnSaveCurrent},
-    {kOpenWindowItem, UiEvent::Click, OnOpenWindow},
-    {kPasteCodeItem, UiEvent::Click, OnPasteCode},
-    {kOpenOtherItem, UiEvent::Click, OnOpenOther},
+    {kSaveCurrentItem, UiEvent::Click, OnSaveCurrent}, {kOpenWindowItem, UiEvent::Click, OnOpenWindow},
+    {kPasteCodeItem, UiEvent::Click, OnPasteCode},     {kOpenOtherItem, UiEvent::Click, OnOpenOther},
     {kSaveAsItem, UiEvent::Click, OnSaveAs},
 };
 

@@ -17,9 +17,7 @@ constexpr ControlRow kFrame[] = {
 
 }  // namespace
 
-ControlTable MainFrameControls() {
-    return kFrame;
-}
+ControlTable MainFrameControls() { return kFrame; }
 
 std::vector<ControlTable> MainWindowTables() {
     return {MainFrameControls(), BindingControls(), ColourControls(), ImageSearchControls()};

@@ -33,8 +33,8 @@ constexpr int kFirstTimerId = 1;
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
-    events_ = {BindingEvents(), ColourEvents(), ImageSearchEvents(), MenuEvents(), AnalysisEvents(), LibraryMenuEvents(),
-               CodeMenuEvents()};
+    events_ = {BindingEvents(),  ColourEvents(),      ImageSearchEvents(), MenuEvents(),
+               AnalysisEvents(), LibraryMenuEvents(), CodeMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -180,38 +180,38 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
     // Notification codes overlap between control classes, so the kind of
     // the control decides what a code means.
     switch (entry->kind) {
-    case ControlKind::Button:
-    case ControlKind::CheckBox:
-    case ControlKind::Radio:
-        if (code == BN_CLICKED) {
-            Dispatch(entry->name, UiEvent::Click, source);
-        }
-        break;
-    case ControlKind::Label:
-        if (code == STN_DBLCLK) {
-            Dispatch(entry->name, UiEvent::DoubleClick, source);
-        }
-        break;
-    case ControlKind::Edit:
-    case ControlKind::MultiEdit:
-        if (code == EN_CHANGE) {
-            Dispatch(entry->name, UiEvent::Changed, source);
-        }
-        break;
-    case ControlKind::ComboBox:
-        if (code == CBN_SELCHANGE) {
-            Dispatch(entry->name, UiEvent::Selected, source);
-        }
-        break;
-    case ControlKind::PictureBox:
-        if (code == kPictureMouseDown) {
-            Dispatch(entry->name, UiEvent::MouseDown, source);
-        } else if (code == kPictureMouseUp) {
-            Dispatch(entry->name, UiEvent::MouseUp, source);
-        }
-        break;
-    default:
-        break;
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::Radio:
+            if (code == BN_CLICKED) {
+                Dispatch(entry->name, UiEvent::Click, source);
+            }
+            break;
+        case ControlKind::Label:
+            if (code == STN_DBLCLK) {
+                Dispatch(entry->name, UiEvent::DoubleClick, source);
+            }
+            break;
+        case ControlKind::Edit:
+        case ControlKind::MultiEdit:
+            if (code == EN_CHANGE) {
+                Dispatch(entry->name, UiEvent::Changed, source);
+            }
+            break;
+        case ControlKind::ComboBox:
+            if (code == CBN_SELCHANGE) {
+                Dispatch(entry->name, UiEvent::Selected, source);
+            }
+            break;
+        case ControlKind::PictureBox:
+            if (code == kPictureMouseDown) {
+                Dispatch(entry->name, UiEvent::MouseDown, source);
+            } else if (code == kPictureMouseUp) {
+                Dispatch(entry->name, UiEvent::MouseUp, source);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -236,47 +236,47 @@ void MainWindow::OnNotify(const NMHDR& header) {
 
 LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        mainWindow = this;
-        AttachMainWindow({Hwnd(), &controls_, [this](std::string_view timerName, UINT milliseconds) {
-                              SetTimerInterval(timerName, milliseconds);
-                          }});
-        OnCreate();
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-        return 0;
-    case WM_NOTIFY:
-        OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-        return 0;
-    case WM_TIMER:
-        OnTimer(wp);
-        return 0;
-    case WM_DPICHANGED:
-        Dispatch("MainWindow", UiEvent::DpiChanged, Hwnd());
-        return 0;
-    case WM_CONTEXTMENU:
-        // Controls on the tab pages pass it up through their page. A grid
-        // reports a right-click as NM_RCLICK (not every list view follows
-        // it with this message), so from a grid only the keyboard's counts.
-        if (const ControlSet::Entry* entry = controls_.FindByHwnd(reinterpret_cast<HWND>(wp))) {
-            if (entry->kind != ControlKind::Grid || lp == -1) {
-                Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+        case WM_CREATE:
+            mainWindow = this;
+            AttachMainWindow({Hwnd(), &controls_, [this](std::string_view timerName, UINT milliseconds) {
+                                  SetTimerInterval(timerName, milliseconds);
+                              }});
+            OnCreate();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+            return 0;
+        case WM_NOTIFY:
+            OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+            return 0;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_DPICHANGED:
+            Dispatch("MainWindow", UiEvent::DpiChanged, Hwnd());
+            return 0;
+        case WM_CONTEXTMENU:
+            // Controls on the tab pages pass it up through their page. A grid
+            // reports a right-click as NM_RCLICK (not every list view follows
+            // it with this message), so from a grid only the keyboard's counts.
+            if (const ControlSet::Entry* entry = controls_.FindByHwnd(reinterpret_cast<HWND>(wp))) {
+                if (entry->kind != ControlKind::Grid || lp == -1) {
+                    Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
+                }
             }
-        }
-        return 0;
-    case WM_DESTROY:
-        // The rows in the table are kept in the library; then the program ends.
-        KeepRowsAtClose();
-        if (quitOnClose_) {
-            PostQuitMessage(0);
-        }
-        return 0;
-    case WM_NCDESTROY:
-        DetachMainWindow(Hwnd());
-        return WindowBase::HandleMessage(msg, wp, lp);
-    default:
-        return WindowBase::HandleMessage(msg, wp, lp);
+            return 0;
+        case WM_DESTROY:
+            // The rows in the table are kept in the library; then the program ends.
+            KeepRowsAtClose();
+            if (quitOnClose_) {
+                PostQuitMessage(0);
+            }
+            return 0;
+        case WM_NCDESTROY:
+            DetachMainWindow(Hwnd());
+            return WindowBase::HandleMessage(msg, wp, lp);
+        default:
+            return WindowBase::HandleMessage(msg, wp, lp);
     }
 }
 

@@ -73,7 +73,10 @@ bool Inside(SearchRect r, int x, int y) { return x >= r.left && x <= r.right && 
 class Chooser {
 public:
     Chooser(const AutoSchemeInput& input, SearchRect range, SearchRect target)
-        : frame_(input.frame), range_(range), target_(target), allowance_(AllowanceOfSimilarity(input.similarity)) {}
+        : frame_(input.frame),
+          range_(range),
+          target_(target),
+          allowance_(AllowanceOfSimilarity(input.similarity)) {}
 
     AutoSchemeResult Run();
 
@@ -91,7 +94,7 @@ private:
     struct Attempt {
         std::vector<size_t> points;
         size_t survivors = 0;
-        size_t firstMatches = 0; // other positions the first point alone matches
+        size_t firstMatches = 0;  // other positions the first point alone matches
     };
     // More than `maxAlive` other positions of the first point gives up at once
     // (the margin search only asks for thresholds that stay cheap).
@@ -176,7 +179,8 @@ void Chooser::CollectCandidates() {
         if (left > 0) {
             const double step = static_cast<double>(list.size()) / static_cast<double>(left);
             for (size_t k = 0; k < left; ++k) {
-                const size_t i = std::min(list.size() - 1, static_cast<size_t>(step * static_cast<double>(k)));
+                const size_t i =
+                    std::min(list.size() - 1, static_cast<size_t>(step * static_cast<double>(k)));
                 if (taken[i]) continue;
                 taken[i] = true;
                 candidates_.push_back(list[i]);
@@ -213,8 +217,9 @@ void Chooser::CountRangeColours() {
 
 int64_t Chooser::Rarity(uint32_t colour, int threshold) const {
     colour &= 0xFFFFFF;
-    if (threshold == 0 || static_cast<int64_t>(rangeColours_.size()) * static_cast<int64_t>(candidates_.size()) >
-                              kMaxRarityWork) {
+    if (threshold == 0 ||
+        static_cast<int64_t>(rangeColours_.size()) * static_cast<int64_t>(candidates_.size()) >
+            kMaxRarityWork) {
         const auto it = rangeColours_.find(colour);
         return it == rangeColours_.end() ? 0 : it->second;
     }
@@ -257,7 +262,8 @@ const std::vector<uint8_t>& Chooser::FirstDifferences(size_t first) {
     if (firstDifferencesOf_ == first) return firstDifferences_;
     const uint32_t colour = candidates_[first].colour;
     firstDifferences_.clear();
-    firstDifferences_.reserve(static_cast<size_t>(range_.right - range_.left + 1) * (range_.bottom - range_.top + 1));
+    firstDifferences_.reserve(static_cast<size_t>(range_.right - range_.left + 1) *
+                              (range_.bottom - range_.top + 1));
     for (int y = range_.top; y <= range_.bottom; ++y) {
         const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
         for (int x = range_.left; x <= range_.right; ++x) {
@@ -277,7 +283,7 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
     const std::vector<uint8_t>& differences = FirstDifferences(first);
     const size_t matching = static_cast<size_t>(
         std::count_if(differences.begin(), differences.end(), [&](uint8_t d) { return d <= threshold; }));
-    attempt.firstMatches = matching - 1; // the target's own first point is among them
+    attempt.firstMatches = matching - 1;  // the target's own first point is among them
     if (attempt.firstMatches > maxAlive) {
         attempt.survivors = attempt.firstMatches;
         return attempt;
@@ -347,7 +353,7 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
             const int py = q.y + dy;
             return !Inside(range_, px, py) || Difference(Pixel(px, py), c.colour) > threshold;
         });
-        if (alive.size() == before) break; // no point helps any more
+        if (alive.size() == before) break;  // no point helps any more
         used[best] = true;
         colours.push_back(c.colour);
         attempt.points.push_back(best);
@@ -399,7 +405,8 @@ std::string Chooser::ColourListOf(const std::vector<size_t>& points) const {
     std::string list = hex(anchor.colour);
     for (size_t i = 1; i < points.size(); ++i) {
         const Candidate& c = candidates_[points[i]];
-        list += "," + std::to_string(c.x - anchor.x) + "|" + std::to_string(c.y - anchor.y) + "|" + hex(c.colour);
+        list +=
+            "," + std::to_string(c.x - anchor.x) + "|" + std::to_string(c.y - anchor.y) + "|" + hex(c.colour);
     }
     return list;
 }
@@ -455,7 +462,7 @@ AutoSchemeResult Chooser::Run() {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int AllowanceOfSimilarity(double similarity) {
     const std::optional<MultiColourScheme> probe = ParseMultiColour("000000", "", similarity);

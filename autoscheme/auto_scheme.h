@@ -24,21 +24,21 @@ inline constexpr int kMaxAutoSchemePoints = 12;
 
 struct AutoSchemeInput {
     PixelView frame;
-    SearchRect range; // the row's range in frame pixels (inclusive)
-    SearchRect box;   // around the target, frame pixels (inclusive, either corner order)
+    SearchRect range;  // the row's range in frame pixels (inclusive)
+    SearchRect box;    // around the target, frame pixels (inclusive, either corner order)
     double similarity = 0.9;
 };
 
 enum class AutoSchemeOutcome {
-    Unique,       // the scheme matches exactly once, at the target
-    NotUnique,    // the best scheme found still matches elsewhere
-    NoUsablePixel // the box holds no pixel inside the range and the frame
+    Unique,        // the scheme matches exactly once, at the target
+    NotUnique,     // the best scheme found still matches elsewhere
+    NoUsablePixel  // the box holds no pixel inside the range and the frame
 };
 
 struct AutoSchemePoint {
-    int x = 0; // frame pixels
+    int x = 0;  // frame pixels
     int y = 0;
-    uint32_t colour = 0; // 0x00RRGGBB
+    uint32_t colour = 0;  // 0x00RRGGBB
 };
 
 struct AutoSchemeResult {

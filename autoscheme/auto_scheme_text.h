@@ -13,7 +13,8 @@ inline constexpr char kAutoSchemeItem[] = "智能取点";
 
 inline constexpr char kAutoSchemeNoRowMessage[] = "请先新建或选中一行，再智能取点。";
 inline constexpr char kAutoSchemeNoRangeMessage[] = "当前行还没有范围，请先选取范围再智能取点。";
-inline constexpr char kAutoSchemeNoBoxMessage[] = "请拖出一个框住目标的方框（不能只有一个像素），颜色值未改动。";
+inline constexpr char kAutoSchemeNoBoxMessage[] =
+    "请拖出一个框住目标的方框（不能只有一个像素），颜色值未改动。";
 inline constexpr char kAutoSchemeNoPixelMessage[] = "方框不在当前行的范围内，没有可用的像素，颜色值未改动。";
 inline constexpr char kAutoSchemeOutOfMemoryMessage[] = "内存不足，智能取点没有完成，颜色值未改动。";
 

@@ -22,7 +22,7 @@ namespace {
 struct Choice {
     AutoSchemeResult result;
     SimilarityInterval unique;
-    bool outOfMemory = false; // the choice ran out of memory; the row stays as it was
+    bool outOfMemory = false;  // the choice ran out of memory; the row stays as it was
 };
 
 Choice Choose(const AutoSchemeInput& input) {
@@ -31,8 +31,8 @@ Choice Choose(const AutoSchemeInput& input) {
     if (choice.result.outcome != AutoSchemeOutcome::Unique) return choice;
     const std::string& list = choice.result.colourList;
     const size_t comma = list.find(',');
-    const std::optional<MultiColourScheme> base =
-        ParseMultiColour(list.substr(0, comma), comma == std::string::npos ? "" : list.substr(comma + 1), 1.0);
+    const std::optional<MultiColourScheme> base = ParseMultiColour(
+        list.substr(0, comma), comma == std::string::npos ? "" : list.substr(comma + 1), 1.0);
     if (base) choice.unique = SchemeUniqueInterval(input.frame, input.range, *base).unique;
     return choice;
 }
@@ -60,7 +60,7 @@ Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam)); // for the main loop, after the choice
+                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, after the choice
                 break;
             }
             TranslateMessage(&msg);
@@ -85,7 +85,7 @@ void FillCurrentRow(const AutoSchemeResult& result, WindowBounds origin) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void OnAutoSchemeItem(HWND source) {
     const ColourScheme* row = SchemeAt(schemeTable, currentRow);
@@ -102,13 +102,14 @@ void OnAutoSchemeItem(HWND source) {
         ShowMessage(source, UnreadableSimilarityMessage(similarity));
         return;
     }
-    OverlayRequest request{CaptureMode::AutoScheme, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
-                           folders.pluginFolder};
+    OverlayRequest request{CaptureMode::AutoScheme, OverlayOwner::HideOwner, MainHwnd(),
+                           HandleBoxWindowBounds(), folders.pluginFolder};
     request.onBox = AutoSchemeBoxConfirmed;
     OpenCaptureOverlay(std::move(request));
 }
 
-void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin) {
+void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box,
+                            const WindowBounds& origin) {
     HWND main = MainHwnd();
     const ColourScheme* row = SchemeAt(schemeTable, currentRow);
     if (row == nullptr) {
@@ -131,8 +132,8 @@ void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRec
         return;
     }
     const AutoSchemeInput input{frozen.View(), *range,
-                                SearchRect{box->left + origin.left, box->top + origin.top, box->right + origin.left,
-                                           box->bottom + origin.top},
+                                SearchRect{box->left + origin.left, box->top + origin.top,
+                                           box->right + origin.left, box->bottom + origin.top},
                                 *similarity};
     const Choice choice = ChooseKeepingWindowsAlive(input);
     if (choice.outOfMemory) {

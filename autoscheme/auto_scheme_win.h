@@ -18,4 +18,5 @@ void OnAutoSchemeItem(HWND source);
 // it showed (screen pixels from its top-left corner), `box` the box relative
 // to `origin` (none when no box was drawn). Chooses the points with the main
 // window disabled but painting, fills the row and shows the result box.
-void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin);
+void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRect> box,
+                            const WindowBounds& origin);

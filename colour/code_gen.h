@@ -23,15 +23,15 @@ enum class CodeKind { MultiPoint, Picture };
 // as the row, the edits or the summary hold them; nothing is escaped.
 struct CodeLineValues {
     CodeKind kind = CodeKind::MultiPoint;
-    std::string range;                    // {RANGE}
-    std::string x1, y1, x2, y2;           // {X1} {Y1} {X2} {Y2}: the range's numbers in decimal
-    std::string firstColour;              // {FIRST}, multi-point
-    std::string offsetColours;            // {OFFS}, multi-point
-    std::string picture;                  // {PIC}, picture: the file name with ".bmp"
-    std::string delta;                    // {DELTA}, picture
-    std::string similarity;               // {SIM}
-    std::string direction;                // {DIR}
-    std::string name;                     // {NAME}: a library entry's name, empty for a row
+    std::string range;           // {RANGE}
+    std::string x1, y1, x2, y2;  // {X1} {Y1} {X2} {Y2}: the range's numbers in decimal
+    std::string firstColour;     // {FIRST}, multi-point
+    std::string offsetColours;   // {OFFS}, multi-point
+    std::string picture;         // {PIC}, picture: the file name with ".bmp"
+    std::string delta;           // {DELTA}, picture
+    std::string similarity;      // {SIM}
+    std::string direction;       // {DIR}
+    std::string name;            // {NAME}: a library entry's name, empty for a row
     // {CX} {CY}: from the found point to the centre of what was searched
     // (see SchemeCentreOffset and PictureCentreOffset).
     std::int32_t centreX = 0;
@@ -134,7 +134,8 @@ std::string SchemeTestResultText(std::int32_t foundX, std::int32_t foundY, std::
 // written instead; entryName is its {NAME}.
 std::optional<std::string> GenerateSchemeCode(const ActiveCodeSettings& active, std::string_view rangeText,
                                               std::string_view colourList, std::string_view similarityText,
-                                              std::string_view directionText, std::string_view entryName = {});
+                                              std::string_view directionText,
+                                              std::string_view entryName = {});
 
 // True for "易语言", "按键" and "乐玩": the names the author's languages may not take.
 bool IsBuiltInDialect(std::string_view dialect);

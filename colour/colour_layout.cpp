@@ -30,6 +30,4 @@ constexpr ControlRow kColour[] = {
 
 }  // namespace
 
-ControlTable ColourControls() {
-    return kColour;
-}
+ControlTable ColourControls() { return kColour; }

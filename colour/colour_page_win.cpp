@@ -132,13 +132,12 @@ HWND CreateRowButton(const RowButtonPlacement& placement) {
         (static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_STYLE)) | WS_VISIBLE | WS_CLIPSIBLINGS) &
         ~WS_DISABLED;
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(templ, GWL_EXSTYLE));
-    HWND button =
-        CreateWindowExW(exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
-                        origin.x + Scaled(placement.rect.left) - Scaled(kGridLeft),
-                        origin.y + Scaled(placement.rect.top) - Scaled(kGridTop),
-                        size.right - size.left, size.bottom - size.top, page,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))),
-                        GetModuleHandleW(nullptr), nullptr);
+    HWND button = CreateWindowExW(exStyle, L"BUTTON", ToWide(placement.caption).c_str(), style,
+                                  origin.x + Scaled(placement.rect.left) - Scaled(kGridLeft),
+                                  origin.y + Scaled(placement.rect.top) - Scaled(kGridTop),
+                                  size.right - size.left, size.bottom - size.top, page,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(templ))),
+                                  GetModuleHandleW(nullptr), nullptr);
     if (button == nullptr) {
         return nullptr;
     }
@@ -431,8 +430,9 @@ bool AddSchemeRow(const ColourScheme& scheme) {
     CreateRowButtons(*row);
     // The range edits show the current row's range, as a cursor move does.
     const std::optional<std::array<std::string, 4>> range = SplitRangeText(scheme.rangeText);
-    SetRangeEdits(range ? *range : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit,
-                                                                kDefaultRangeEdit, kDefaultRangeEdit});
+    SetRangeEdits(range ? *range
+                        : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit, kDefaultRangeEdit,
+                                                     kDefaultRangeEdit});
     return true;
 }
 

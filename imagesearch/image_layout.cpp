@@ -3,8 +3,7 @@
 
 namespace {
 
-constexpr char kHint[] =
-    "1: 截图默认保存在系统桌面!   2: 返回索引-1表示未找到.  3: 生成代码前必须先保存图片";
+constexpr char kHint[] = "1: 截图默认保存在系统桌面!   2: 返回索引-1表示未找到.  3: 生成代码前必须先保存图片";
 
 // Page coordinates are the tab control's (contents start below its strip at
 // top 24). The captions beside the edits sit in the gaps the edits leave,
@@ -48,6 +47,4 @@ constexpr ControlRow kImage[] = {
 
 }  // namespace
 
-ControlTable ImageSearchControls() {
-    return kImage;
-}
+ControlTable ImageSearchControls() { return kImage; }

@@ -49,9 +49,7 @@ constexpr CopiedEdit kCopiedEdits[] = {
     {kPictureDirectionEdit, kSummaryDirectionLabel},
 };
 
-bool HasPicture() {
-    return !GetPictureBytes(MainControl(kPictureBox)).empty();
-}
+bool HasPicture() { return !GetPictureBytes(MainControl(kPictureBox)).empty(); }
 
 ImageSearchSummary ReadSummary() {
     return {MainControlText(kSummaryRangeLabel), MainControlText(kSummaryPictureLabel),

@@ -120,8 +120,8 @@ std::string ImageSearchResultText(std::int32_t index, std::int32_t foundX, std::
 
 std::optional<std::string> GenerateImageSearchCode(const ActiveCodeSettings& active,
                                                    std::string_view pictureName,
-                                                   const ImageSearchSummary& summary,
-                                                   PictureSize pictureSize, std::string_view entryName) {
+                                                   const ImageSearchSummary& summary, PictureSize pictureSize,
+                                                   std::string_view entryName) {
     if (pictureName.empty()) return std::nullopt;
     if (!IsBuiltInDialect(active.dialect)) {
         if (!active.authorLine) return std::string();

@@ -17,7 +17,8 @@ constexpr int kAlignDifference = 24;
 constexpr int64_t kMaxAlignPositions = 6000;
 
 SearchRect Intersect(SearchRect a, SearchRect b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
 }
 
 bool IsEmpty(SearchRect r) { return r.right < r.left || r.bottom < r.top; }
@@ -28,7 +29,7 @@ uint32_t PixelAt(const PixelView& v, int x, int y) {
 
 int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
 
-} // namespace
+}  // namespace
 
 PreparedExamples PrepareExamples(std::span<const ExampleSource> sources, SearchRect range) {
     PreparedExamples prepared;
@@ -103,7 +104,8 @@ std::vector<std::optional<FramePoint>> AlignTargets(std::span<const LearningImag
                     const uint32_t b = PixelAt(ref.frame, ref.box.left + x, ref.box.top + y);
                     int worst = 0;
                     for (int k = 0; k < 3; ++k) {
-                        worst = std::max(worst, std::abs(Channel(a, 16 - 8 * k) - Channel(b, 16 - 8 * k) - shift[k]));
+                        worst = std::max(
+                            worst, std::abs(Channel(a, 16 - 8 * k) - Channel(b, 16 - 8 * k) - shift[k]));
                     }
                     count += worst > kAlignDifference;
                 }
@@ -118,7 +120,8 @@ std::vector<std::optional<FramePoint>> AlignTargets(std::span<const LearningImag
         const int boxHeight = image.box.bottom - image.box.top + 1;
         const int centreX = image.box.left + (boxWidth - width) / 2;
         const int centreY = image.box.top + (boxHeight - height) / 2;
-        SearchRect span{std::min(image.box.left, centreX) - kAlignSlack, std::min(image.box.top, centreY) - kAlignSlack,
+        SearchRect span{std::min(image.box.left, centreX) - kAlignSlack,
+                        std::min(image.box.top, centreY) - kAlignSlack,
                         std::max(image.box.right - width + 1, centreX) + kAlignSlack,
                         std::max(image.box.bottom - height + 1, centreY) + kAlignSlack};
         // Where the target fits inside the range.
@@ -126,7 +129,8 @@ std::vector<std::optional<FramePoint>> AlignTargets(std::span<const LearningImag
                                 image.range.bottom - height + 1});
         if (IsEmpty(span)) continue;
         // A large box is searched coarsely first, then finely around the best.
-        const int64_t positions = static_cast<int64_t>(span.right - span.left + 1) * (span.bottom - span.top + 1);
+        const int64_t positions =
+            static_cast<int64_t>(span.right - span.left + 1) * (span.bottom - span.top + 1);
         int step = 1;
         while (positions / (static_cast<int64_t>(step) * step) > kMaxAlignPositions) ++step;
         int bestCost = INT_MAX;
@@ -147,7 +151,8 @@ std::vector<std::optional<FramePoint>> AlignTargets(std::span<const LearningImag
         consider(span, step);
         if (step > 1 && places[i]) {
             const FramePoint coarse = *places[i];
-            consider(Intersect(span, {coarse.x - step, coarse.y - step, coarse.x + step, coarse.y + step}), 1);
+            consider(Intersect(span, {coarse.x - step, coarse.y - step, coarse.x + step, coarse.y + step}),
+                     1);
         }
     }
     return places;

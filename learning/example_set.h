@@ -25,7 +25,7 @@ struct LearningImage {
     PixelView frame;
     SearchRect range;
     bool positive = false;
-    SearchRect box; // positives: the target's box, inside the range
+    SearchRect box;  // positives: the target's box, inside the range
 };
 
 // One image of the set as the explorer holds it; `picture` is null when the
@@ -38,9 +38,9 @@ struct ExampleSource {
 };
 
 struct PreparedExamples {
-    std::vector<LearningImage> images; // the marked, usable ones, in the set's order
-    std::vector<size_t> sources;       // for each image, its index among the sources
-    std::vector<std::string> problems; // "name：why it was left out", one per unusable marked image
+    std::vector<LearningImage> images;  // the marked, usable ones, in the set's order
+    std::vector<size_t> sources;        // for each image, its index among the sources
+    std::vector<std::string> problems;  // "name：why it was left out", one per unusable marked image
 };
 
 // The marked sources as learning images, the range given in script

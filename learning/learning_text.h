@@ -20,8 +20,10 @@ std::vector<SimilarityInterval> UniqueIntervalsOf(std::span<const SchemePoint> p
 // interval on every image, or which two images conflict; then the images
 // that were left out and why.
 std::string LearningMessage(const LearningResult& result, std::span<const LearningImage> images,
-                            std::span<const SimilarityInterval> intervals, std::span<const std::string> leftOut);
+                            std::span<const SimilarityInterval> intervals,
+                            std::span<const std::string> leftOut);
 
 inline constexpr char kLearnNoRowMessage[] = "请先新建或选中一行并选取范围，再多图取点。";
 inline constexpr char kLearnNoPositiveMessage[] =
-    "截图集里没有可用的“目标在此”的图，颜色值未改动。\r\n请在当前画面上框出目标，或把截图集里的图标记为“目标在此”。";
+    "截图集里没有可用的“目标在此”的图，颜色值未改动。\r\n请在当前画面上框出目标，或把截图集里的图标记为“目标"
+    "在此”。";

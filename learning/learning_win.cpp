@@ -46,10 +46,10 @@ struct MarkedSet {
     std::string colourList;
     double similarity = 0.9;
     int direction = 0;
-    std::deque<std::optional<Picture>> pictures; // the sources' pictures, kept while the set is used
+    std::deque<std::optional<Picture>> pictures;  // the sources' pictures, kept while the set is used
     std::vector<ExampleSource> sources;
     PreparedExamples prepared;
-    std::vector<std::string> leftOut; // why images were not used
+    std::vector<std::string> leftOut;  // why images were not used
 };
 
 // Nothing, after a message owned by `owner`, when there is nothing to learn
@@ -76,8 +76,9 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
         return std::nullopt;
     }
     const SearchRect& range = subject->target.range;
-    if (range.left != args->x1 || range.top != args->y1 || range.right != args->x2 || range.bottom != args->y2 ||
-        subject->target.firstColour != args->firstColour || subject->target.offsetColours != args->offsetColours) {
+    if (range.left != args->x1 || range.top != args->y1 || range.right != args->x2 ||
+        range.bottom != args->y2 || subject->target.firstColour != args->firstColour ||
+        subject->target.offsetColours != args->offsetColours) {
         ShowMessage(owner, kNotThisRowMessage);
         return std::nullopt;
     }
@@ -98,13 +99,15 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
         set.leftOut.push_back(std::string(kCurrentFrameName) + "：" + kNoTargetOnFrame);
     } else {
         const ScriptPoint at{first.front().x + framePlace.originX, first.front().y + framePlace.originY};
-        set.sources.push_back({kCurrentFrameName, &set.subject.frame, framePlace,
+        set.sources.push_back({kCurrentFrameName,
+                               &set.subject.frame,
+                               framePlace,
                                {MarkKind::TargetHere, SchemeBoxAt(*scheme, at, kFrameBoxMargin)}});
     }
     for (const TestImage& image : explorerTestImages) {
         if (image.mark.kind == MarkKind::None) continue;
-        const std::optional<Picture>& picture =
-            set.pictures.emplace_back(image.picture ? std::optional<Picture>(*image.picture) : ReadImageFile(image.name));
+        const std::optional<Picture>& picture = set.pictures.emplace_back(
+            image.picture ? std::optional<Picture>(*image.picture) : ReadImageFile(image.name));
         set.sources.push_back({image.name, picture ? &*picture : nullptr, image.place, image.mark});
     }
     set.prepared = PrepareExamples(set.sources, range);
@@ -157,7 +160,7 @@ LearningResult LearnKeepingWindowsAlive(HWND owner, const LearningInput& input) 
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam)); // for the main loop, afterwards
+                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, afterwards
                 break;
             }
             TranslateMessage(&msg);
@@ -187,7 +190,8 @@ constexpr ControlRow kTableControls[] = {
     {kPointTableRaiseButton, ControlKind::Button, "放宽容差", 10, 280, 80, 26},
     {kPointTableRemoveButton, ControlKind::Button, "删除该点", 96, 280, 80, 26},
     {kPointTableNote, ControlKind::Label,
-     "√ 该点在图上的目标处相符（后为色差）；× 差 n：比容差和相似度允许的还差 n。放宽容差：让选中的点在所有“目标在此”的图上都相符。",
+     "√ 该点在图上的目标处相符（后为色差）；× 差 n：比容差和相似度允许的还差 "
+     "n。放宽容差：让选中的点在所有“目标在此”的图上都相符。",
      184, 278, 550, 32},
 };
 
@@ -207,7 +211,8 @@ public:
         if (set_) {
             if (auto points = PointsOfColourList(set_->colourList)) points_ = std::move(*points);
             const std::optional<size_t> reference = FirstPositive(set_->prepared.images);
-            if (reference) anchors_ = SchemeAnchors(set_->prepared.images, *reference, points_, set_->direction);
+            if (reference)
+                anchors_ = SchemeAnchors(set_->prepared.images, *reference, points_, set_->direction);
         }
         Fill();
     }
@@ -215,30 +220,34 @@ public:
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_CREATE:
-            font_.Reset(CreateUiFont());
-            controls_.Build(Hwnd(), {ControlTable(kTableControls)}, font_.Get());
-            SendMessageW(Grid(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-                         LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-            UseDialogKeys();  // Esc closes the table as it closes the library
-            return 0;
-        case WM_SIZE: Layout(); return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-            info->ptMinTrackSize = {ScaleForWindow(Hwnd(), kTableMinWidth), ScaleForWindow(Hwnd(), kTableMinHeight)};
-            return 0;
-        }
-        case WM_COMMAND: {
-            if (LOWORD(wp) == IDCANCEL) {
-                DestroyWindow(Hwnd());
+            case WM_CREATE:
+                font_.Reset(CreateUiFont());
+                controls_.Build(Hwnd(), {ControlTable(kTableControls)}, font_.Get());
+                SendMessageW(Grid(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                             LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+                UseDialogKeys();  // Esc closes the table as it closes the library
+                return 0;
+            case WM_SIZE:
+                Layout();
+                return 0;
+            case WM_GETMINMAXINFO: {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+                info->ptMinTrackSize = {ScaleForWindow(Hwnd(), kTableMinWidth),
+                                        ScaleForWindow(Hwnd(), kTableMinHeight)};
                 return 0;
             }
-            const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
-            if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRaiseButton) OnRaise();
-            if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRemoveButton) OnRemove();
-            return 0;
-        }
-        default: return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_COMMAND: {
+                if (LOWORD(wp) == IDCANCEL) {
+                    DestroyWindow(Hwnd());
+                    return 0;
+                }
+                const ControlSet::Entry* entry = controls_.FindById(LOWORD(wp));
+                if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRaiseButton) OnRaise();
+                if (entry && HIWORD(wp) == BN_CLICKED && entry->name == kPointTableRemoveButton) OnRemove();
+                return 0;
+            }
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
     void OnFinalMessage() override { delete this; }
@@ -251,9 +260,10 @@ private:
         RECT client;
         GetClientRect(Hwnd(), &client);
         const int margin = ScaleForWindow(Hwnd(), 10);
-        const int bar = ScaleForWindow(Hwnd(), 90 - 10); // buttons and note, below the list
+        const int bar = ScaleForWindow(Hwnd(), 90 - 10);  // buttons and note, below the list
         const int gridHeight = std::max(margin, static_cast<int>(client.bottom) - bar - margin);
-        MoveWindow(Grid(), margin, margin, std::max(margin, static_cast<int>(client.right) - 2 * margin), gridHeight, TRUE);
+        MoveWindow(Grid(), margin, margin, std::max(margin, static_cast<int>(client.right) - 2 * margin),
+                   gridHeight, TRUE);
         const int top = margin + gridHeight + margin;
         for (const char* name : {kPointTableRaiseButton, kPointTableRemoveButton, kPointTableNote}) {
             const ControlRect place = controls_.PlaceOf(name);
@@ -261,7 +271,8 @@ private:
                 // The note takes the width and the height left to it: it wraps
                 // to more lines in a narrow window.
                 const int width = std::max(margin, static_cast<int>(client.right) - place.left - margin);
-                const int height = std::max(place.height, static_cast<int>(client.bottom) - (top - 2) - margin / 2);
+                const int height =
+                    std::max(place.height, static_cast<int>(client.bottom) - (top - 2) - margin / 2);
                 MoveWindow(controls_.Find(name), place.left, top - 2, width, height, TRUE);
             } else {
                 MoveWindow(controls_.Find(name), place.left, top, place.width, place.height, TRUE);
@@ -273,7 +284,8 @@ private:
         HWND grid = Grid();
         SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
         SendMessageW(grid, LVM_DELETEALLITEMS, 0, 0);
-        while (SendMessageW(grid, LVM_DELETECOLUMN, 0, 0)) {}
+        while (SendMessageW(grid, LVM_DELETECOLUMN, 0, 0)) {
+        }
         std::vector<std::string> headers(std::begin(kPointTableColumns), std::end(kPointTableColumns));
         std::vector<int> widths(std::begin(kFixedColumnWidths), std::end(kFixedColumnWidths));
         if (set_) {
@@ -292,7 +304,8 @@ private:
             SendMessageW(grid, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
         }
         if (set_) {
-            const PointTable table = BuildPointTable(points_, set_->similarity, set_->prepared.images, anchors_);
+            const PointTable table =
+                BuildPointTable(points_, set_->similarity, set_->prepared.images, anchors_);
             const auto lines = PointTableLines(points_, table);
             for (size_t r = 0; r < lines.size(); ++r) {
                 for (size_t c = 0; c < lines[r].size(); ++c) {
@@ -302,7 +315,8 @@ private:
                     item.iItem = static_cast<int>(r);
                     item.iSubItem = static_cast<int>(c);
                     item.pszText = text.data();
-                    SendMessageW(grid, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+                    SendMessageW(grid, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMW, 0,
+                                 reinterpret_cast<LPARAM>(&item));
                 }
             }
         }
@@ -361,7 +375,7 @@ private:
     std::vector<std::optional<FramePoint>> anchors_;
 };
 
-} // namespace
+}  // namespace
 
 HWND FindPointTable() { return FindThreadWindow(kPointTableClass); }
 
@@ -394,11 +408,11 @@ void OpenPointTable(HWND explorer) {
     }
     auto window = std::make_unique<PointTableWindow>();
     const POINT at = CenteredPosition(explorer, kTableWidth, kTableHeight);
-    if (!window->CreateTopLevel(kPointTableClass, kPointTableCaption, WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, 0, at.x,
-                                at.y, kTableWidth, kTableHeight, explorer)) {
+    if (!window->CreateTopLevel(kPointTableClass, kPointTableCaption, WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX,
+                                0, at.x, at.y, kTableWidth, kTableHeight, explorer)) {
         return;
     }
-    PointTableWindow* table = window.release(); // the window owns it now
+    PointTableWindow* table = window.release();  // the window owns it now
     ShowWindow(table->Hwnd(), SW_SHOW);
     table->Refresh();
 }

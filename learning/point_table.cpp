@@ -13,17 +13,23 @@ namespace {
 int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
 
 uint32_t PixelAt(const PixelView& v, int x, int y) {
-    return v.pixels[static_cast<size_t>(y) * static_cast<size_t>(v.stride) + static_cast<size_t>(x)] & 0xFFFFFF;
+    return v.pixels[static_cast<size_t>(y) * static_cast<size_t>(v.stride) + static_cast<size_t>(x)] &
+           0xFFFFFF;
 }
 
-bool Inside(const SearchRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const SearchRect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 std::array<int, 3> Differences(uint32_t pixel, uint32_t colour) {
-    return {std::abs(Channel(pixel, 16) - Channel(colour, 16)), std::abs(Channel(pixel, 8) - Channel(colour, 8)),
+    return {std::abs(Channel(pixel, 16) - Channel(colour, 16)),
+            std::abs(Channel(pixel, 8) - Channel(colour, 8)),
             std::abs(Channel(pixel, 0) - Channel(colour, 0))};
 }
 
-std::array<int, 3> Tolerances(const SchemePoint& p) { return {p.tolerance.red, p.tolerance.green, p.tolerance.blue}; }
+std::array<int, 3> Tolerances(const SchemePoint& p) {
+    return {p.tolerance.red, p.tolerance.green, p.tolerance.blue};
+}
 
 // How far beyond its tolerance a pixel lies.
 int Excess(uint32_t pixel, const SchemePoint& p) {
@@ -32,7 +38,7 @@ int Excess(uint32_t pixel, const SchemePoint& p) {
     return std::max({d[0] - t[0], d[1] - t[1], d[2] - t[2], 0});
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::optional<FramePoint>> SchemeAnchors(std::span<const LearningImage> images, size_t reference,
                                                      std::span<const SchemePoint> points, int direction) {
@@ -89,7 +95,8 @@ PointTable BuildPointTable(std::span<const SchemePoint> points, double similarit
             const std::array<int, 3> d = Differences(PixelAt(images[i].frame, x, y), p.colour);
             const std::array<int, 3> t = Tolerances(p);
             cell.difference = std::max({d[0], d[1], d[2]});
-            for (int c = 0; c < 3; ++c) cell.miss = std::max(cell.miss, d[c] - std::min(255, t[c] + widening));
+            for (int c = 0; c < 3; ++c)
+                cell.miss = std::max(cell.miss, d[c] - std::min(255, t[c] + widening));
             cell.state = cell.miss > 0 ? CellState::Misses : CellState::Holds;
         }
     }
@@ -98,10 +105,14 @@ PointTable BuildPointTable(std::span<const SchemePoint> points, double similarit
 
 std::string PointCellText(const PointCell& cell) {
     switch (cell.state) {
-    case CellState::Holds: return "√ " + std::to_string(cell.difference);
-    case CellState::Misses: return "× 差 " + std::to_string(cell.miss);
-    case CellState::Outside: return "范围外";
-    case CellState::NoTarget: break;
+        case CellState::Holds:
+            return "√ " + std::to_string(cell.difference);
+        case CellState::Misses:
+            return "× 差 " + std::to_string(cell.miss);
+        case CellState::Outside:
+            return "范围外";
+        case CellState::NoTarget:
+            break;
     }
     return "—";
 }
@@ -134,14 +145,16 @@ std::vector<SchemePoint> RaisedToHold(std::span<const SchemePoint> points, size_
     return raised;
 }
 
-std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points, const PointTable& table) {
+std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points,
+                                                      const PointTable& table) {
     std::vector<std::vector<std::string>> lines;
     for (size_t k = 0; k < points.size(); ++k) {
         const SchemePoint& p = points[k];
         char colour[8];
         std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(p.colour & 0xFFFFFF));
-        std::vector<std::string> line{"点 " + std::to_string(k + 1), std::to_string(p.dx) + "," + std::to_string(p.dy),
-                                      colour, PointToleranceText(p)};
+        std::vector<std::string> line{"点 " + std::to_string(k + 1),
+                                      std::to_string(p.dx) + "," + std::to_string(p.dy), colour,
+                                      PointToleranceText(p)};
         if (k < table.cells.size()) {
             for (const PointCell& cell : table.cells[k]) line.push_back(PointCellText(cell));
         }

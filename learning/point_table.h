@@ -21,20 +21,20 @@ std::vector<std::optional<FramePoint>> SchemeAnchors(std::span<const LearningIma
                                                      std::span<const SchemePoint> points, int direction);
 
 enum class CellState {
-    Holds,   // within the point's allowance at the row's similarity
-    Misses,  // further off than the allowance
-    Outside, // the point falls outside the range there
-    NoTarget // a negative image: no target to hold at
+    Holds,    // within the point's allowance at the row's similarity
+    Misses,   // further off than the allowance
+    Outside,  // the point falls outside the range there
+    NoTarget  // a negative image: no target to hold at
 };
 
 struct PointCell {
     CellState state = CellState::NoTarget;
-    int difference = 0; // largest channel difference between the point's colour and the pixel
-    int miss = 0;       // how far the pixel lies beyond the allowance (Misses)
+    int difference = 0;  // largest channel difference between the point's colour and the pixel
+    int miss = 0;        // how far the pixel lies beyond the allowance (Misses)
 };
 
 struct PointTable {
-    std::vector<std::vector<PointCell>> cells; // [point][image]
+    std::vector<std::vector<PointCell>> cells;  // [point][image]
 };
 
 PointTable BuildPointTable(std::span<const SchemePoint> points, double similarity,
@@ -50,7 +50,8 @@ std::string PointToleranceText(const SchemePoint& point);
 // The lines of the table as the window lists them: "点 n", the offset
 // "dx,dy", the colour "RRGGBB", the tolerance, then one cell per image.
 inline constexpr const char* kPointTableColumns[] = {"点", "偏移", "颜色", "容差"};
-std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points, const PointTable& table);
+std::vector<std::vector<std::string>> PointTableLines(std::span<const SchemePoint> points,
+                                                      const PointTable& table);
 
 // The points with point `index`'s tolerance raised, channel by channel, just
 // enough to hold on every positive where it misses; the others unchanged.

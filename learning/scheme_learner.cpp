@@ -35,17 +35,20 @@ int Difference(uint32_t a, uint32_t b) {
 }
 
 uint32_t PixelAt(const PixelView& v, int x, int y) {
-    return v.pixels[static_cast<size_t>(y) * static_cast<size_t>(v.stride) + static_cast<size_t>(x)] & 0xFFFFFF;
+    return v.pixels[static_cast<size_t>(y) * static_cast<size_t>(v.stride) + static_cast<size_t>(x)] &
+           0xFFFFFF;
 }
 
-bool Inside(const SearchRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const SearchRect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 struct Candidate {
-    int u = 0; // inside the reference box
+    int u = 0;  // inside the reference box
     int v = 0;
     uint32_t colour = 0;
-    std::array<int, 3> tolerance{}; // red, green, blue
-    std::array<int, 3> allowance{}; // tolerance widened by the similarity, at most 255
+    std::array<int, 3> tolerance{};  // red, green, blue
+    std::array<int, 3> allowance{};  // tolerance widened by the similarity, at most 255
     int toleranceSum = 0;
     int toleranceMax = 0;
     bool flat = false;
@@ -72,7 +75,7 @@ struct Alive {
 };
 
 struct Attempt {
-    std::vector<size_t> points; // candidates, the first point first
+    std::vector<size_t> points;  // candidates, the first point first
     std::vector<Alive> survivors;
     int margin = 0;
 };
@@ -81,9 +84,13 @@ class Learner {
 public:
     // Strict: a positive's target must be its only match; otherwise only
     // the positions before it in the search's order are ruled out.
-    Learner(const LearningInput& input, size_t reference, std::vector<std::optional<FramePoint>> places, bool strict)
-        : input_(input), reference_(reference), places_(std::move(places)),
-          widening_(SimilarityWidening(input.similarity)), strict_(strict) {}
+    Learner(const LearningInput& input, size_t reference, std::vector<std::optional<FramePoint>> places,
+            bool strict)
+        : input_(input),
+          reference_(reference),
+          places_(std::move(places)),
+          widening_(SimilarityWidening(input.similarity)),
+          strict_(strict) {}
 
     LearningResult Run();
 
@@ -124,7 +131,7 @@ private:
     int widening_;
     bool strict_;
     std::vector<Candidate> candidates_;
-    std::vector<int64_t> histogram_; // prefix sums over (kBins + 1)³
+    std::vector<int64_t> histogram_;  // prefix sums over (kBins + 1)³
 };
 
 void Learner::CollectCandidates() {
@@ -151,7 +158,7 @@ void Learner::CollectCandidates() {
                 const int ownValue = Channel(own, 16 - 8 * k);
                 int centre = ownValue;
                 int reach = std::max(high[k] - ownValue, ownValue - low[k]);
-                if (reach > widening_) { // the picked colour alone does not cover it: the middle does best
+                if (reach > widening_) {  // the picked colour alone does not cover it: the middle does best
                     centre = low[k] + (high[k] - low[k]) / 2;
                     reach = high[k] - centre;
                 }
@@ -202,12 +209,15 @@ void Learner::CollectCandidates() {
 void Learner::CountRangeColours() {
     constexpr int n = kBins + 1;
     histogram_.assign(static_cast<size_t>(n) * n * n, 0);
-    auto at = [&](int r, int g, int b) -> int64_t& { return histogram_[(static_cast<size_t>(r) * n + g) * n + b]; };
+    auto at = [&](int r, int g, int b) -> int64_t& {
+        return histogram_[(static_cast<size_t>(r) * n + g) * n + b];
+    };
     for (const LearningImage& image : input_.images) {
         for (int y = image.range.top; y <= image.range.bottom; ++y) {
             for (int x = image.range.left; x <= image.range.right; ++x) {
                 const uint32_t p = PixelAt(image.frame, x, y);
-                ++at((Channel(p, 16) >> kBinShift) + 1, (Channel(p, 8) >> kBinShift) + 1, (Channel(p, 0) >> kBinShift) + 1);
+                ++at((Channel(p, 16) >> kBinShift) + 1, (Channel(p, 8) >> kBinShift) + 1,
+                     (Channel(p, 0) >> kBinShift) + 1);
             }
         }
     }
@@ -233,8 +243,9 @@ int64_t Learner::Rarity(const Candidate& c) const {
         lo[k] = std::max(0, value - c.allowance[k]) >> kBinShift;
         hi[k] = (std::min(255, value + c.allowance[k]) >> kBinShift) + 1;
     }
-    return at(hi[0], hi[1], hi[2]) - at(lo[0], hi[1], hi[2]) - at(hi[0], lo[1], hi[2]) - at(hi[0], hi[1], lo[2]) +
-           at(lo[0], lo[1], hi[2]) + at(lo[0], hi[1], lo[2]) + at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]);
+    return at(hi[0], hi[1], hi[2]) - at(lo[0], hi[1], hi[2]) - at(hi[0], lo[1], hi[2]) -
+           at(hi[0], hi[1], lo[2]) + at(lo[0], lo[1], hi[2]) + at(lo[0], hi[1], lo[2]) +
+           at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]);
 }
 
 // Flat points first (the point tested everywhere should not sit on an edge),
@@ -269,7 +280,8 @@ std::vector<Alive> Learner::FirstMatches(size_t first, size_t limit) const {
         std::optional<FramePoint> anchor;
         if (image.positive) anchor = FramePoint{places_[i]->x + c.u, places_[i]->y + c.v};
         for (int y = image.range.top; y <= image.range.bottom; ++y) {
-            const uint32_t* row = image.frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.frame.stride);
+            const uint32_t* row =
+                image.frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.frame.stride);
             for (int x = image.range.left; x <= image.range.right; ++x) {
                 if (!Matches(row[x] & 0xFFFFFF, c)) continue;
                 if (anchor && Allowed({x, y}, *anchor, image.range)) continue;
@@ -321,7 +333,7 @@ Attempt Learner::Greedy(size_t first) {
         if (best == candidates_.size()) break;
         const size_t before = alive.size();
         std::erase_if(alive, [&](const Alive& q) { return !Survives(q, first, best); });
-        if (alive.size() == before) break; // no point rules out anything more
+        if (alive.size() == before) break;  // no point rules out anything more
         used[best] = true;
         attempt.points.push_back(best);
     }
@@ -423,8 +435,9 @@ void Learner::NameConflict(const Attempt& attempt, LearningResult& result) const
             const int x = q.x + c.u - a.u;
             const int y = q.y + c.v - a.v;
             if (!Inside(image.range, x, y)) continue;
-            worst = std::max(worst, Difference(PixelAt(image.frame, x, y),
-                                               PixelAt(Image(k).frame, places_[k]->x + c.u, places_[k]->y + c.v)));
+            worst = std::max(worst,
+                             Difference(PixelAt(image.frame, x, y),
+                                        PixelAt(Image(k).frame, places_[k]->x + c.u, places_[k]->y + c.v)));
         }
         if (worst < bestDifference) {
             bestDifference = worst;
@@ -458,7 +471,8 @@ LearningResult Learner::Run() {
     const Candidate& a = candidates_[best->points.front()];
     for (size_t p : best->points) {
         const Candidate& c = candidates_[p];
-        result.points.push_back({c.u - a.u, c.v - a.v, c.colour, {c.tolerance[0], c.tolerance[1], c.tolerance[2]}});
+        result.points.push_back(
+            {c.u - a.u, c.v - a.v, c.colour, {c.tolerance[0], c.tolerance[1], c.tolerance[2]}});
     }
     result.colourList = ColourListOf(result.points);
     result.first = {places_[reference_]->x + a.u, places_[reference_]->y + a.v};
@@ -476,7 +490,7 @@ LearningResult Learner::Run() {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 bool ScansBefore(FramePoint a, FramePoint b, SearchRect region, int direction) {
     const int cx = CentreOf(region.left, region.right);

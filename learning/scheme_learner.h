@@ -34,18 +34,18 @@ struct LearningInput {
 };
 
 enum class LearningOutcome {
-    Learned,    // every positive found at its place first, nothing on the negatives
-    Conflict,   // no scheme of kMaxLearnedPoints points tells two images apart
-    NoPositive, // no image is marked "目标在此"
-    Unplaced,   // a positive's box leaves no room for the target inside the range
+    Learned,     // every positive found at its place first, nothing on the negatives
+    Conflict,    // no scheme of kMaxLearnedPoints points tells two images apart
+    NoPositive,  // no image is marked "目标在此"
+    Unplaced,    // a positive's box leaves no room for the target inside the range
 };
 
 struct LearningResult {
     LearningOutcome outcome = LearningOutcome::NoPositive;
-    std::vector<SchemePoint> points; // the first at 0, 0
+    std::vector<SchemePoint> points;  // the first at 0, 0
     std::string colourList;
-    size_t reference = 0;             // the image the points were taken on
-    FramePoint first;                 // the first point on that image's frame
+    size_t reference = 0;  // the image the points were taken on
+    FramePoint first;      // the first point on that image's frame
     // Where the first point lies on each positive (nothing for negatives).
     std::vector<std::optional<FramePoint>> anchors;
     // How many more levels of colour difference every point may take before

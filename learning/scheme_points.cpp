@@ -12,10 +12,11 @@ std::string Hex6(uint32_t value) {
 }
 
 uint32_t PackedAllowance(const ColourAllowance& a) {
-    return (static_cast<uint32_t>(a.red) << 16) | (static_cast<uint32_t>(a.green) << 8) | static_cast<uint32_t>(a.blue);
+    return (static_cast<uint32_t>(a.red) << 16) | (static_cast<uint32_t>(a.green) << 8) |
+           static_cast<uint32_t>(a.blue);
 }
 
-} // namespace
+}  // namespace
 
 std::string PointColourText(const SchemePoint& point) {
     const uint32_t tolerance = PackedAllowance(point.tolerance);
@@ -38,7 +39,8 @@ std::string ColourListOf(std::span<const SchemePoint> points) {
 std::optional<std::vector<SchemePoint>> PointsOfColourList(std::string_view colourList) {
     const size_t comma = colourList.find(',');
     const std::string_view first = colourList.substr(0, comma);
-    const std::string_view offsets = comma == std::string_view::npos ? std::string_view() : colourList.substr(comma + 1);
+    const std::string_view offsets =
+        comma == std::string_view::npos ? std::string_view() : colourList.substr(comma + 1);
     const std::optional<MultiColourScheme> scheme = ParseMultiColour(first, offsets, 1.0);
     if (!scheme) return std::nullopt;
     std::vector<SchemePoint> points;
@@ -55,9 +57,10 @@ std::optional<MultiColourScheme> SchemeOfPoints(std::span<const SchemePoint> poi
     if (points.empty()) return std::nullopt;
     const std::string list = ColourListOf(points);
     const size_t comma = list.find(',');
-    return ParseMultiColour(std::string_view(list).substr(0, comma),
-                            comma == std::string::npos ? std::string_view() : std::string_view(list).substr(comma + 1),
-                            similarity);
+    return ParseMultiColour(
+        std::string_view(list).substr(0, comma),
+        comma == std::string::npos ? std::string_view() : std::string_view(list).substr(comma + 1),
+        similarity);
 }
 
 int LargestTolerance(std::span<const SchemePoint> points) {

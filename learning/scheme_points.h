@@ -15,9 +15,9 @@
 #include "plugin/colour_pattern.h"
 
 struct SchemePoint {
-    int dx = 0; // from the first point; the first point itself is at 0, 0
+    int dx = 0;  // from the first point; the first point itself is at 0, 0
     int dy = 0;
-    uint32_t colour = 0; // 0x00RRGGBB
+    uint32_t colour = 0;  // 0x00RRGGBB
     ColourAllowance tolerance;
 };
 

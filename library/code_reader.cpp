@@ -102,8 +102,9 @@ bool HasCallShape(const KnownCall& call, const std::vector<Argument>& args) {
     if (!call.isLewan) return true;
     if (call.isPicture) {
         // ",,," then the click flag, then ",,,,)".
-        return args[10].text.empty() && args[11].text.empty() && IsFlag(args[12].text) && args[13].text.empty() &&
-               args[14].text.empty() && args[15].text.empty() && args[16].text.empty();
+        return args[10].text.empty() && args[11].text.empty() && IsFlag(args[12].text) &&
+               args[13].text.empty() && args[14].text.empty() && args[15].text.empty() &&
+               args[16].text.empty();
     }
     // ",0," then the click flag, then ",0,0,0)".
     return args[10].text == "0" && IsFlag(args[11].text) && args[12].text == "0" && args[13].text == "0" &&
@@ -206,7 +207,8 @@ std::string PasteRefusalMessage(const PastedCode& pasted) {
 std::optional<std::string> EntryCodeLine(const LibraryEntry& entry, const ActiveCodeSettings& active) {
     if (entry.kind == EntryKind::Scheme) {
         // The entry's name is {NAME} in the author's own templates.
-        return GenerateSchemeCode(active, entry.range, entry.colours, entry.similarity, entry.direction, entry.name);
+        return GenerateSchemeCode(active, entry.range, entry.colours, entry.similarity, entry.direction,
+                                  entry.name);
     }
     ImageSearchSummary summary;
     summary.range = entry.range;

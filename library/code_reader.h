@@ -55,8 +55,7 @@ PastedCode ReadPastedCode(std::string_view text);
 
 inline constexpr char kNoCodeMessage[] = "剪贴板中没有可以读回的代码。";
 // "第N行" goes before it.
-inline constexpr char kBadCodeLineMessage[] =
-    "不是 Tessel 生成的找色或找图代码，未做任何改动。";
+inline constexpr char kBadCodeLineMessage[] = "不是 Tessel 生成的找色或找图代码，未做任何改动。";
 std::string PasteRefusalMessage(const PastedCode& pasted);
 
 // The line of a library entry in the given dialect: a multi-point entry's

@@ -162,13 +162,15 @@ std::string NumberText(long long value) {
 }
 
 bool IsPlainPictureStem(std::string_view stem) {
-    return !stem.empty() && stem.size() <= kMaxPlainNameBytes && IsValidUtf8(stem) && !CheckPictureName(stem) &&
-           stem.find('\x7F') == std::string_view::npos;
+    return !stem.empty() && stem.size() <= kMaxPlainNameBytes && IsValidUtf8(stem) &&
+           !CheckPictureName(stem) && stem.find('\x7F') == std::string_view::npos;
 }
 
 // ---- JSON --------------------------------------------------------------------------
 
-std::string KindText(EntryKind kind) { return kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText; }
+std::string KindText(EntryKind kind) {
+    return kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText;
+}
 
 std::int32_t OriginOf(const JsonDoc& doc, const std::string& path) {
     const double value = doc.GetNumber(path);
@@ -217,7 +219,8 @@ LibraryChangeStatus RefreshForChange(Library& library) {
 
 bool WriteLibraryFile(const std::string& path, const std::vector<LibraryEntry>& entries) {
     const std::string_view folder = FolderPart(path);
-    if (!folder.empty() && !IsDirectoryAt(std::string(folder)) && !EnsureDirectoryAt(std::string(folder))) return false;
+    if (!folder.empty() && !IsDirectoryAt(std::string(folder)) && !EnsureDirectoryAt(std::string(folder)))
+        return false;
     return WriteWholeFileAtomic(path, LibraryToText(entries));
 }
 
@@ -295,14 +298,18 @@ std::string PictureFileName(std::string_view entryName) {
     }
     // A device name stays one with the mark behind it ("CON~1234.bmp" is not
     // refused, but "CON.x" would be), so put a mark in front as well.
-    if (CheckPictureName(stem) == std::optional<std::string_view>(kSaveNameReservedMessage)) stem.insert(0, "_");
+    if (CheckPictureName(stem) == std::optional<std::string_view>(kSaveNameReservedMessage))
+        stem.insert(0, "_");
     return stem + "~" + Hex8(NameDigest(entryName)) + kPictureSuffix;
 }
 
 bool IsSafePictureFileName(std::string_view fileName) {
-    if (fileName.size() > kMaxPictureFileBytes || !EndsWithIgnoringCase(fileName, kPictureSuffix)) return false;
-    const std::string_view stem = fileName.substr(0, fileName.size() - std::string_view(kPictureSuffix).size());
-    return !stem.empty() && IsValidUtf8(stem) && !CheckPictureName(stem) && stem.find('\x7F') == std::string_view::npos;
+    if (fileName.size() > kMaxPictureFileBytes || !EndsWithIgnoringCase(fileName, kPictureSuffix))
+        return false;
+    const std::string_view stem =
+        fileName.substr(0, fileName.size() - std::string_view(kPictureSuffix).size());
+    return !stem.empty() && IsValidUtf8(stem) && !CheckPictureName(stem) &&
+           stem.find('\x7F') == std::string_view::npos;
 }
 
 std::string UniquePictureFile(const std::vector<LibraryEntry>& entries, std::string_view name,
@@ -463,13 +470,13 @@ LibraryOpenResult OpenLibrary(const std::string& path) {
 
 std::string OpenMessage(const LibraryOpenResult& result) {
     switch (result.status) {
-    case LibraryReadStatus::Ok:
-        return {};
-    case LibraryReadStatus::Newer:
-        return kNewerMessage + result.library.path;
-    case LibraryReadStatus::Corrupt:
-        if (result.keptAs.empty()) return kUnreadableOpenMessage + result.library.path;
-        return kCorruptKeptMessage + result.keptAs + kCorruptKeptTail;
+        case LibraryReadStatus::Ok:
+            return {};
+        case LibraryReadStatus::Newer:
+            return kNewerMessage + result.library.path;
+        case LibraryReadStatus::Corrupt:
+            if (result.keptAs.empty()) return kUnreadableOpenMessage + result.library.path;
+            return kCorruptKeptMessage + result.keptAs + kCorruptKeptTail;
     }
     return {};
 }
@@ -478,20 +485,20 @@ std::string OpenMessage(const LibraryOpenResult& result) {
 
 std::string ChangeMessage(LibraryChangeStatus status, const Library& library) {
     switch (status) {
-    case LibraryChangeStatus::Done:
-        return {};
-    case LibraryChangeStatus::ReadOnly:
-        return kReadOnlyMessage + library.path;
-    case LibraryChangeStatus::NameExists:
-        return kNameExistsMessage;
-    case LibraryChangeStatus::NotFound:
-        return kNotFoundMessage;
-    case LibraryChangeStatus::EmptyName:
-        return kEmptyNameMessage;
-    case LibraryChangeStatus::Unreadable:
-        return kUnreadableMessage + library.path;
-    case LibraryChangeStatus::WriteFailed:
-        return kWriteFailedMessage + library.path;
+        case LibraryChangeStatus::Done:
+            return {};
+        case LibraryChangeStatus::ReadOnly:
+            return kReadOnlyMessage + library.path;
+        case LibraryChangeStatus::NameExists:
+            return kNameExistsMessage;
+        case LibraryChangeStatus::NotFound:
+            return kNotFoundMessage;
+        case LibraryChangeStatus::EmptyName:
+            return kEmptyNameMessage;
+        case LibraryChangeStatus::Unreadable:
+            return kUnreadableMessage + library.path;
+        case LibraryChangeStatus::WriteFailed:
+            return kWriteFailedMessage + library.path;
     }
     return {};
 }
@@ -516,10 +523,11 @@ bool IsBlankName(std::string_view name) {
 
 }  // namespace
 
-LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes, bool replace,
-                              std::string_view changed) {
+LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes,
+                              bool replace, std::string_view changed) {
     if (IsBlankName(entry.name)) return LibraryChangeStatus::EmptyName;
-    if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
     const std::ptrdiff_t at = IndexOf(library.entries, entry.name);
@@ -542,7 +550,8 @@ LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_
     std::string droppedPicture;
     if (at >= 0) {
         LibraryEntry& old = updated[static_cast<std::size_t>(at)];
-        if (old.kind == EntryKind::Picture && entry.kind != EntryKind::Picture) droppedPicture = old.pictureFile;
+        if (old.kind == EntryKind::Picture && entry.kind != EntryKind::Picture)
+            droppedPicture = old.pictureFile;
         old = entry;
     } else {
         updated.push_back(entry);
@@ -567,7 +576,8 @@ LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_
 LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view newName,
                                 std::string_view changed) {
     if (IsBlankName(newName)) return LibraryChangeStatus::EmptyName;
-    if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
     const std::ptrdiff_t at = IndexOf(library.entries, oldName);
@@ -590,7 +600,8 @@ LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std:
             // a name of its own.
             const std::string step = to + ".rename";
             moved = AsciiLowered(oldFile) == AsciiLowered(entry.pictureFile)
-                        ? RenameFileAt(from, step) && (RenameFileAt(step, to) || (RenameFileAt(step, from), false))
+                        ? RenameFileAt(from, step) &&
+                              (RenameFileAt(step, to) || (RenameFileAt(step, from), false))
                         : RenameFileAt(from, to);
             if (!moved) return LibraryChangeStatus::WriteFailed;
         }
@@ -604,7 +615,8 @@ LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std:
 }
 
 LibraryChangeStatus DeleteEntry(Library& library, std::string_view name) {
-    if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
     const std::ptrdiff_t at = IndexOf(library.entries, name);
@@ -620,9 +632,11 @@ LibraryChangeStatus DeleteEntry(Library& library, std::string_view name) {
     return LibraryChangeStatus::Done;
 }
 
-LibraryChangeStatus KeepLastClosed(Library& library, std::vector<LibraryEntry> rows, std::string_view changed) {
+LibraryChangeStatus KeepLastClosed(Library& library, std::vector<LibraryEntry> rows,
+                                   std::string_view changed) {
     if (rows.empty()) return LibraryChangeStatus::Done;
-    if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
     std::vector<LibraryEntry> updated;
@@ -661,7 +675,8 @@ LibraryChangeStatus KeepLastClosed(Library& library, std::vector<LibraryEntry> r
 LibraryChangeStatus SaveLibraryAs(Library& library, const std::string& newPath) {
     if (library.readOnly) return LibraryChangeStatus::ReadOnly;
     if (newPath == library.path) return ReloadLibrary(library);
-    if (const LibraryChangeStatus refreshed = RefreshForChange(library); refreshed != LibraryChangeStatus::Done) {
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
         return refreshed;
     }
     Library copy;

@@ -45,7 +45,7 @@ struct LibraryEntry {
     // A scheme's range as its row holds it ("left,top,right,bottom"); a
     // picture's as the four range edits joined by ",".
     std::string range;
-    std::string colours;      // scheme: the row's colour list
+    std::string colours;       // scheme: the row's colour list
     std::int32_t originX = 0;  // scheme: where its first point was picked
     std::int32_t originY = 0;
     std::string pictureFile;  // picture: its file name in the picture folder
@@ -136,9 +136,9 @@ std::string OpenMessage(const LibraryOpenResult& result);
 
 enum class LibraryChangeStatus {
     Done,
-    ReadOnly,     // the library is from a newer version
-    NameExists,   // another entry has the name (and no replace was asked)
-    NotFound,     // the entry is not there (any more)
+    ReadOnly,    // the library is from a newer version
+    NameExists,  // another entry has the name (and no replace was asked)
+    NotFound,    // the entry is not there (any more)
     EmptyName,
     Unreadable,   // the file on disk cannot be read back before the change
     WriteFailed,  // the library file or a picture could not be written
@@ -152,8 +152,8 @@ std::string ChangeMessage(LibraryChangeStatus status, const Library& library);
 // same name (a named entry only by name, never by group). A picture entry
 // brings its bitmap file's bytes; they are written first, into the picture
 // folder, under UniquePictureFile. `changed` is the time text to store.
-LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes, bool replace,
-                              std::string_view changed);
+LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes,
+                              bool replace, std::string_view changed);
 
 LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view newName,
                                 std::string_view changed);
@@ -165,7 +165,8 @@ LibraryChangeStatus DeleteEntry(Library& library, std::string_view name);
 // replaced by these entries (named "上次关闭时 1", … , or with a further
 // number when a named entry holds that name). No rows leave the group as it
 // was.
-LibraryChangeStatus KeepLastClosed(Library& library, std::vector<LibraryEntry> rows, std::string_view changed);
+LibraryChangeStatus KeepLastClosed(Library& library, std::vector<LibraryEntry> rows,
+                                   std::string_view changed);
 
 // Writes the library and its pictures under another file name; the library
 // then lives there. The old file stays.

@@ -86,8 +86,8 @@ std::string NowText() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
-                  now.wMinute, now.wSecond);
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
     return buffer;
 }
 
@@ -112,7 +112,9 @@ void OpenLibraryFile(HWND owner, const std::string& path) {
     if (!message.empty()) ShowMessage(owner, message);
 }
 
-bool PicturePageShown() { return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex; }
+bool PicturePageShown() {
+    return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
+}
 
 // Shows the page as a click on its tab does.
 void ShowPicturePage() {
@@ -148,7 +150,8 @@ std::string FreeName(const char* prefix) {
 }
 
 // Asks for the name, offers to replace an entry of that name, saves.
-bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered, const std::string& pictureBytes) {
+bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered,
+                  const std::string& pictureBytes) {
     ReloadLibrary(schemeLibrary);  // so the offered name and the question see the file as it is
     const std::optional<std::string> name = AskName(owner, kNameBoxSaveCaption, offered);
     if (!name) return false;
@@ -207,7 +210,8 @@ bool SavePicture(HWND owner) {
 void FillPicturePage(const LibraryEntry& entry, const std::string& pictureBytes) {
     ShowPicturePage();
     if (!pictureBytes.empty()) {
-        SetPictureBytes(MainControl(kPictureBox), std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
+        SetPictureBytes(MainControl(kPictureBox),
+                        std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
         // The live search looks for the last screenshot's file.
         WriteWholeFileAtomic(folders.workFolder + kScreenshotFileName, pictureBytes);
     }
@@ -250,31 +254,33 @@ public:
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_CREATE: {
-            font_.Reset(CreateUiFont());
-            controls_.Build(Hwnd(), {NameBoxControls()}, font_.Get());
-            HWND edit = controls_.Find(kNameBoxEdit);
-            SetWindowTextUtf8(edit, offered_);
-            SetWindowLongPtrW(controls_.Find(kNameBoxOk), GWL_STYLE,
-                              GetWindowLongPtrW(controls_.Find(kNameBoxOk), GWL_STYLE) | BS_DEFPUSHBUTTON);
-            UseDialogKeys();
-            SetFocus(edit);
-            SendMessageW(edit, EM_SETSEL, 0, -1);
-            return 0;
-        }
-        case WM_COMMAND: {
-            const int id = LOWORD(wp);
-            HWND source = reinterpret_cast<HWND>(lp);
-            if (id == IDOK || (source != nullptr && source == controls_.Find(kNameBoxOk))) {
-                result = GetWindowTextUtf8(controls_.Find(kNameBoxEdit));
-                DestroyWindow(Hwnd());
-            } else if (id == IDCANCEL || (source != nullptr && source == controls_.Find(kNameBoxCancel))) {
-                DestroyWindow(Hwnd());
+            case WM_CREATE: {
+                font_.Reset(CreateUiFont());
+                controls_.Build(Hwnd(), {NameBoxControls()}, font_.Get());
+                HWND edit = controls_.Find(kNameBoxEdit);
+                SetWindowTextUtf8(edit, offered_);
+                SetWindowLongPtrW(
+                    controls_.Find(kNameBoxOk), GWL_STYLE,
+                    GetWindowLongPtrW(controls_.Find(kNameBoxOk), GWL_STYLE) | BS_DEFPUSHBUTTON);
+                UseDialogKeys();
+                SetFocus(edit);
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                return 0;
             }
-            return 0;
-        }
-        default:
-            return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_COMMAND: {
+                const int id = LOWORD(wp);
+                HWND source = reinterpret_cast<HWND>(lp);
+                if (id == IDOK || (source != nullptr && source == controls_.Find(kNameBoxOk))) {
+                    result = GetWindowTextUtf8(controls_.Find(kNameBoxEdit));
+                    DestroyWindow(Hwnd());
+                } else if (id == IDCANCEL ||
+                           (source != nullptr && source == controls_.Find(kNameBoxCancel))) {
+                    DestroyWindow(Hwnd());
+                }
+                return 0;
+            }
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
 
@@ -297,7 +303,8 @@ public:
         shown_ = FilterEntries(schemeLibrary.entries, filter);
         SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
         // The list keeps no texts: it asks for those of the rows it draws.
-        SendMessageW(grid, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&kClearSelection));
+        SendMessageW(grid, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(&kClearSelection));
         SendMessageW(grid, LVM_SETITEMCOUNT, shown_.size(), 0);
         int select = shown_.empty() ? -1 : 0;
         for (size_t i = 0; i < shown_.size(); ++i) {
@@ -319,39 +326,39 @@ public:
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_CREATE:
-            OnCreate();
-            return 0;
-        case WM_SIZE:
-            Arrange();
-            return 0;
-        case WM_DPICHANGED:
-            Arrange();
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-            info->ptMinTrackSize = {ScaleForWindow(Hwnd(), kLibraryMinWidth),
-                                    ScaleForWindow(Hwnd(), kLibraryMinHeight)};
-            return 0;
-        }
-        case WM_APP:  // the library changed elsewhere (a save from the main window)
-            Refresh();
-            return 0;
-        case WM_COMMAND:
-            OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-            return 0;
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<NMHDR*>(lp));
-        case WM_ACTIVATE:
-            // Back from another window (or another Tessel's change): the file
-            // may hold more now.
-            if (LOWORD(wp) != WA_INACTIVE && Control(kLibraryGrid) != nullptr) {
-                ReloadLibrary(schemeLibrary);
-                Refresh();
+            case WM_CREATE:
+                OnCreate();
+                return 0;
+            case WM_SIZE:
+                Arrange();
+                return 0;
+            case WM_DPICHANGED:
+                Arrange();
+                return 0;
+            case WM_GETMINMAXINFO: {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+                info->ptMinTrackSize = {ScaleForWindow(Hwnd(), kLibraryMinWidth),
+                                        ScaleForWindow(Hwnd(), kLibraryMinHeight)};
+                return 0;
             }
-            return WindowBase::HandleMessage(msg, wp, lp);
-        default:
-            return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_APP:  // the library changed elsewhere (a save from the main window)
+                Refresh();
+                return 0;
+            case WM_COMMAND:
+                OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+                return 0;
+            case WM_NOTIFY:
+                return OnNotify(*reinterpret_cast<NMHDR*>(lp));
+            case WM_ACTIVATE:
+                // Back from another window (or another Tessel's change): the file
+                // may hold more now.
+                if (LOWORD(wp) != WA_INACTIVE && Control(kLibraryGrid) != nullptr) {
+                    ReloadLibrary(schemeLibrary);
+                    Refresh();
+                }
+                return WindowBase::HandleMessage(msg, wp, lp);
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
 
@@ -399,7 +406,8 @@ private:
         const int buttonTop = statusTop - s(6) - buttonPlace.height;
         const int gridHeight = std::max(s(40), buttonTop - s(10) - gridPlace.top);
         const int previewWidth = s(kLibraryPreviewWidth);
-        const int gridWidth = std::max(s(100), static_cast<int>(client.right) - s(10) - gridPlace.left - s(6) - previewWidth);
+        const int gridWidth =
+            std::max(s(100), static_cast<int>(client.right) - s(10) - gridPlace.left - s(6) - previewWidth);
         MoveWindow(grid, gridPlace.left, gridPlace.top, gridWidth, gridHeight, TRUE);
         const ControlRect preview = controls_.PlaceOf(kLibraryPreview);
         MoveWindow(Control(kLibraryPreview), gridPlace.left + gridWidth + s(6), preview.top, previewWidth,
@@ -412,7 +420,8 @@ private:
         MoveWindow(Control(kLibraryStatusLabel), statusPlace.left, statusTop,
                    std::max(s(100), static_cast<int>(client.right) - s(20)), statusPlace.height, TRUE);
         MoveWindow(Control(kLibraryPathLabel), controls_.PlaceOf(kLibraryPathLabel).left,
-                   controls_.PlaceOf(kLibraryPathLabel).top, std::max(s(100), static_cast<int>(client.right) - s(20)),
+                   controls_.PlaceOf(kLibraryPathLabel).top,
+                   std::max(s(100), static_cast<int>(client.right) - s(20)),
                    controls_.PlaceOf(kLibraryPathLabel).height, TRUE);
     }
 
@@ -454,55 +463,64 @@ private:
         const std::string name = SelectedName();
         const LibraryEntry* entry = name.empty() ? nullptr : FindEntry(schemeLibrary, name);
         std::string bytes;
-        if (entry != nullptr && entry->kind == EntryKind::Picture) bytes = ReadEntryPicture(schemeLibrary, *entry);
+        if (entry != nullptr && entry->kind == EntryKind::Picture)
+            bytes = ReadEntryPicture(schemeLibrary, *entry);
         SetPictureBytes(Control(kLibraryPreview), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
 
     std::string CellText(const LibraryEntry& entry, int column) const {
         switch (column) {
-        case 0: return entry.name;
-        case 1: return entry.kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText;
-        case 2: return entry.range;
-        case 3: return entry.kind == EntryKind::Picture ? entry.pictureFile : entry.colours;
-        case 4: return entry.similarity;
-        case 5: return entry.direction;
-        case 6: return entry.changed;
-        default: return {};
+            case 0:
+                return entry.name;
+            case 1:
+                return entry.kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText;
+            case 2:
+                return entry.range;
+            case 3:
+                return entry.kind == EntryKind::Picture ? entry.pictureFile : entry.colours;
+            case 4:
+                return entry.similarity;
+            case 5:
+                return entry.direction;
+            case 6:
+                return entry.changed;
+            default:
+                return {};
         }
     }
 
     LRESULT OnNotify(NMHDR& header) {
         if (header.hwndFrom != Control(kLibraryGrid)) return 0;
         switch (header.code) {
-        case LVN_GETDISPINFOW: {
-            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
-            const int index = info.item.iItem;
-            if ((info.item.mask & LVIF_TEXT) && index >= 0 && index < static_cast<int>(shown_.size()) &&
-                info.item.cchTextMax > 0) {
-                const std::wstring text = ToWide(CellText(schemeLibrary.entries[shown_[static_cast<size_t>(index)]],
-                                                          info.item.iSubItem));
-                const size_t n = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
-                std::copy_n(text.data(), n, info.item.pszText);
-                info.item.pszText[n] = L'\0';
+            case LVN_GETDISPINFOW: {
+                auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
+                const int index = info.item.iItem;
+                if ((info.item.mask & LVIF_TEXT) && index >= 0 && index < static_cast<int>(shown_.size()) &&
+                    info.item.cchTextMax > 0) {
+                    const std::wstring text = ToWide(CellText(
+                        schemeLibrary.entries[shown_[static_cast<size_t>(index)]], info.item.iSubItem));
+                    const size_t n = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
+                    std::copy_n(text.data(), n, info.item.pszText);
+                    info.item.pszText[n] = L'\0';
+                }
+                return 0;
             }
-            return 0;
-        }
-        case LVN_ITEMCHANGED: {
-            const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
-            if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED)) ShowPreview();
-            return 0;
-        }
-        case NM_DBLCLK:
-            Load();
-            return 0;
-        case LVN_KEYDOWN: {
-            const auto& key = reinterpret_cast<NMLVKEYDOWN&>(header);
-            if (key.wVKey == VK_F2) Rename();
-            if (key.wVKey == VK_DELETE) Delete();
-            return 0;
-        }
-        default:
-            return 0;
+            case LVN_ITEMCHANGED: {
+                const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
+                if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED)) ShowPreview();
+                return 0;
+            }
+            case NM_DBLCLK:
+                Load();
+                return 0;
+            case LVN_KEYDOWN: {
+                const auto& key = reinterpret_cast<NMLVKEYDOWN&>(header);
+                if (key.wVKey == VK_F2) Rename();
+                if (key.wVKey == VK_DELETE) Delete();
+                return 0;
+            }
+            default:
+                return 0;
         }
     }
 
@@ -582,7 +600,8 @@ private:
             ShowMessage(Hwnd(), kEmptyLanguageLineMessage);
             return;
         }
-        if (SetClipboardText(Hwnd(), *line)) SetWindowTextUtf8(Control(kLibraryStatusLabel), kCodeCopiedStatus);
+        if (SetClipboardText(Hwnd(), *line))
+            SetWindowTextUtf8(Control(kLibraryStatusLabel), kCodeCopiedStatus);
     }
 
     void CopyAllCode() {
@@ -694,7 +713,8 @@ void PasteCode(HWND owner, PastedCodeReader read) {
                 // A picture of that file in the library comes with it.
                 std::string bytes;
                 for (const LibraryEntry& known : schemeLibrary.entries) {
-                    if (known.kind == EntryKind::Picture && known.pictureFile == PictureLabelText(entry.name)) {
+                    if (known.kind == EntryKind::Picture &&
+                        known.pictureFile == PictureLabelText(entry.name)) {
                         bytes = ReadEntryPicture(schemeLibrary, known);
                         break;
                     }

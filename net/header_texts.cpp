@@ -215,8 +215,7 @@ std::string HeaderValue(std::string_view line) {
     return std::string(TrimSpaces(line.substr(colon + 1)));
 }
 
-std::string TextBefore(std::string_view text, std::string_view delimiter, int start,
-                       bool ignoreCase) {
+std::string TextBefore(std::string_view text, std::string_view delimiter, int start, bool ignoreCase) {
     size_t found = std::string_view::npos;
     if (start >= 0) {
         size_t from = start == 0 ? 0 : static_cast<size_t>(start) - 1;
@@ -235,8 +234,8 @@ std::string TextBefore(std::string_view text, std::string_view delimiter, int st
     return std::string(text.substr(0, found));
 }
 
-std::string TextBetween(std::string_view text, std::string_view left, std::string_view right,
-                        int start, bool ignoreCase) {
+std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
+                        bool ignoreCase) {
     std::string leftText = ReplaceAll(left, kQuotePlaceholder, "\"");
     std::string rightText = ReplaceAll(right, kQuotePlaceholder, "\"");
     size_t from = start < 1 ? 0 : static_cast<size_t>(start) - 1;

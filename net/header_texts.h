@@ -45,8 +45,8 @@ std::string TextBefore(std::string_view text, std::string_view delimiter, int st
 // the beginning) and the first `right` after the end of that `left`; the
 // empty text when either is missing or empty. "#引号" in either delimiter
 // stands for a double quote, so callers can write one inside a delimiter.
-std::string TextBetween(std::string_view text, std::string_view left, std::string_view right,
-                        int start = 0, bool ignoreCase = false);
+std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, int start = 0,
+                        bool ignoreCase = false);
 
 // The name=value parts of the response's "Set-Cookie" lines (that letter
 // case only), attributes left out, joined by "; ".

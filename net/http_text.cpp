@@ -24,10 +24,9 @@ struct DefaultHeader {
 constexpr DefaultHeader kAccept = {"Accept:", "Accept: */*"};
 constexpr DefaultHeader kReferer = {"Referer:", "Referer: "};
 constexpr DefaultHeader kAcceptLanguage = {"Accept-Language:", "Accept-Language: zh-cn"};
-constexpr DefaultHeader kUserAgent = {
-    "User-Agent:", "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"};
-constexpr DefaultHeader kContentType = {"Content-Type:",
-                                        "Content-Type: application/x-www-form-urlencoded"};
+constexpr DefaultHeader kUserAgent = {"User-Agent:",
+                                      "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"};
+constexpr DefaultHeader kContentType = {"Content-Type:", "Content-Type: application/x-www-form-urlencoded"};
 
 constexpr std::string_view kCookieLabel = "Cookie:";
 constexpr std::string_view kCookieHeader = "Cookie";
@@ -113,8 +112,8 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Base64Encode(std::string_view bytes) {
-    return Base64Encode(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return Base64Encode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void AppendMissingDefaultHeaders(std::string& headers, std::string_view url, int method) {
@@ -208,8 +207,8 @@ HttpRequestPlan PlanHttpRequest(const HttpRequestOptions& options, std::string& 
     return plan;
 }
 
-void SettleResponseCookies(std::string_view responseHeaders, bool mergeCookies,
-                           std::string* cookies, std::string& responseCookies) {
+void SettleResponseCookies(std::string_view responseHeaders, bool mergeCookies, std::string* cookies,
+                           std::string& responseCookies) {
     responseCookies = CollectResponseCookies(responseHeaders);
     if (mergeCookies && cookies != nullptr) {
         responseCookies = MergeCookies(*cookies, responseCookies);

@@ -103,5 +103,5 @@ HttpRequestPlan PlanHttpRequest(const HttpRequestOptions& options, std::string& 
 // After the response: `responseCookies` receives the cookies the response
 // set; when mergeCookies is true and the caller gave cookies, both receive
 // those merged into the caller's cookies (MergeCookies).
-void SettleResponseCookies(std::string_view responseHeaders, bool mergeCookies,
-                           std::string* cookies, std::string& responseCookies);
+void SettleResponseCookies(std::string_view responseHeaders, bool mergeCookies, std::string* cookies,
+                           std::string& responseCookies);

@@ -210,8 +210,8 @@ bool CaptureOverlay::Open() {
     const PixelRect screen = VirtualScreen();
     // Child windows are clipped out of the drawing, so the panels stay whole.
     if (!CreateTopLevel(kCaptureOverlayClass, "", WS_POPUP | WS_CLIPCHILDREN,
-                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, screen.left, screen.top, screen.width, screen.height,
-                        parent, nullptr, true)) {
+                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, screen.left, screen.top, screen.width,
+                        screen.height, parent, nullptr, true)) {
         return false;
     }
     selfOwned_ = true;
@@ -234,8 +234,8 @@ void CaptureOverlay::OpenOverlay() {
     // Over every monitor: the virtual screen, whose origin is negative when
     // a monitor stands left of or above the primary.
     const PixelRect virtualScreen = VirtualScreen();
-    SetWindowPos(hwnd, nullptr, virtualScreen.left, virtualScreen.top, virtualScreen.width, virtualScreen.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, virtualScreen.left, virtualScreen.top, virtualScreen.width,
+                 virtualScreen.height, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
     GetClientRect(hwnd, &client);
     screen_ = {virtualScreen.left, virtualScreen.top, client.right - client.left, client.bottom - client.top};
@@ -531,7 +531,8 @@ void CaptureOverlay::Draw(const OverlayActions& actions) {
 
 void CaptureOverlay::DrawOn(HDC surface, const OverlayActions& actions) {
     if (actions.band == BandDrawing::Band || actions.band == BandDrawing::BandWithHandles) {
-        const std::vector<Segment> strokes = BandStrokes(overlayState, actions.band == BandDrawing::BandWithHandles);
+        const std::vector<Segment> strokes =
+            BandStrokes(overlayState, actions.band == BandDrawing::BandWithHandles);
         DrawStrokes(surface, pen_.Get(), strokes);
     }
     if (const auto& magnifier = actions.magnifier) {

@@ -57,7 +57,8 @@ struct OverlayRequest {
     std::function<void(const RelativeRect& cut)> onCut;
     // AutoScheme: after Enter, once the overlay has gone and the owner is
     // back: the frozen frame, the box over it (none without one) and origin.
-    std::function<void(const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin)>
+    std::function<void(const PixelBuffer& frozen, std::optional<RelativeRect> box,
+                       const WindowBounds& origin)>
         onBox;
 };
 
@@ -133,12 +134,12 @@ private:
 
     OverlayRequest request_;
     bool selfOwned_ = false;
-    PixelRect screen_;       // what the overlay covers, in screen coordinates
+    PixelRect screen_;         // what the overlay covers, in screen coordinates
     ScreenPoint lastPointer_;  // of the last mouse message, for repainting the magnifier
-    MemorySurface frozen_;   // screenCopy: the screen at opening, source of every erase
-    MemorySurface scratch_;  // zoomScratch: the magnifier's 21 x 21 source block
-    ScopedPen pen_;          // the outline pen
-    ScopedFont font_;        // the panels' labels
+    MemorySurface frozen_;     // screenCopy: the screen at opening, source of every erase
+    MemorySurface scratch_;    // zoomScratch: the magnifier's 21 x 21 source block
+    ScopedPen pen_;            // the outline pen
+    ScopedFont font_;          // the panels' labels
     std::array<OwnedCursor, 7> cursors_{};
     HWND rangePanel_ = nullptr;   // 外形框_范围
     HWND colourPanel_ = nullptr;  // 外形框_取色

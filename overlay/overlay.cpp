@@ -41,7 +41,8 @@ MagnifierUpdate UpdateMagnifier(OverlayState& state, CaptureMode mode, ScreenPoi
     const PanelSide side = JumpMagnifier(mode, from, p, monitor);
     if (newMonitor || side != state.panelSide) {
         const int32_t oldCell = MetricsForDpi(state.magnifierMonitor.dpi).cell;
-        update.erase = MagnifierFootprint({state.magnifierLeft, state.magnifierTop}, oldCell, state.desktop.bounds);
+        update.erase =
+            MagnifierFootprint({state.magnifierLeft, state.magnifierTop}, oldCell, state.desktop.bounds);
         const MagnifierPlacement placement = PlaceMagnifier(mode, side, monitor);
         state.magnifierLeft = placement.magnifierLeft;
         state.magnifierTop = placement.magnifierTop;
@@ -166,7 +167,7 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
 OverlayActions OverlayLeftDown(OverlayState& state, CaptureMode mode, ScreenPoint at) {
     mode = SelectionMode(mode);
     OverlayActions actions;
-    if (mode == CaptureMode::Points) return actions;  // points are picked on release
+    if (mode == CaptureMode::Points) return actions;        // points are picked on release
     if (!OnFrozenPixel(state.desktop, at)) return actions;  // beyond the frozen copy: nothing to select
     state.buttonHeld = true;
     state.pressPoint = at;
@@ -462,8 +463,9 @@ ScreenPoint NudgePointer(const OverlayState& state, ScreenPoint pointer, int32_t
     // The pointer position is in screen coordinates, as is everything the
     // state holds. It stays on a monitor: beyond every monitor's edge it
     // would land nowhere.
-    const ScreenPoint to{static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.x} + dx, INT32_MIN, INT32_MAX)),
-                         static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.y} + dy, INT32_MIN, INT32_MAX))};
+    const ScreenPoint to{
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.x} + dx, INT32_MIN, INT32_MAX)),
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{pointer.y} + dy, INT32_MIN, INT32_MAX))};
     if (state.desktop.bounds.width <= 0 || state.desktop.bounds.height <= 0) return to;
     return KeepOnDesktop(state.desktop, to);
 }

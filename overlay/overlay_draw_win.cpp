@@ -33,8 +33,8 @@ bool FreezeScreen(MemorySurface& frozen, const PixelRect& screen) {
         return false;
     }
     frozen.SetOrigin({screen.left, screen.top});
-    return BitBlt(frozen.Dc(), 0, 0, screen.width, screen.height, source, screen.left, screen.top, kOverlayRop) !=
-           FALSE;
+    return BitBlt(frozen.Dc(), 0, 0, screen.width, screen.height, source, screen.left, screen.top,
+                  kOverlayRop) != FALSE;
 }
 
 void UseScreenCoordinates(HDC window, const PixelRect& screen) {
@@ -55,8 +55,8 @@ void RestoreFromFrozen(HDC window, const MemorySurface& frozen, const PixelRect&
     if (block.width <= 0 || block.height <= 0) {
         return;
     }
-    BitBlt(window, block.left, block.top, block.width, block.height, frozen.Dc(), block.left - frozen.Origin().x,
-           block.top - frozen.Origin().y, kOverlayRop);
+    BitBlt(window, block.left, block.top, block.width, block.height, frozen.Dc(),
+           block.left - frozen.Origin().x, block.top - frozen.Origin().y, kOverlayRop);
 }
 
 void DrawStrokes(HDC dc, HPEN pen, std::span<const Segment> strokes) {

@@ -21,8 +21,12 @@ bool Contains(const PixelRect& r, ScreenPoint p) {
 
 // How far p lies outside r along each axis, squared and summed.
 int64_t DistanceSquared(const PixelRect& r, ScreenPoint p) {
-    const int64_t dx = p.x < r.left ? int64_t{r.left} - p.x : p.x >= Right(r) ? int64_t{p.x} - Right(r) + 1 : 0;
-    const int64_t dy = p.y < r.top ? int64_t{r.top} - p.y : p.y >= Bottom(r) ? int64_t{p.y} - Bottom(r) + 1 : 0;
+    const int64_t dx = p.x < r.left      ? int64_t{r.left} - p.x
+                       : p.x >= Right(r) ? int64_t{p.x} - Right(r) + 1
+                                         : 0;
+    const int64_t dy = p.y < r.top        ? int64_t{r.top} - p.y
+                       : p.y >= Bottom(r) ? int64_t{p.y} - Bottom(r) + 1
+                                          : 0;
     return dx * dx + dy * dy;
 }
 
@@ -159,7 +163,8 @@ PixelRect MagnifierFootprint(ScreenPoint at, int32_t cell, const PixelRect& boun
     const int64_t top = std::max<int64_t>(at.y, bounds.top);
     const int64_t right = std::min<int64_t>(at.x + footprint, Right(bounds));
     const int64_t bottom = std::min<int64_t>(at.y + footprint, Bottom(bounds));
-    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(std::max<int64_t>(right - left, 0)),
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top),
+            static_cast<int32_t>(std::max<int64_t>(right - left, 0)),
             static_cast<int32_t>(std::max<int64_t>(bottom - top, 0))};
 }
 

@@ -129,8 +129,8 @@ constexpr uint32_t kCentreMarkColour = 0x000000FF;  // red 255
 // with the scale, and so does everything laid out around them. At 96 DPI
 // these are the constants above.
 struct MagnifierMetrics {
-    int32_t cell = kZoom;              // one source pixel on screen
-    int32_t size = kMagnifierSize;     // kMagnifierSource cells
+    int32_t cell = kZoom;           // one source pixel on screen
+    int32_t size = kMagnifierSize;  // kMagnifierSource cells
     int32_t footprint = kMagnifierFootprint;
     int32_t rangePanelWidth = kRangePanelWidth;
     int32_t rangePanelHeight = kRangePanelHeight;

@@ -10,7 +10,7 @@
 enum class ControlKind {
     Label,
     Edit,
-    MultiEdit,   // multi-line edit with a vertical scroll bar
+    MultiEdit,  // multi-line edit with a vertical scroll bar
     Button,
     CheckBox,
     Radio,
@@ -29,9 +29,9 @@ enum ControlFlags : uint32_t {
     kDisabled = 1u << 0,
     kHidden = 1u << 1,
     kReadOnly = 1u << 2,
-    kNotify = 1u << 3,     // labels and pictures that report clicks
-    kFirstInGroup = 1u << 4, // first radio button of a group
-    kOwnerData = 1u << 5,    // a grid that asks its window for each row it draws
+    kNotify = 1u << 3,        // labels and pictures that report clicks
+    kFirstInGroup = 1u << 4,  // first radio button of a group
+    kOwnerData = 1u << 5,     // a grid that asks its window for each row it draws
 };
 
 struct ControlRow {

@@ -19,39 +19,42 @@ struct Creation {
 Creation CreationFor(const ControlRow& spec) {
     DWORD flags = WS_CHILD | WS_CLIPSIBLINGS;
     switch (spec.kind) {
-    case ControlKind::Label:
-        return {L"STATIC", flags | SS_LEFT | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
-    case ControlKind::Edit:
-        return {L"EDIT", flags | WS_TABSTOP | ES_AUTOHSCROLL | ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
-                WS_EX_CLIENTEDGE};
-    case ControlKind::MultiEdit:
-        return {L"EDIT",
-                flags | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN |
-                    ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
-                WS_EX_CLIENTEDGE};
-    case ControlKind::Button:
-        return {L"BUTTON", flags | WS_TABSTOP | BS_PUSHBUTTON, 0};
-    case ControlKind::CheckBox:
-        return {L"BUTTON", flags | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
-    case ControlKind::Radio:
-        return {L"BUTTON", flags | BS_AUTORADIOBUTTON | ((spec.flags & kFirstInGroup) ? WS_GROUP | WS_TABSTOP : 0u), 0};
-    case ControlKind::GroupBox:
-        return {L"BUTTON", flags | BS_GROUPBOX, 0};
-    case ControlKind::PictureBox:
-        return {kPictureBoxClass, flags | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
-    case ControlKind::ComboBox:
-        return {WC_COMBOBOXW, flags | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0};
-    case ControlKind::Grid:
-        return {WC_LISTVIEWW,
-                flags | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
-                    ((spec.flags & kOwnerData) ? LVS_OWNERDATA : 0u),
-                WS_EX_CLIENTEDGE};
-    case ControlKind::Tab:
-        return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
-    case ControlKind::Page:
-        break;
-    case ControlKind::Slider:
-        return {TRACKBAR_CLASSW, flags | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM, 0};
+        case ControlKind::Label:
+            return {L"STATIC", flags | SS_LEFT | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
+        case ControlKind::Edit:
+            return {L"EDIT",
+                    flags | WS_TABSTOP | ES_AUTOHSCROLL | ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::MultiEdit:
+            return {L"EDIT",
+                    flags | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN |
+                        ((spec.flags & kReadOnly) ? ES_READONLY : 0u),
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::Button:
+            return {L"BUTTON", flags | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case ControlKind::CheckBox:
+            return {L"BUTTON", flags | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+        case ControlKind::Radio:
+            return {L"BUTTON",
+                    flags | BS_AUTORADIOBUTTON | ((spec.flags & kFirstInGroup) ? WS_GROUP | WS_TABSTOP : 0u),
+                    0};
+        case ControlKind::GroupBox:
+            return {L"BUTTON", flags | BS_GROUPBOX, 0};
+        case ControlKind::PictureBox:
+            return {kPictureBoxClass, flags | ((spec.flags & kNotify) ? SS_NOTIFY : 0u), 0};
+        case ControlKind::ComboBox:
+            return {WC_COMBOBOXW, flags | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+        case ControlKind::Grid:
+            return {WC_LISTVIEWW,
+                    flags | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+                        ((spec.flags & kOwnerData) ? LVS_OWNERDATA : 0u),
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::Tab:
+            return {WC_TABCONTROLW, flags | WS_TABSTOP, 0};
+        case ControlKind::Page:
+            break;
+        case ControlKind::Slider:
+            return {TRACKBAR_CLASSW, flags | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM, 0};
     }
     return {nullptr, 0, 0};
 }
@@ -97,18 +100,18 @@ BOOL CALLBACK RescaleChild(HWND child, LPARAM dpi) {
 // the tab control, so handlers do not care which page a control is on.
 LRESULT CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    // As it comes, naming the control: passed up by the default handling it
-    // would name the page instead.
-    case WM_CONTEXTMENU:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-        return SendMessageW(GetParent(page), msg, wp, lp);
-    default:
-        return DefWindowProcW(page, msg, wp, lp);
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        // As it comes, naming the control: passed up by the default handling it
+        // would name the page instead.
+        case WM_CONTEXTMENU:
+        case WM_DRAWITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+            return SendMessageW(GetParent(page), msg, wp, lp);
+        default:
+            return DefWindowProcW(page, msg, wp, lp);
     }
 }
 
@@ -242,9 +245,10 @@ void ControlSet::PlaceAll(bool create) {
         if (spec.flags & kDisabled) {
             style |= WS_DISABLED;
         }
-        entry.hwnd = CreateWindowExW(creation.exStyle, creation.className, ToWide(spec.caption).c_str(), style,
-                                     rect.left - offsetX, rect.top - offsetY, rect.width, height, owner,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
+        entry.hwnd =
+            CreateWindowExW(creation.exStyle, creation.className, ToWide(spec.caption).c_str(), style,
+                            rect.left - offsetX, rect.top - offsetY, rect.width, height, owner,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
         SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     };
 
@@ -289,11 +293,10 @@ void ControlSet::PlaceAll(bool create) {
                              SWP_NOZORDER | SWP_NOACTIVATE);
                 continue;
             }
-            entry.hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, ToWide(spec.caption).c_str(),
-                                         WS_CHILD | WS_CLIPSIBLINGS, x, y, area.right - area.left,
-                                         area.bottom - area.top, parent_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance,
-                                         nullptr);
+            entry.hwnd = CreateWindowExW(
+                WS_EX_CONTROLPARENT, kPageClass, ToWide(spec.caption).c_str(), WS_CHILD | WS_CLIPSIBLINGS, x,
+                y, area.right - area.left, area.bottom - area.top, parent_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
         }
     }
     // Everything else, inside its page window when it belongs to a page.

@@ -14,7 +14,9 @@ int RoundedDivide(int64_t n, int64_t d) {
 
 int ScaleLength(int value, int dpi) { return RoundedDivide(int64_t{value} * EffectiveDpi(dpi), kDesignDpi); }
 
-int UnscaleLength(int value, int dpi) { return RoundedDivide(int64_t{value} * kDesignDpi, EffectiveDpi(dpi)); }
+int UnscaleLength(int value, int dpi) {
+    return RoundedDivide(int64_t{value} * kDesignDpi, EffectiveDpi(dpi));
+}
 
 ControlRect ScaleRect(const ControlRect& rect, int dpi) {
     const int left = ScaleLength(rect.left, dpi);

@@ -99,8 +99,9 @@ std::optional<std::string> ReadUpTo(const std::string& utf8Path, uint64_t maxByt
     if (!path) return std::nullopt;
     // Others may go on reading and writing; a folder does not open without
     // FILE_FLAG_BACKUP_SEMANTICS, so it is refused here.
-    ScopedHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    ScopedHandle file(CreateFileW(path->c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return std::nullopt;
@@ -139,7 +140,8 @@ bool WriteWholeFileAtomic(const std::string& utf8Path, std::string_view bytes) {
     // cut leaves the old file or the whole new one.
     bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
     written = CloseHandle(file.Release()) && written;
-    if (written && MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (written &&
+        MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     const DWORD error = GetLastError();

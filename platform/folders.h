@@ -6,10 +6,10 @@
 #include <string>
 
 struct Folders {
-    std::string workFolder;    // per-user temporary folder, trailing separator
-    std::string pluginFolder;  // plug-in DLLs and cursor files, trailing separator
-    std::string desktopFolder; // saved pictures, trailing separator
-    std::string appDataFolder; // the user's roaming application data (the library), trailing separator
+    std::string workFolder;     // per-user temporary folder, trailing separator
+    std::string pluginFolder;   // plug-in DLLs and cursor files, trailing separator
+    std::string desktopFolder;  // saved pictures, trailing separator
+    std::string appDataFolder;  // the user's roaming application data (the library), trailing separator
     // Tessel's own files that must outlive the temporary folder (the code
     // templates): "Tessel" under the roaming application data, trailing
     // separator; empty when it could not be found.

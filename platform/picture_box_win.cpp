@@ -95,8 +95,8 @@ void Paint(HWND box) {
     PictureData* data = DataOf(box);
     if (data && data->bitmap) {
         int cw = client.right, ch = client.bottom;
-        double scale = std::min(1.0, std::min(static_cast<double>(cw) / data->width,
-                                              static_cast<double>(ch) / data->height));
+        double scale = std::min(
+            1.0, std::min(static_cast<double>(cw) / data->width, static_cast<double>(ch) / data->height));
         int w = std::max(1, static_cast<int>(data->width * scale));
         int h = std::max(1, static_cast<int>(data->height * scale));
         ScopedMemDC memory(CreateCompatibleDC(dc));
@@ -109,7 +109,8 @@ void Paint(HWND box) {
         // pictures of the screen are pixels and stay as they are.
         const int w = ScaleForWindow(box, data->width);
         const int h = ScaleForWindow(box, data->height);
-        DrawIconEx(dc, (client.right - w) / 2, (client.bottom - h) / 2, data->icon, w, h, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, (client.right - w) / 2, (client.bottom - h) / 2, data->icon, w, h, 0, nullptr,
+                   DI_NORMAL);
     }
     EndPaint(box, &ps);
 }
@@ -121,27 +122,27 @@ void Notify(HWND box, WORD code) {
 
 LRESULT CALLBACK PictureBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PictureData));
-        break;
-    case WM_NCDESTROY:
-        delete DataOf(box);
-        SetWindowLongPtrW(box, GWLP_USERDATA, 0);
-        break;
-    case WM_PAINT:
-        Paint(box);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press all the same
-        Notify(box, kPictureMouseDown);
-        return 0;
-    case WM_LBUTTONUP:
-        Notify(box, kPictureMouseUp);
-        return 0;
-    default:
-        break;
+        case WM_NCCREATE:
+            SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PictureData));
+            break;
+        case WM_NCDESTROY:
+            delete DataOf(box);
+            SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+            break;
+        case WM_PAINT:
+            Paint(box);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press all the same
+            Notify(box, kPictureMouseDown);
+            return 0;
+        case WM_LBUTTONUP:
+            Notify(box, kPictureMouseUp);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(box, msg, wp, lp);
 }

@@ -38,9 +38,10 @@ bool CreateResizableWindow(WindowBase& window, const wchar_t* className, std::st
     // exists (it depends on the window's own scale).
     RECT guess{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&guess, kResizableWindowStyle, FALSE, 0);
-    ScreenRect place = PlaceBesideOwner(ownerRect, workArea, guess.right - guess.left, guess.bottom - guess.top);
-    if (!window.CreateTopLevel(className, caption, kResizableWindowStyle, 0, place.left, place.top, place.Width(),
-                               place.Height(), owner, nullptr, true)) {
+    ScreenRect place =
+        PlaceBesideOwner(ownerRect, workArea, guess.right - guess.left, guess.bottom - guess.top);
+    if (!window.CreateTopLevel(className, caption, kResizableWindowStyle, 0, place.left, place.top,
+                               place.Width(), place.Height(), owner, nullptr, true)) {
         return false;
     }
     const SIZE frame = FrameOf(window.Hwnd());
@@ -50,7 +51,8 @@ bool CreateResizableWindow(WindowBase& window, const wchar_t* className, std::st
     return true;
 }
 
-bool HandleResizeMessage(HWND window, ControlSet& controls, const ResizableLayout& layout, UINT msg, LPARAM lp) {
+bool HandleResizeMessage(HWND window, ControlSet& controls, const ResizableLayout& layout, UINT msg,
+                         LPARAM lp) {
     if (msg == WM_GETMINMAXINFO) {
         const int dpi = DpiOfWindow(window);
         const SIZE frame = FrameOf(window);

@@ -34,4 +34,5 @@ bool CreateResizableWindow(WindowBase& window, const wchar_t* className, std::st
 // size at the window's scale; WM_SIZE lets the controls follow. True when the
 // message was one of them and is handled (the window may still act on
 // WM_SIZE itself, after this).
-bool HandleResizeMessage(HWND window, ControlSet& controls, const ResizableLayout& layout, UINT msg, LPARAM lp);
+bool HandleResizeMessage(HWND window, ControlSet& controls, const ResizableLayout& layout, UINT msg,
+                         LPARAM lp);

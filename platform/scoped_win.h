@@ -22,7 +22,9 @@ public:
     ~UniqueHandle() { Reset(); }
 
     T Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != T{} && handle_ != reinterpret_cast<T>(INVALID_HANDLE_VALUE); }
+    explicit operator bool() const {
+        return handle_ != T{} && handle_ != reinterpret_cast<T>(INVALID_HANDLE_VALUE);
+    }
     T Release() { return std::exchange(handle_, T{}); }
     void Reset(T handle = T{}) {
         if (*this) {
@@ -35,12 +37,24 @@ private:
     T handle_{};
 };
 
-struct KernelCloser { void operator()(HANDLE h) const { CloseHandle(h); } };
-struct GdiCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
-struct DcCloser { void operator()(HDC h) const { DeleteDC(h); } };
-struct WindowCloser { void operator()(HWND h) const { DestroyWindow(h); } };
-struct ModuleCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
-struct CursorCloser { void operator()(HCURSOR h) const { DestroyCursor(h); } };
+struct KernelCloser {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct GdiCloser {
+    void operator()(HGDIOBJ h) const { DeleteObject(h); }
+};
+struct DcCloser {
+    void operator()(HDC h) const { DeleteDC(h); }
+};
+struct WindowCloser {
+    void operator()(HWND h) const { DestroyWindow(h); }
+};
+struct ModuleCloser {
+    void operator()(HMODULE h) const { FreeLibrary(h); }
+};
+struct CursorCloser {
+    void operator()(HCURSOR h) const { DestroyCursor(h); }
+};
 
 using ScopedHandle = UniqueHandle<HANDLE, KernelCloser>;
 using ScopedGdiObj = UniqueHandle<HGDIOBJ, GdiCloser>;

@@ -23,11 +23,11 @@ std::string ToUtf8(std::wstring_view wide) {
         return {};
     }
     DWORD lastError = GetLastError();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
     SetLastError(lastError);
     return utf8;
 }
@@ -43,9 +43,7 @@ std::string GetWindowTextUtf8(HWND hwnd) {
     return ToUtf8(text);
 }
 
-void SetWindowTextUtf8(HWND hwnd, std::string_view text) {
-    SetWindowTextW(hwnd, ToWide(text).c_str());
-}
+void SetWindowTextUtf8(HWND hwnd, std::string_view text) { SetWindowTextW(hwnd, ToWide(text).c_str()); }
 
 void ShowMessage(HWND owner, std::string_view text) {
     MessageBoxW(owner, ToWide(text).c_str(), ToWide(kMessageTitle).c_str(), MB_OK);

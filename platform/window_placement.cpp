@@ -38,8 +38,8 @@ ControlRect FollowRect(const ControlRect& placed, const ControlFollow& follow, i
     return rect;
 }
 
-ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlRow& spec, const ResizableLayout& layout,
-                        int dpi, int clientWidth, int clientHeight) {
+ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlRow& spec,
+                        const ResizableLayout& layout, int dpi, int clientWidth, int clientHeight) {
     const ControlRect placed = ScaleRect(ResolveRect(tables, spec), dpi);
     const ControlFollow* follow = FindFollow(layout.follow, spec.name);
     if (follow == nullptr) return placed;

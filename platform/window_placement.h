@@ -61,5 +61,5 @@ ControlRect FollowRect(const ControlRect& placed, const ControlFollow& follow, i
 // The rectangle of every control of `tables` for a client area of
 // clientWidth × clientHeight pixels at `dpi`: the table's place scaled, then
 // followed.
-ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlRow& spec, const ResizableLayout& layout,
-                        int dpi, int clientWidth, int clientHeight);
+ControlRect LaidOutRect(std::span<const ControlTable> tables, const ControlRow& spec,
+                        const ResizableLayout& layout, int dpi, int clientWidth, int clientHeight);

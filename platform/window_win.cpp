@@ -21,8 +21,8 @@ HICON LoadAppIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
 }  // namespace
 
 bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
-                                DWORD exStyle, int x, int y, int width, int height, HWND owner,
-                                HMENU menu, bool physicalSize) {
+                                DWORD exStyle, int x, int y, int width, int height, HWND owner, HMENU menu,
+                                bool physicalSize) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -46,8 +46,8 @@ bool WindowBase::CreateTopLevel(const wchar_t* className, std::string_view capti
         width = ScaleLength(width, dpi);
         height = ScaleLength(height, dpi);
     }
-    HWND hwnd = CreateWindowExW(exStyle, className, ToWide(caption).c_str(), style, x, y, width,
-                                height, owner, menu, instance, this);
+    HWND hwnd = CreateWindowExW(exStyle, className, ToWide(caption).c_str(), style, x, y, width, height,
+                                owner, menu, instance, this);
     return hwnd != nullptr;
 }
 
@@ -126,9 +126,10 @@ LRESULT CALLBACK WindowBase::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
                 self->lastFocus_ = focus;
             }
         } else if (msg == WM_SETFOCUS) {
-            HWND target = self->lastFocus_ && IsChild(hwnd, self->lastFocus_) && IsWindowVisible(self->lastFocus_)
-                              ? self->lastFocus_
-                              : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+            HWND target =
+                self->lastFocus_ && IsChild(hwnd, self->lastFocus_) && IsWindowVisible(self->lastFocus_)
+                    ? self->lastFocus_
+                    : GetNextDlgTabItem(hwnd, nullptr, FALSE);
             if (target) {
                 SetFocus(target);
             }
@@ -239,7 +240,8 @@ public:
 
 OwnedWindow* OwnedWindow::FindOpen(const wchar_t* className) {
     HWND hwnd = FindThreadWindow(className);
-    return hwnd ? static_cast<OwnedWindow*>(reinterpret_cast<WindowBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+    return hwnd ? static_cast<OwnedWindow*>(
+                      reinterpret_cast<WindowBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
                 : nullptr;
 }
 

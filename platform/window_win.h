@@ -23,9 +23,9 @@ public:
     // DPI, scaled to the DPI of the monitor at (x, y) (the system DPI for
     // CW_USEDEFAULT). `physicalSize`: width and height are pixels as they
     // stand (the overlay, sized to the screen).
-    bool CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style,
-                        DWORD exStyle, int x, int y, int width, int height, HWND owner,
-                        HMENU menu = nullptr, bool physicalSize = false);
+    bool CreateTopLevel(const wchar_t* className, std::string_view caption, DWORD style, DWORD exStyle, int x,
+                        int y, int width, int height, HWND owner, HMENU menu = nullptr,
+                        bool physicalSize = false);
 
     // The keyboard moves between the window's controls as in a dialog: Tab
     // and Shift+Tab go to the next and previous control; Enter arrives as

@@ -37,7 +37,7 @@ bool IsInfoHeaderSize(uint32_t size) {
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes) {
     const size_t fileSize = fileBytes.size();
@@ -110,7 +110,7 @@ std::optional<Picture> ReadBitmap(std::span<const uint8_t> fileBytes) {
                             static_cast<uint64_t>(width) * bytesPerPixel;
     if (needed > fileSize) return std::nullopt;
 
-    uint32_t palette[256] = {}; // indices beyond the table read as black
+    uint32_t palette[256] = {};  // indices beyond the table read as black
     for (uint32_t i = 0; i < paletteEntries; ++i) {
         const uint8_t* entry = fileBytes.data() + paletteAt + i * paletteEntrySize;
         palette[i] = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
@@ -156,7 +156,7 @@ std::vector<uint8_t> WriteBitmap24(const PixelView& view, SearchRect inclusiveRe
     PutU32(out, kFileHeaderSize + kInfoHeaderSize);
     PutU32(out, kInfoHeaderSize);
     PutU32(out, static_cast<uint32_t>(width));
-    PutU32(out, static_cast<uint32_t>(height)); // positive: rows stored bottom-up
+    PutU32(out, static_cast<uint32_t>(height));  // positive: rows stored bottom-up
     PutU16(out, 1);
     PutU16(out, 24);
     PutU32(out, kCompressionRgb);

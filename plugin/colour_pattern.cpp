@@ -92,7 +92,7 @@ std::optional<OffsetColour> ParseOffsetItem(std::string_view item, int widen) {
     return offset;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<MultiColourScheme> ParseMultiColour(std::string_view first, std::string_view offsets,
                                                   double similarity) {

@@ -14,7 +14,7 @@ std::string MatchesText(std::span<const Match> matches, int originX, int originY
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string FoundPictureText(const FoundPicture& found) {
     if (found.index < 0) return "-1|-1|-1";

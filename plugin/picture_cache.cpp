@@ -23,7 +23,7 @@ bool IsAbsoluteName(std::string_view name) {
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const Picture> PictureCache::Load(std::string_view utf8Path) {
     const std::string path(utf8Path);

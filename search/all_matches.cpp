@@ -23,7 +23,8 @@ int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift
 // Largest channel difference between a pixel and a colour.
 int Difference(uint32_t pixel, uint32_t colour) {
     int d = 0;
-    for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(Channel(pixel, shift) - Channel(colour, shift)));
+    for (int shift = 0; shift < 24; shift += 8)
+        d = std::max(d, std::abs(Channel(pixel, shift) - Channel(colour, shift)));
     return d;
 }
 
@@ -34,8 +35,8 @@ int ChoiceDifference(uint32_t pixel, const ColourChoice& choice) {
     return best;
 }
 
-void SortInScanOrder(std::vector<Match>::iterator begin, std::vector<Match>::iterator end, const SearchRect& region,
-                     int direction) {
+void SortInScanOrder(std::vector<Match>::iterator begin, std::vector<Match>::iterator end,
+                     const SearchRect& region, int direction) {
     std::sort(begin, end, [&](const Match& a, const Match& b) {
         return OrderKeyIn(region, direction, a.x, a.y) < OrderKeyIn(region, direction, b.x, b.y);
     });
@@ -77,7 +78,8 @@ std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reac
         const int y = p.y;
         finds.push_back({p.x, y});
         if constexpr (std::is_same_v<std::decay_t<MatchesAt>, std::nullptr_t>) {
-            SearchRect tail{0, std::max(r.top, y + reach.minDy), r.right, std::min(r.bottom, y + reach.maxDy)};
+            SearchRect tail{0, std::max(r.top, y + reach.minDy), r.right,
+                            std::min(r.bottom, y + reach.maxDy)};
             while (finds.size() < most) {
                 tail.left = std::max<int64_t>(r.left, int64_t{finds.back()[0]} + 1 + reach.minDx);
                 if (IsEmpty(tail)) break;
@@ -112,7 +114,7 @@ SearchRect CornersOf(const SearchRect& r, const Picture& picture) {
     return IsEmpty(corners) ? SearchRect{} : corners;
 }
 
-} // namespace
+}  // namespace
 
 double MatchShare(const Match& match) {
     return match.compared > 0 ? static_cast<double>(match.matched) / match.compared : 0.0;
@@ -125,12 +127,14 @@ bool Usable(const Picture& picture) {
 
 PicturePixels ComparedPixels(const Picture& picture) {
     PicturePixels points;
-    auto at = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y) * picture.width + x] & 0xFFFFFF; };
+    auto at = [&](int x, int y) {
+        return picture.pixels[static_cast<size_t>(y) * picture.width + x] & 0xFFFFFF;
+    };
     const uint32_t key = at(0, 0);
     bool transparent = at(picture.width - 1, 0) == key && at(0, picture.height - 1) == key &&
                        at(picture.width - 1, picture.height - 1) == key;
-    if (transparent &&
-        std::all_of(picture.pixels.begin(), picture.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == key; })) {
+    if (transparent && std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                                   [&](uint32_t p) { return (p & 0xFFFFFF) == key; })) {
         transparent = false;
     }
     for (int y = 0; y < picture.height; ++y) {
@@ -143,8 +147,8 @@ PicturePixels ComparedPixels(const Picture& picture) {
     return points;
 }
 
-Match ScorePicture(const PixelView& view, const PicturePixels& points, const ColourAllowance& allowance, int index,
-                   int x, int y) {
+Match ScorePicture(const PixelView& view, const PicturePixels& points, const ColourAllowance& allowance,
+                   int index, int x, int y) {
     Match match{index, x, y, 0, points.Compared(), 0};
     for (int i = 0; i < points.Compared(); ++i) {
         const uint32_t pixel = PixelAt(view, x + points.at[i][0], y + points.at[i][1]);
@@ -166,16 +170,18 @@ std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, cons
 }
 
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
-                                                      const Picture& picture, const ColourAllowance& allowance,
-                                                      double similarity, size_t most) {
+                                                      const Picture& picture,
+                                                      const ColourAllowance& allowance, double similarity,
+                                                      size_t most) {
     const Reach reach{0, picture.width - 1, 0, picture.height - 1};
     return WalkFinds(
-        r, reach, most, [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
+        r, reach, most,
+        [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
         nullptr);
 }
 
-MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, int direction,
-                            size_t most) {
+MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                            int direction, size_t most) {
     MatchList list;
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || most == 0 || scheme.first.alternatives.empty()) return list;
@@ -217,21 +223,23 @@ MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<c
         for (auto [x, y] : finds) {
             matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
         }
-        SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners, direction);
+        SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners,
+                        direction);
     }
     return list;
 }
 
-std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                                          int direction, size_t limit) {
+std::vector<Match> EnumerateSchemeMatches(const PixelView& view, SearchRect rect,
+                                          const MultiColourScheme& scheme, int direction, size_t limit) {
     std::vector<Match> matches = ListSchemeMatches(view, rect, scheme, direction, SIZE_MAX).matches;
     if (matches.size() > limit) matches.resize(limit);
     return matches;
 }
 
 std::vector<Match> EnumeratePictureMatches(const PixelView& view, SearchRect rect,
-                                           std::span<const Picture* const> pictures, ColourAllowance allowance,
-                                           double similarity, int direction, size_t limit) {
+                                           std::span<const Picture* const> pictures,
+                                           ColourAllowance allowance, double similarity, int direction,
+                                           size_t limit) {
     std::vector<Match> matches =
         ListPictureMatches(view, rect, pictures, allowance, similarity, direction, SIZE_MAX).matches;
     if (matches.size() > limit) matches.resize(limit);

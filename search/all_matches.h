@@ -15,12 +15,12 @@
 #include "search/search_engine.h"
 
 struct Match {
-    int index = 0;           // the picture's position in the list given; 0 for a scheme
-    int x = 0;               // first point or the picture's top-left corner, view coordinates
+    int index = 0;  // the picture's position in the list given; 0 for a scheme
+    int x = 0;      // first point or the picture's top-left corner, view coordinates
     int y = 0;
-    int matched = 0;         // points or pixels that matched
-    int compared = 0;        // points or pixels compared (transparent pixels are not)
-    int worstDifference = 0; // largest channel difference among the matched ones
+    int matched = 0;          // points or pixels that matched
+    int compared = 0;         // points or pixels compared (transparent pixels are not)
+    int worstDifference = 0;  // largest channel difference among the matched ones
 };
 
 // The share of points or pixels that matched, 0…1.
@@ -47,8 +47,8 @@ struct MatchList {
     std::vector<Match> matches;
     bool tooMany = false;
 };
-MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, int direction,
-                            size_t most);
+MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                            int direction, size_t most);
 MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
                              ColourAllowance allowance, double similarity, int direction, size_t most);
 
@@ -59,13 +59,13 @@ std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, cons
                                                      const MultiColourScheme& scheme,
                                                      size_t most = std::numeric_limits<size_t>::max());
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
-                                                      const Picture& picture, const ColourAllowance& allowance,
-                                                      double similarity,
+                                                      const Picture& picture,
+                                                      const ColourAllowance& allowance, double similarity,
                                                       size_t most = std::numeric_limits<size_t>::max());
 
 // The compared pixels of a picture, for scoring a position.
 struct PicturePixels {
-    std::vector<std::array<int, 2>> at; // dx, dy
+    std::vector<std::array<int, 2>> at;  // dx, dy
     std::vector<uint32_t> colour;
     int Compared() const { return static_cast<int>(at.size()); }
 };
@@ -75,5 +75,5 @@ PicturePixels ComparedPixels(const Picture& picture);
 bool Usable(const Picture& picture);
 
 // The score of a picture's match at (x, y), listed under `index`.
-Match ScorePicture(const PixelView& view, const PicturePixels& pixels, const ColourAllowance& allowance, int index,
-                   int x, int y);
+Match ScorePicture(const PixelView& view, const PicturePixels& pixels, const ColourAllowance& allowance,
+                   int index, int x, int y);

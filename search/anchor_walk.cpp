@@ -4,7 +4,8 @@ AnchorTester::AnchorTester(const ChoiceTester& choice) : fallback(&choice) {
     const auto& alternatives = choice.Alternatives();
     if (alternatives.size() > static_cast<size_t>(AnyOfBounds::kMax)) return;
     bounds.count = static_cast<int>(alternatives.size());
-    for (int i = 0; i < bounds.count; ++i) bounds.alternatives[i] = Pack(alternatives[static_cast<size_t>(i)]);
+    for (int i = 0; i < bounds.count; ++i)
+        bounds.alternatives[i] = Pack(alternatives[static_cast<size_t>(i)]);
     fallback = nullptr;
 }
 
@@ -43,7 +44,7 @@ int AnchorTester::First(const uint32_t* run, int length) const {
 }
 
 int AnchorTester::Last(const uint32_t* run, int length) const {
-    int end = length; // run[end…length) holds no match
+    int end = length;  // run[end…length) holds no match
     if (Vectorised()) {
         const RunScan scan = LastInRunSse2(run, length, bounds);
         if (scan.index >= 0) return scan.index;

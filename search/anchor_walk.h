@@ -27,8 +27,10 @@ public:
 
     // Index of the first / last i of [0, length) where run[i] matches and
     // other.Matches(otherRun[i]), or −1: two points filtered in one loop.
-    int FirstOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const;
-    int LastOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun, int length) const;
+    int FirstOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun,
+                    int length) const;
+    int LastOfBoth(const uint32_t* run, const AnchorTester& other, const uint32_t* otherRun,
+                   int length) const;
 
 private:
     // Whether the vector loops serve this tester.
@@ -49,8 +51,9 @@ int WalkFromAnchor(const AnchorTester& anchor, const uint32_t* anchorRow, const 
     if (forward) {
         for (int x = x0; x <= x1; ++x) {
             const int length = x1 - x + 1;
-            const int i = second != nullptr ? anchor.FirstOfBoth(anchorRow + x, *second, secondRow + x, length)
-                                            : anchor.First(anchorRow + x, length);
+            const int i = second != nullptr
+                              ? anchor.FirstOfBoth(anchorRow + x, *second, secondRow + x, length)
+                              : anchor.First(anchorRow + x, length);
             if (i < 0) return kNone;
             x += i;
             if (rest(x)) return x;
@@ -58,8 +61,9 @@ int WalkFromAnchor(const AnchorTester& anchor, const uint32_t* anchorRow, const 
     } else {
         for (int x = x1; x >= x0; --x) {
             const int length = x - x0 + 1;
-            const int i = second != nullptr ? anchor.LastOfBoth(anchorRow + x0, *second, secondRow + x0, length)
-                                            : anchor.Last(anchorRow + x0, length);
+            const int i = second != nullptr
+                              ? anchor.LastOfBoth(anchorRow + x0, *second, secondRow + x0, length)
+                              : anchor.Last(anchorRow + x0, length);
             if (i < 0) return kNone;
             x = x0 + i;
             if (rest(x)) return x;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 ChannelBounds BoundsOf(uint32_t colour, const ColourAllowance& allowance) {
-    const int channel[3] = {static_cast<int>((colour >> 16) & 0xFF),
-                            static_cast<int>((colour >> 8) & 0xFF), static_cast<int>(colour & 0xFF)};
+    const int channel[3] = {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                            static_cast<int>(colour & 0xFF)};
     const int allow[3] = {allowance.red, allowance.green, allowance.blue};
     ChannelBounds bounds{};
     for (int i = 0; i < 3; ++i) {
@@ -23,4 +23,3 @@ PackedBounds Pack(const ChannelBounds& b) {
             0xFF000000u | byte(b.low[0] + b.width[0], 16) | byte(b.low[1] + b.width[1], 8) |
                 byte(b.low[2] + b.width[2], 0)};
 }
-

@@ -14,8 +14,8 @@
 // The channels a pixel must lie in for one wanted colour, as lower bound and
 // width so that one unsigned comparison tests a channel.
 struct ChannelBounds {
-    uint8_t low[3];   // red, green, blue
-    uint8_t width[3]; // high − low
+    uint8_t low[3];    // red, green, blue
+    uint8_t width[3];  // high − low
 };
 
 ChannelBounds BoundsOf(uint32_t colour, const ColourAllowance& allowance);
@@ -43,7 +43,8 @@ PackedBounds Pack(const ChannelBounds& b);
 class ChoiceTester {
 public:
     explicit ChoiceTester(const ColourChoice& choice) {
-        for (const ColourTerm& term : choice.alternatives) bounds.push_back(BoundsOf(term.colour, term.allowance));
+        for (const ColourTerm& term : choice.alternatives)
+            bounds.push_back(BoundsOf(term.colour, term.allowance));
         useTables = !bounds.empty() && bounds.size() <= 32;
         if (!useTables) return;
         for (auto& table : tables) table.fill(0);

@@ -21,8 +21,7 @@ bool ColourMatches(uint32_t pixel, uint32_t colour, const ColourAllowance& allow
 }
 
 bool ChoiceMatches(uint32_t pixel, const ColourChoice& choice) {
-    return std::any_of(choice.alternatives.begin(), choice.alternatives.end(),
-                       [pixel](const ColourTerm& term) {
-                           return ColourMatches(pixel, term.colour, term.allowance);
-                       });
+    return std::any_of(
+        choice.alternatives.begin(), choice.alternatives.end(),
+        [pixel](const ColourTerm& term) { return ColourMatches(pixel, term.colour, term.allowance); });
 }

@@ -14,7 +14,8 @@ std::vector<uint32_t> SamplePixels(const PixelView& view, const SearchRect& r, i
         const int y = r.top + static_cast<int>((static_cast<long long>(height) * (2 * i + 1)) / (2 * rows));
         const uint32_t* row = view.pixels + static_cast<ptrdiff_t>(y) * view.stride;
         for (int j = 0; j < columns; ++j) {
-            const int x = r.left + static_cast<int>((static_cast<long long>(width) * (2 * j + 1)) / (2 * columns));
+            const int x =
+                r.left + static_cast<int>((static_cast<long long>(width) * (2 * j + 1)) / (2 * columns));
             sample.push_back(row[x]);
         }
     }

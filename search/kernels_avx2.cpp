@@ -15,14 +15,14 @@ TESSEL_TARGET_AVX2 inline __m256i InAvx2(const uint32_t* at, __m256i low, __m256
                               _mm256_setzero_si256());
 }
 
-} // namespace
+}  // namespace
 
-TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32_t* origin, int length, size_t first,
-                                        size_t last, int32_t* matches) {
+TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32_t* origin, int length,
+                                        size_t first, size_t last, int32_t* matches) {
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 32 <= length; i += 32) {
-        __m256i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
+        __m256i n0 = zero, n1 = zero, n2 = zero, n3 = zero;  // −matches, lane by lane
         for (size_t p = first; p < last; ++p) {
             const PicturePoint& point = points[p];
             const __m256i low = _mm256_set1_epi32(static_cast<int>(point.packed.low));
@@ -50,10 +50,12 @@ TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, c
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i* at = reinterpret_cast<__m256i*>(vertical + i);
-        __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(at), c),
-                                     _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), colour));
+        __m256i v = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_loadu_si256(at), c),
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), colour));
         if (out != nullptr) {
-            const __m256i gone = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), colour);
+            const __m256i gone =
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), colour);
             v = _mm256_sub_epi32(v, _mm256_mullo_epi32(gone, co));
         }
         _mm256_storeu_si256(at, v);
@@ -61,12 +63,14 @@ TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, c
     return i;
 }
 
-TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) {
+TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from,
+                                      int n) {
     int x = from;
     for (; x + 8 <= n; x += 8) {
         const __m256i window = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
                                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
-        const __m256i equal = _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x)));
+        const __m256i equal =
+            _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x)));
         const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
         if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
     }

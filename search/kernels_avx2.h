@@ -11,8 +11,8 @@
 #include "search/vector_use.h"
 
 // CountMatchesSse2 eight positions a vector, from position 0.
-TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32_t* origin, int length, size_t first,
-                                        size_t last, int32_t* matches);
+TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32_t* origin, int length,
+                                        size_t first, size_t last, int32_t* matches);
 
 // One row of the exact hash search's column sums:
 // vertical[i] = vertical[i]·columnBase + v(in[i]) − v(out[i])·cOut, out may be null.
@@ -20,4 +20,5 @@ TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, c
                                        uint32_t columnBase, uint32_t cOut);
 
 // The first x in [from, n) with a[x] − b[x] == targets[x], or n.
-TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n);
+TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from,
+                                      int n);

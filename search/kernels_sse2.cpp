@@ -33,14 +33,15 @@ struct VectorBounds {
         const __m128i zero = _mm_setzero_si128();
         __m128i any = zero;
         for (int i = 0; i < count; ++i) {
-            const __m128i outside = _mm_or_si128(_mm_subs_epu8(low[i], pixels), _mm_subs_epu8(pixels, high[i]));
+            const __m128i outside =
+                _mm_or_si128(_mm_subs_epu8(low[i], pixels), _mm_subs_epu8(pixels, high[i]));
             any = _mm_or_si128(any, _mm_cmpeq_epi32(outside, zero));
         }
         return any;
     }
 };
 
-} // namespace
+}  // namespace
 
 RunScan FirstInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bounds) {
     const VectorBounds b(bounds);
@@ -64,7 +65,7 @@ RunScan FirstInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bound
 
 RunScan LastInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bounds) {
     const VectorBounds b(bounds);
-    int end = length; // run[end…length) holds no match
+    int end = length;  // run[end…length) holds no match
     for (; end >= 16; end -= 16) {
         const uint32_t* block = run + end - 16;
         const __m128i m0 = b.Mask(Load(block));
@@ -78,7 +79,9 @@ RunScan LastInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bounds
     }
     for (; end >= 4; end -= 4) {
         const int bits = Bits(b.Mask(Load(run + end - 4)));
-        if (bits != 0) return {end - 4 + static_cast<int>(std::bit_width(static_cast<unsigned>(bits))) - 1, length - end};
+        if (bits != 0)
+            return {end - 4 + static_cast<int>(std::bit_width(static_cast<unsigned>(bits))) - 1,
+                    length - end};
     }
     return {-1, length - end};
 }
@@ -123,7 +126,7 @@ int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int fro
     };
     int i = from;
     for (; i + 16 <= length; i += 16) {
-        __m128i n0 = zero, n1 = zero, n2 = zero, n3 = zero; // −matches, lane by lane
+        __m128i n0 = zero, n1 = zero, n2 = zero, n3 = zero;  // −matches, lane by lane
         for (size_t p = first; p < last; ++p) {
             const PicturePoint& point = points[p];
             const __m128i low = _mm_set1_epi32(static_cast<int>(point.packed.low));
@@ -144,8 +147,9 @@ int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int fro
         __m128i n0 = zero;
         for (size_t p = first; p < last; ++p) {
             const PicturePoint& point = points[p];
-            n0 = _mm_add_epi32(n0, in(origin + point.offset + i, _mm_set1_epi32(static_cast<int>(point.packed.low)),
-                                      _mm_set1_epi32(static_cast<int>(point.packed.high))));
+            n0 = _mm_add_epi32(
+                n0, in(origin + point.offset + i, _mm_set1_epi32(static_cast<int>(point.packed.low)),
+                       _mm_set1_epi32(static_cast<int>(point.packed.high))));
         }
         __m128i* lanes = reinterpret_cast<__m128i*>(matches + i);
         _mm_storeu_si128(lanes, _mm_sub_epi32(_mm_loadu_si128(lanes), n0));
@@ -158,8 +162,14 @@ int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int fro
 bool Sse2KernelsBuilt() { return false; }
 RunScan FirstInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
 RunScan LastInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
-RunScan FirstOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) { return {}; }
-RunScan LastOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) { return {}; }
-int CountMatchesSse2(const PicturePoint*, const uint32_t*, int from, int, size_t, size_t, int32_t*) { return from; }
+RunScan FirstOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) {
+    return {};
+}
+RunScan LastOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) {
+    return {};
+}
+int CountMatchesSse2(const PicturePoint*, const uint32_t*, int from, int, size_t, size_t, int32_t*) {
+    return from;
+}
 
 #endif

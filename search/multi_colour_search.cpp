@@ -41,7 +41,7 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         int dx;
         int dy;
         ChoiceTester tester;
-        double share; // of the sample that matches
+        double share;  // of the sample that matches
     };
     std::vector<Point> points;
     points.reserve(scheme.offsets.size() + 1);
@@ -63,25 +63,28 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     // The rest go in the order they fail where the anchor matches, measured
     // at sample positions: points near the anchor often share its colour
     // and match wherever it does, however rare each is alone.
-    double secondGivenAnchor = 1.0; // share of anchor matches where the next point matches too
+    double secondGivenAnchor = 1.0;  // share of anchor matches where the next point matches too
     if (points.size() > 2) {
         constexpr int kGridRows = 48;
         constexpr int kGridColumns = 96;
-        constexpr int kEnough = 256; // positions where the anchor matched
+        constexpr int kEnough = 256;  // positions where the anchor matched
         const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
         const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
         std::vector<int> hits(points.size(), 0);
         int anchored = 0;
         for (int i = 0; i < rows && anchored < kEnough; ++i) {
-            const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
+            const int y =
+                candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
             for (int j = 0; j < cols && anchored < kEnough; ++j) {
-                const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+                const int x =
+                    candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
                 auto pixel = [&](const Point& p) {
                     return view.pixels[static_cast<ptrdiff_t>(y + p.dy) * view.stride + x + p.dx];
                 };
                 if (!points[0].tester.Matches(pixel(points[0]))) continue;
                 ++anchored;
-                for (size_t k = 1; k < points.size(); ++k) hits[k] += points[k].tester.Matches(pixel(points[k]));
+                for (size_t k = 1; k < points.size(); ++k)
+                    hits[k] += points[k].tester.Matches(pixel(points[k]));
             }
         }
         if (anchored > 0) {
@@ -100,7 +103,8 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     };
     std::vector<Check> rest;
     for (size_t i = 1; i < points.size(); ++i) {
-        rest.push_back({static_cast<ptrdiff_t>(points[i].dy) * view.stride + points[i].dx, &points[i].tester});
+        rest.push_back(
+            {static_cast<ptrdiff_t>(points[i].dy) * view.stride + points[i].dx, &points[i].tester});
     }
     const uint32_t* pixels = view.pixels;
     const ptrdiff_t stride = view.stride;
@@ -127,9 +131,10 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     };
     // About half a nanosecond a position for the anchor loop, a few for
     // each anchor hit.
-    const double positions = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
+    const double positions =
+        (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
     const double candidateShare = anchorPoint.share * (pair ? secondGivenAnchor : 1.0);
     const double expected = positions * (0.5 + 4.0 * candidateShare * static_cast<double>(points.size()));
-    return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction, expected,
-                          maxThreads, find);
+    return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction,
+                          expected, maxThreads, find);
 }

@@ -11,10 +11,12 @@
 
 Block LargestOpaqueBlock(const std::vector<uint8_t>& opaque, int w, int h) {
     Block best;
-    std::vector<int> run(static_cast<size_t>(w) + 1, 0); // opaque pixels ending at this row, per column
+    std::vector<int> run(static_cast<size_t>(w) + 1, 0);  // opaque pixels ending at this row, per column
     std::vector<int> stack;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) run[static_cast<size_t>(x)] = opaque[static_cast<size_t>(y) * w + x] ? run[static_cast<size_t>(x)] + 1 : 0;
+        for (int x = 0; x < w; ++x)
+            run[static_cast<size_t>(x)] =
+                opaque[static_cast<size_t>(y) * w + x] ? run[static_cast<size_t>(x)] + 1 : 0;
         stack.clear();
         for (int x = 0; x <= w; ++x) {
             const int height = x < w ? run[static_cast<size_t>(x)] : 0;
@@ -53,7 +55,8 @@ constexpr uint32_t kRowBase = 0x9E3779B1u;
 constexpr uint32_t kColumnBase = 0x85EBCA77u;
 
 // vertical[i] = vertical[i]·C + v(in[i]) − v(out[i])·cOut, out may be null.
-void RollColumnsPlain(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n, uint32_t cOut, int i) {
+void RollColumnsPlain(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n, uint32_t cOut,
+                      int i) {
     for (; i < n; ++i) {
         const uint32_t gone = out != nullptr ? (out[i] & 0xFFFFFF) * cOut : 0;
         vertical[i] = vertical[i] * kColumnBase + (in[i] & 0xFFFFFF) - gone;
@@ -71,41 +74,45 @@ public:
             uint32_t rowSum = 0;
             uint32_t power = 1;
             for (int i = 0; i < block.width; ++i) {
-                rowSum += (picture.pixels[static_cast<size_t>(block.y + j) * picture.width + block.x + i] & 0xFFFFFF) * power;
+                rowSum += (picture.pixels[static_cast<size_t>(block.y + j) * picture.width + block.x + i] &
+                           0xFFFFFF) *
+                          power;
                 power *= kRowBase;
             }
             target += rowSum * columnPower;
             columnPower *= kColumnBase;
         }
         pictureSum = target;
-        columnOut = columnPower; // C^height
+        columnOut = columnPower;  // C^height
     }
 
     // The first matching position of `region` in the order of `direction`;
     // stops early, finding nothing, once `givenUp` says so.
     FoundPoint Find(const SearchRect& region, int direction, int cx, int cy, const GivenUp& givenUp) const {
         const int columns = region.right - region.left + 1;
-        const int x0 = region.left + block.x;         // first frame column read
-        const int length = columns + block.width - 1; // frame columns read per row
+        const int x0 = region.left + block.x;          // first frame column read
+        const int length = columns + block.width - 1;  // frame columns read per row
         std::vector<uint32_t> powers(static_cast<size_t>(length));
         uint32_t power = 1;
-        for (int k = 0; k < x0; ++k) power *= kRowBase; // B^x0, so that sums carry B^column
+        for (int k = 0; k < x0; ++k) power *= kRowBase;  // B^x0, so that sums carry B^column
         for (uint32_t& p : powers) {
             p = power;
             power *= kRowBase;
         }
         std::vector<uint32_t> targets(static_cast<size_t>(columns));
-        for (int x = 0; x < columns; ++x) targets[static_cast<size_t>(x)] = pictureSum * powers[static_cast<size_t>(x)];
+        for (int x = 0; x < columns; ++x)
+            targets[static_cast<size_t>(x)] = pictureSum * powers[static_cast<size_t>(x)];
         std::vector<uint32_t> vertical(static_cast<size_t>(length), 0);
         std::vector<uint32_t> prefix(static_cast<size_t>(length) + 1, 0);
-        const bool rowsDown = direction == 0 || direction == 2; // the first row with a match decides
+        const bool rowsDown = direction == 0 || direction == 2;  // the first row with a match decides
         FoundPoint best;
         std::array<int, 3> bestKey{};
         const int rows = region.bottom - region.top + block.height;
         const uint32_t* first = view.pixels + static_cast<ptrdiff_t>(region.top + block.y) * view.stride + x0;
         for (int k = 0; k < rows; ++k) {
             const uint32_t* in = first + static_cast<ptrdiff_t>(k) * view.stride;
-            const uint32_t* out = k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
+            const uint32_t* out =
+                k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
             int i = 0;
             if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, kColumnBase, columnOut);
             RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
@@ -157,7 +164,7 @@ private:
     VectorUse vectors = CurrentVectorUse();
 };
 
-} // namespace
+}  // namespace
 
 FoundPoint FindByHashes(const PixelView& view, const SearchRect& candidates, const Picture& picture,
                         const Block& block, const std::vector<PicturePoint>& points, int direction,
@@ -181,8 +188,8 @@ FoundPoint FindByHashes(const PixelView& view, const SearchRect& candidates, con
         SearchRect part = candidates;
         part.top = candidates.top + lines * band / bandCount;
         part.bottom = candidates.top + lines * (band + 1) / bandCount - 1;
-        const FoundPoint f =
-            search.Find(part, dir, cx, cy, [&] { return rowsDown && firstFound.load(std::memory_order_relaxed) < band; });
+        const FoundPoint f = search.Find(
+            part, dir, cx, cy, [&] { return rowsDown && firstFound.load(std::memory_order_relaxed) < band; });
         finds[static_cast<size_t>(band)] = f;
         if (!f.found) return;
         int seen = firstFound.load();

@@ -6,11 +6,13 @@
 #include "search/kernels_sse2.h"
 #include "search/scan_order.h"
 
-CountingFinder::CountingFinder(const PixelView& view, const std::vector<PicturePoint>& points, int64_t allowedMisses)
+CountingFinder::CountingFinder(const PixelView& view, const std::vector<PicturePoint>& points,
+                               int64_t allowedMisses)
     : pixels(view.pixels), stride(view.stride), points(points), allowedMisses(allowedMisses) {
     // The first pass counts over enough points for a position to fail,
     // with some to spare; later passes go in smaller steps.
-    firstPass = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(points.size()), allowedMisses + 1 + 8));
+    firstPass =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(points.size()), allowedMisses + 1 + 8));
 }
 
 int CountingFinder::operator()(int y, int x0, int x1, bool forward) const {
@@ -31,7 +33,8 @@ int CountingFinder::operator()(int y, int x0, int x1, bool forward) const {
     return kNone;
 }
 
-void CountingFinder::Count(const uint32_t* origin, int length, size_t first, size_t last, int32_t* matches) const {
+void CountingFinder::Count(const uint32_t* origin, int length, size_t first, size_t last,
+                           int32_t* matches) const {
     int i = 0;
     if (vectors.avx2) i = CountMatchesAvx2(points.data(), origin, length, first, last, matches);
     if (vectors.sse2) i = CountMatchesSse2(points.data(), origin, i, length, first, last, matches);
@@ -74,4 +77,3 @@ int CountingFinder::FirstInBlock(const uint32_t* origin, int length, bool forwar
     }
     return -1;
 }
-

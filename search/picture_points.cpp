@@ -5,7 +5,8 @@
 #include <numeric>
 #include <utility>
 
-std::vector<PicturePoint> ComparedPoints(const Picture& picture, ColourAllowance allowance, ptrdiff_t stride) {
+std::vector<PicturePoint> ComparedPoints(const Picture& picture, ColourAllowance allowance,
+                                         ptrdiff_t stride) {
     const int w = picture.width;
     const int h = picture.height;
     auto at = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
@@ -22,7 +23,7 @@ std::vector<PicturePoint> ComparedPoints(const Picture& picture, ColourAllowance
                 points.push_back({static_cast<ptrdiff_t>(y) * stride + x, bounds, Pack(bounds)});
             }
         }
-        transparent = false; // a picture of nothing but the key colour compares all pixels
+        transparent = false;  // a picture of nothing but the key colour compares all pixels
     }
     return points;
 }
@@ -33,10 +34,11 @@ std::vector<PicturePoint> ComparedPoints(const Picture& picture, ColourAllowance
 // whose search is otherwise shorter than a sort of their points.
 void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t>& sample, bool wholeOrder) {
     constexpr int kSteps = 16;
-    constexpr int kSide = kSteps + 1; // running sums start with an empty row
+    constexpr int kSide = kSteps + 1;  // running sums start with an empty row
     std::vector<uint32_t> cube(static_cast<size_t>(kSide) * kSide * kSide, 0);
     auto cell = [&](int r, int g, int b) -> uint32_t& {
-        return cube[(static_cast<size_t>(r) * kSide + static_cast<size_t>(g)) * kSide + static_cast<size_t>(b)];
+        return cube[(static_cast<size_t>(r) * kSide + static_cast<size_t>(g)) * kSide +
+                    static_cast<size_t>(b)];
     };
     for (uint32_t pixel : sample) {
         cell(static_cast<int>((pixel >> 20) & 0xF) + 1, static_cast<int>((pixel >> 12) & 0xF) + 1,
@@ -45,8 +47,9 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
     for (int r = 1; r < kSide; ++r) {
         for (int g = 1; g < kSide; ++g) {
             for (int b = 1; b < kSide; ++b) {
-                cell(r, g, b) += cell(r - 1, g, b) + cell(r, g - 1, b) + cell(r, g, b - 1) - cell(r - 1, g - 1, b) -
-                                 cell(r - 1, g, b - 1) - cell(r, g - 1, b - 1) + cell(r - 1, g - 1, b - 1);
+                cell(r, g, b) += cell(r - 1, g, b) + cell(r, g - 1, b) + cell(r, g, b - 1) -
+                                 cell(r - 1, g - 1, b) - cell(r - 1, g, b - 1) - cell(r, g - 1, b - 1) +
+                                 cell(r - 1, g - 1, b - 1);
             }
         }
     }
@@ -58,14 +61,15 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
             low[c] = b.low[c] >> 4;
             high[c] = ((b.low[c] + b.width[c]) >> 4) + 1;
         }
-        return cell(high[0], high[1], high[2]) - cell(low[0], high[1], high[2]) - cell(high[0], low[1], high[2]) -
-               cell(high[0], high[1], low[2]) + cell(low[0], low[1], high[2]) + cell(low[0], high[1], low[2]) +
-               cell(high[0], low[1], low[2]) - cell(low[0], low[1], low[2]);
+        return cell(high[0], high[1], high[2]) - cell(low[0], high[1], high[2]) -
+               cell(high[0], low[1], high[2]) - cell(high[0], high[1], low[2]) +
+               cell(low[0], low[1], high[2]) + cell(low[0], high[1], low[2]) + cell(high[0], low[1], low[2]) -
+               cell(low[0], low[1], low[2]);
     };
     constexpr size_t kHead = kRarestHead;
     if (!wholeOrder) {
         // The kHead rarest runs of one colour, by their first point.
-        std::array<std::pair<uint32_t, size_t>, kHead> best{}; // (rarity, index), rarest first
+        std::array<std::pair<uint32_t, size_t>, kHead> best{};  // (rarity, index), rarest first
         size_t kept = 0;
         uint64_t lastKey = ~uint64_t{0};
         for (size_t i = 0; i < points.size(); ++i) {
@@ -111,7 +115,7 @@ void OrderByRarity(std::vector<PicturePoint>& points, const std::vector<uint32_t
     // first points, which decide most positions, count the sample exactly
     // and put the rarest first.
     const size_t head = std::min(points.size(), kHead);
-    std::vector<std::pair<size_t, size_t>> exact; // (sample hits, index)
+    std::vector<std::pair<size_t, size_t>> exact;  // (sample hits, index)
     exact.reserve(head);
     for (size_t i = 0; i < head; ++i) {
         size_t hits = 0;

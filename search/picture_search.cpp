@@ -29,7 +29,8 @@ double CandidateCount(const SearchRect& candidates) {
 
 // Counting misses: about a third of a nanosecond a position and point
 // counted, and a position is out after little more than its allowed misses.
-double EstimateMissCountingNanoseconds(const SearchRect& candidates, int64_t compared, int64_t allowedMisses) {
+double EstimateMissCountingNanoseconds(const SearchRect& candidates, int64_t compared,
+                                       int64_t allowedMisses) {
     return CandidateCount(candidates) * 0.3 * static_cast<double>(std::min(compared, allowedMisses + 9));
 }
 
@@ -49,7 +50,8 @@ double EstimateAnchorWalkNanoseconds(const PixelView& view, const SearchRect& ca
     for (int i = 0; i < rows; ++i) {
         const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
         for (int j = 0; j < cols; ++j) {
-            const int x = candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
+            const int x =
+                candidates.left + (candidates.right - candidates.left + 1) * (2 * j + 1) / (2 * cols);
             const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
             ++checks;
             if (!Within(origin[anchorPoint.offset], anchorPoint.bounds)) continue;
@@ -88,7 +90,7 @@ Block HashedBlock(const Picture& picture, size_t comparedCount) {
     return LargestOpaqueBlock(opaque, w, h);
 }
 
-} // namespace
+}  // namespace
 
 FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
                        ColourAllowance allowance, double similarity, int direction) {
@@ -121,7 +123,8 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     if (allowedMisses > 0) {
         const CountingFinder find(view, points, allowedMisses);
         return ScanMaybeSplit(candidates, cx, cy, direction,
-                              EstimateMissCountingNanoseconds(candidates, compared, allowedMisses), maxThreads, find);
+                              EstimateMissCountingNanoseconds(candidates, compared, allowedMisses),
+                              maxThreads, find);
     }
 
     // Every point must match: anchor on the rarest one, test the rest in
@@ -134,20 +137,22 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     const ptrdiff_t stride = view.stride;
     auto find = [&](int y, int x0, int x1, bool forward) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
-        return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward, [&](int x) {
-            const uint32_t* origin = row + x;
-            for (const PicturePoint* p = restBegin; p != restEnd; ++p) {
-                if (!Within(origin[p->offset], p->bounds)) return false;
-            }
-            return true;
-        });
+        return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward,
+                              [&](int x) {
+                                  const uint32_t* origin = row + x;
+                                  for (const PicturePoint* p = restBegin; p != restEnd; ++p) {
+                                      if (!Within(origin[p->offset], p->bounds)) return false;
+                                  }
+                                  return true;
+                              });
     };
     const double walkExpected = EstimateAnchorWalkNanoseconds(view, candidates, points);
     const double hashExpected = EstimateHashSearchNanoseconds(candidates, picture);
     if (ExactColours(allowance) && hashExpected < walkExpected) {
         const Block block = HashedBlock(picture, points.size());
         if (block.width * block.height >= kSmallestHashedBlock) {
-            return FindByHashes(view, candidates, picture, block, points, direction, hashExpected, maxThreads);
+            return FindByHashes(view, candidates, picture, block, points, direction, hashExpected,
+                                maxThreads);
         }
     }
     return ScanMaybeSplit(candidates, cx, cy, direction, walkExpected, maxThreads, find);

@@ -4,7 +4,9 @@ FoundPoint EarliestOf(const std::vector<FoundPoint>& finds, int direction, int c
     FoundPoint best;
     for (const FoundPoint& f : finds) {
         if (!f.found) continue;
-        if (!best.found || OrderKey(f.x, f.y, direction, cx, cy) < OrderKey(best.x, best.y, direction, cx, cy)) best = f;
+        if (!best.found ||
+            OrderKey(f.x, f.y, direction, cx, cy) < OrderKey(best.x, best.y, direction, cx, cy))
+            best = f;
     }
     return best;
 }

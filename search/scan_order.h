@@ -39,21 +39,31 @@ inline int CentreOf(int low, int high) { return low + (high - low) / 2; }
 // centre of the candidate region, used by direction 4 only.
 inline std::array<int, 3> OrderKey(int x, int y, int direction, int cx, int cy) {
     switch (direction) {
-    case 1: return {-y, x, 0};
-    case 2: return {y, -x, 0};
-    case 3: return {-y, -x, 0};
-    case 4: return {std::max(std::abs(x - cx), std::abs(y - cy)), y, x};
-    case 5: return {x, y, 0};
-    case 6: return {x, -y, 0};
-    case 7: return {-x, y, 0};
-    case 8: return {-x, -y, 0};
-    default: return {y, x, 0};
+        case 1:
+            return {-y, x, 0};
+        case 2:
+            return {y, -x, 0};
+        case 3:
+            return {-y, -x, 0};
+        case 4:
+            return {std::max(std::abs(x - cx), std::abs(y - cy)), y, x};
+        case 5:
+            return {x, y, 0};
+        case 6:
+            return {x, -y, 0};
+        case 7:
+            return {-x, y, 0};
+        case 8:
+            return {-x, -y, 0};
+        default:
+            return {y, x, 0};
     }
 }
 
 // The same for a candidate region, its centre taken from the region.
 inline std::array<int, 3> OrderKeyIn(const SearchRect& region, int direction, int x, int y) {
-    return OrderKey(x, y, direction, CentreOf(region.left, region.right), CentreOf(region.top, region.bottom));
+    return OrderKey(x, y, direction, CentreOf(region.left, region.right),
+                    CentreOf(region.top, region.bottom));
 }
 
 // The find that comes first in the direction's order.
@@ -96,8 +106,10 @@ FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& 
             const int x = find(y, x0, x1, forward);
             if (x == kNone) continue;
             best = {true, x, y};
-            if (forward) x1 = x - 1;
-            else x0 = x + 1;
+            if (forward)
+                x1 = x - 1;
+            else
+                x0 = x + 1;
         }
         return best;
     }
@@ -125,7 +137,7 @@ FoundPoint Scan(const SearchRect& region, int cx, int cy, int direction, Find&& 
                 int a = std::max({region.left, cx - limit, from});
                 const int b = std::min(region.right, cx + limit);
                 int segmentEnd = b;
-                if (dy < d0) { // the middle of this row lies on rings already searched
+                if (dy < d0) {  // the middle of this row lies on rings already searched
                     const int innerA = cx - d0 + 1;
                     const int innerB = cx + d0 - 1;
                     if (a >= innerA && a <= innerB) a = innerB + 1;

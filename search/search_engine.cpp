@@ -18,9 +18,8 @@ SearchRect ClipToView(const PixelView& view, SearchRect rect) {
     return IsEmpty(clipped) ? SearchRect{} : clipped;
 }
 
-FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
-                            std::span<const Picture* const> pictures, ColourAllowance allowance,
-                            double similarity, int direction) {
+FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                            ColourAllowance allowance, double similarity, int direction) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i] == nullptr) continue;
         FoundPoint point = FindPicture(view, rect, *pictures[i], allowance, similarity, direction);
@@ -40,4 +39,3 @@ int64_t RequiredMatches(double similarity, int64_t compared) {
     const double wanted = std::ceil(s * n - std::min(1e-6 * n, 0.49));
     return std::clamp(static_cast<int64_t>(wanted), int64_t{0}, compared);
 }
-

@@ -64,7 +64,7 @@ struct Picture {
 };
 
 struct FoundPicture {
-    int index = -1; // position in the list given, −1 when none was found
+    int index = -1;  // position in the list given, −1 when none was found
     int x = -1;
     int y = -1;
 };
@@ -92,9 +92,8 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
 
 // Tries the pictures in order (null entries, files that could not be read, are
 // skipped) and returns the index of the first one found and its position.
-FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
-                            std::span<const Picture* const> pictures, ColourAllowance allowance,
-                            double similarity, int direction);
+FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                            ColourAllowance allowance, double similarity, int direction);
 
 // The number of matching pixels out of `compared` that a similarity asks for:
 // ceil(s × compared) with s clamped to 0…1, where a product that exceeds a

@@ -16,7 +16,7 @@ uint32_t PixelAt(const PixelView& view, int x, int y) {
     return view.pixels[static_cast<size_t>(y) * static_cast<size_t>(view.stride) + static_cast<size_t>(x)];
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Position> ScanOrder(SearchRect region, int direction) {
     std::vector<Position> all;
@@ -27,15 +27,24 @@ std::vector<Position> ScanOrder(SearchRect region, int direction) {
     const int cy = region.top + (region.bottom - region.top) / 2;
     auto key = [&](const Position& p) -> std::array<int, 3> {
         switch (direction) {
-        case 1: return {-p.y, p.x, 0};
-        case 2: return {p.y, -p.x, 0};
-        case 3: return {-p.y, -p.x, 0};
-        case 4: return {std::max(std::abs(p.x - cx), std::abs(p.y - cy)), p.y, p.x};
-        case 5: return {p.x, p.y, 0};
-        case 6: return {p.x, -p.y, 0};
-        case 7: return {-p.x, p.y, 0};
-        case 8: return {-p.x, -p.y, 0};
-        default: return {p.y, p.x, 0};
+            case 1:
+                return {-p.y, p.x, 0};
+            case 2:
+                return {p.y, -p.x, 0};
+            case 3:
+                return {-p.y, -p.x, 0};
+            case 4:
+                return {std::max(std::abs(p.x - cx), std::abs(p.y - cy)), p.y, p.x};
+            case 5:
+                return {p.x, p.y, 0};
+            case 6:
+                return {p.x, -p.y, 0};
+            case 7:
+                return {-p.x, p.y, 0};
+            case 8:
+                return {-p.x, -p.y, 0};
+            default:
+                return {p.y, p.x, 0};
         }
     };
     std::sort(all.begin(), all.end(), [&](const Position& a, const Position& b) { return key(a) < key(b); });
@@ -102,9 +111,8 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
     return {};
 }
 
-FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
-                            std::span<const Picture* const> pictures, ColourAllowance allowance,
-                            double similarity, int direction) {
+FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                            ColourAllowance allowance, double similarity, int direction) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i] == nullptr) continue;
         FoundPoint p = reference::FindPicture(view, rect, *pictures[i], allowance, similarity, direction);
@@ -113,4 +121,4 @@ FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
     return {};
 }
 
-} // namespace reference
+}  // namespace reference

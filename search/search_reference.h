@@ -25,8 +25,7 @@ FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiCo
 FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
                        ColourAllowance allowance, double similarity, int direction);
 
-FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect,
-                            std::span<const Picture* const> pictures, ColourAllowance allowance,
-                            double similarity, int direction);
+FoundPicture FindAnyPicture(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
+                            ColourAllowance allowance, double similarity, int direction);
 
-} // namespace reference
+}  // namespace reference

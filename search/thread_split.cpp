@@ -13,7 +13,7 @@ bool StartThread(std::thread& thread, std::function<void()> work) {
     try {
         thread = std::thread(std::move(work));
         return true;
-    } catch (const std::exception&) { // std::system_error when out of threads, or out of memory
+    } catch (const std::exception&) {  // std::system_error when out of threads, or out of memory
         return false;
     }
 }
@@ -36,7 +36,7 @@ std::vector<std::thread> StartHelpers(int count, const std::function<void(int)>&
     return helpers;
 }
 
-} // namespace
+}  // namespace
 
 ThreadStarter SetSearchThreadStarter(ThreadStarter starter) {
     return threadStarter.exchange(starter != nullptr ? starter : &StartThread);
@@ -106,8 +106,9 @@ FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,
                 if (first >= lines || first > foundFrom.load()) return;
                 count = std::max(minLines, (lines - first) / (2 * threads));
             } while (!nextLine.compare_exchange_weak(first, first + count));
-            const FoundPoint found = scanSlice(sliceOf(first, std::min(lines, first + count) - 1),
-                                               [&foundFrom, first] { return foundFrom.load(std::memory_order_relaxed) < first; });
+            const FoundPoint found =
+                scanSlice(sliceOf(first, std::min(lines, first + count) - 1),
+                          [&foundFrom, first] { return foundFrom.load(std::memory_order_relaxed) < first; });
             if (!found.found) continue;
             const std::lock_guard<std::mutex> hold(bestLock);
             if (first < foundFrom.load()) {

@@ -87,7 +87,8 @@ FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int directio
         std::vector<FoundPoint> finds(static_cast<size_t>(parts));
         RunParts(parts, [&](int part) {
             const int top = region.top + static_cast<int>(static_cast<int64_t>(lines) * part / parts);
-            const int bottom = region.top + static_cast<int>(static_cast<int64_t>(lines) * (part + 1) / parts) - 1;
+            const int bottom =
+                region.top + static_cast<int>(static_cast<int64_t>(lines) * (part + 1) / parts) - 1;
             const int yStart = yBackward ? bottom : top;
             const int yEnd = yBackward ? top - 1 : bottom + 1;
             const int yStep = yBackward ? -1 : 1;
@@ -96,8 +97,10 @@ FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int directio
             FoundPoint best;
             for (int y = yStart; y != yEnd; y += yStep) {
                 const int shared = bestColumn.load(std::memory_order_relaxed);
-                if (forward) x1 = std::min(x1, shared);
-                else x0 = std::max(x0, shared);
+                if (forward)
+                    x1 = std::min(x1, shared);
+                else
+                    x0 = std::max(x0, shared);
                 if (x0 > x1) break;
                 const int x = find(y, x0, x1, forward);
                 if (x == kNone) continue;
@@ -132,7 +135,8 @@ FoundPoint ScanMaybeSplit(const SearchRect& region, int cx, int cy, int directio
             band.bottom = region.top + lines * (part + 1) / parts - 1;
             const FoundPoint f = Scan(band, cx, cy, 4, [&](int y, int x0, int x1, bool forward) {
                 const int dx = x0 > cx ? x0 - cx : (x1 < cx ? cx - x1 : 0);
-                if (std::max(dx, std::abs(y - cy)) > nearestRing.load(std::memory_order_relaxed)) return kNone;
+                if (std::max(dx, std::abs(y - cy)) > nearestRing.load(std::memory_order_relaxed))
+                    return kNone;
                 const int x = find(y, x0, x1, forward);
                 if (x == kNone) return kNone;
                 const int ring = std::max(std::abs(x - cx), std::abs(y - cy));

@@ -34,7 +34,7 @@ bool ProcessorHasAvx2() {
 const bool processorHasAvx2 = ProcessorHasAvx2();
 #endif
 
-} // namespace
+}  // namespace
 
 void SetSearchVectorsEnabled(bool enabled) { vectorsEnabled = enabled; }
 bool SearchVectorsEnabled() { return vectorsEnabled; }

@@ -19,7 +19,8 @@ CodeSettingsDialog* CodeSettingsDialog::Find() {
 
 CodeSettingsDialog* CodeSettingsDialog::Open(HWND owner) {
     // A second window would show values the first one may overwrite.
-    const OwnedWindowSpec spec{kCodeSettingsClass, kCodeSettingsCaption, kCodeSettingsWidth, kCodeSettingsHeight};
+    const OwnedWindowSpec spec{kCodeSettingsClass, kCodeSettingsCaption, kCodeSettingsWidth,
+                               kCodeSettingsHeight};
     return static_cast<CodeSettingsDialog*>(
         OpenOnce(spec, owner, [] { return std::unique_ptr<OwnedWindow>(new CodeSettingsDialog()); }));
 }

@@ -59,7 +59,10 @@ Value::Value(Kind k) : kind(k) {
 }
 
 Value::Value(const Value& other)
-    : kind(other.kind), flag(other.flag), number(other.number), text(other.text),
+    : kind(other.kind),
+      flag(other.flag),
+      number(other.number),
+      text(other.text),
       box(other.box ? std::make_unique<Container>(*other.box) : nullptr) {}
 
 Value& Value::operator=(const Value& other) {
@@ -289,26 +292,26 @@ private:
     bool ReadValue(Value& out, int depth) {
         if (pos >= s.size()) return false;
         switch (s[pos]) {
-        case '{':
-        case '[':
-            if (depth >= kMaxDepth) return false;
-            if (depth + 1 > maxDepth) maxDepth = depth + 1;
-            return s[pos] == '{' ? ReadObject(out, depth + 1) : ReadArray(out, depth + 1);
-        case '"':
-            out = Value(Kind::Text);
-            return ReadString(out.text);
-        case 't':
-            out = Value(Kind::Boolean);
-            out.flag = true;
-            return ReadWord("true");
-        case 'f':
-            out = Value(Kind::Boolean);
-            return ReadWord("false");
-        case 'n':
-            out = Value(Kind::Null);
-            return ReadWord("null");
-        default:
-            return ReadNumber(out);
+            case '{':
+            case '[':
+                if (depth >= kMaxDepth) return false;
+                if (depth + 1 > maxDepth) maxDepth = depth + 1;
+                return s[pos] == '{' ? ReadObject(out, depth + 1) : ReadArray(out, depth + 1);
+            case '"':
+                out = Value(Kind::Text);
+                return ReadString(out.text);
+            case 't':
+                out = Value(Kind::Boolean);
+                out.flag = true;
+                return ReadWord("true");
+            case 'f':
+                out = Value(Kind::Boolean);
+                return ReadWord("false");
+            case 'n':
+                out = Value(Kind::Null);
+                return ReadWord("null");
+            default:
+                return ReadNumber(out);
         }
     }
 
@@ -377,10 +380,14 @@ private:
         for (size_t i = at; i < at + 4; ++i) {
             const char c = s[i];
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return false;
             cp = cp * 16 + static_cast<char32_t>(digit);
         }
         return true;
@@ -390,7 +397,8 @@ private:
         ++pos;  // opening quote
         for (;;) {
             const size_t runStart = pos;
-            while (pos < s.size() && s[pos] != '"' && s[pos] != '\\' && static_cast<unsigned char>(s[pos]) >= 0x20) {
+            while (pos < s.size() && s[pos] != '"' && s[pos] != '\\' &&
+                   static_cast<unsigned char>(s[pos]) >= 0x20) {
                 ++pos;
             }
             out.append(s.substr(runStart, pos - runStart));
@@ -403,29 +411,39 @@ private:
             if (pos >= s.size()) return false;
             const char e = s[pos++];
             switch (e) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                char32_t cp;
-                if (!ReadHex4(pos, cp)) return false;
-                pos += 4;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    char32_t low;
-                    if (pos + 6 <= s.size() && s[pos] == '\\' && s[pos + 1] == 'u' && ReadHex4(pos + 2, low) &&
-                        low >= 0xDC00 && low <= 0xDFFF) {
-                        pos += 6;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    char32_t cp;
+                    if (!ReadHex4(pos, cp)) return false;
+                    pos += 4;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        char32_t low;
+                        if (pos + 6 <= s.size() && s[pos] == '\\' && s[pos + 1] == 'u' &&
+                            ReadHex4(pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                            pos += 6;
+                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        }
                     }
+                    AppendUtf8(out, cp);
+                    break;
                 }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default:  // '"', '\\', '/' and any other character stand for themselves
-                out += e;
-                break;
+                default:  // '"', '\\', '/' and any other character stand for themselves
+                    out += e;
+                    break;
             }
         }
     }
@@ -447,8 +465,10 @@ private:
         if (pos < s.size() && s[pos] == '-') ++pos;
         if (pos >= s.size() || !IsAsciiDigit(s[pos])) return false;
         const size_t intStart = pos;
-        if (s[pos] == '0') ++pos;
-        else ReadDigits();
+        if (s[pos] == '0')
+            ++pos;
+        else
+            ReadDigits();
         const size_t intEnd = pos;
         size_t fracStart = pos, fracEnd = pos;
         if (pos < s.size() && s[pos] == '.') {
@@ -464,7 +484,8 @@ private:
             if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
             const size_t expStart = pos;
             if (!ReadDigits()) return false;
-            for (size_t i = expStart; i < pos && exponent < 1'000'000'000; ++i) exponent = exponent * 10 + (s[i] - '0');
+            for (size_t i = expStart; i < pos && exponent < 1'000'000'000; ++i)
+                exponent = exponent * 10 + (s[i] - '0');
             if (negative) exponent = -exponent;
         }
         double number = 0;
@@ -621,7 +642,8 @@ void AppendQuoted(std::string& out, std::string_view s) {
         // A lone surrogate goes out as the escape it was read from; a low one
         // right after a high one would be read back as a pair, so it stays
         // bytes (it came from bytes: escapes of a pair form one character).
-        if (const char32_t surrogate = EncodedSurrogate(s, i); surrogate && !(afterHighEscape && surrogate >= 0xDC00)) {
+        if (const char32_t surrogate = EncodedSurrogate(s, i);
+            surrogate && !(afterHighEscape && surrogate >= 0xDC00)) {
             out += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(surrogate >> shift) & 0xF];
             i += 3;
@@ -637,20 +659,34 @@ void AppendQuoted(std::string& out, std::string_view s) {
             continue;
         }
         switch (cp) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case 0x08: out += "\\b"; break;
-        case 0x09: out += "\\t"; break;
-        case 0x0A: out += "\\n"; break;
-        case 0x0C: out += "\\f"; break;
-        case 0x0D: out += "\\r"; break;
-        default:
-            if (NeedsUnicodeEscape(cp)) {
-                out += "\\u";
-                for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(cp >> shift) & 0xF];
-            } else {
-                out.append(s.substr(i, length));
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case 0x08:
+                out += "\\b";
+                break;
+            case 0x09:
+                out += "\\t";
+                break;
+            case 0x0A:
+                out += "\\n";
+                break;
+            case 0x0C:
+                out += "\\f";
+                break;
+            case 0x0D:
+                out += "\\r";
+                break;
+            default:
+                if (NeedsUnicodeEscape(cp)) {
+                    out += "\\u";
+                    for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(cp >> shift) & 0xF];
+                } else {
+                    out.append(s.substr(i, length));
+                }
         }
         i += length;
     }
@@ -660,45 +696,47 @@ void AppendQuoted(std::string& out, std::string_view s) {
 // Compact JSON of a value that is not absent (array holes write null).
 void AppendJson(std::string& out, const Value& v) {
     switch (v.kind) {
-    case Kind::Absent:
-    case Kind::Null:
-        out += "null";
-        break;
-    case Kind::Boolean:
-        out += v.flag ? "true" : "false";
-        break;
-    case Kind::Number:
-        if (std::isfinite(v.number)) AppendNumber(out, v.number);
-        else out += "null";
-        break;
-    case Kind::Text:
-        AppendQuoted(out, v.text);
-        break;
-    case Kind::Array: {
-        out += '[';
-        const auto& items = v.box->items;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i > 0) out += ',';
-            AppendJson(out, items[i]);
+        case Kind::Absent:
+        case Kind::Null:
+            out += "null";
+            break;
+        case Kind::Boolean:
+            out += v.flag ? "true" : "false";
+            break;
+        case Kind::Number:
+            if (std::isfinite(v.number))
+                AppendNumber(out, v.number);
+            else
+                out += "null";
+            break;
+        case Kind::Text:
+            AppendQuoted(out, v.text);
+            break;
+        case Kind::Array: {
+            out += '[';
+            const auto& items = v.box->items;
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (i > 0) out += ',';
+                AppendJson(out, items[i]);
+            }
+            out += ']';
+            break;
         }
-        out += ']';
-        break;
-    }
-    case Kind::Object: {
-        out += '{';
-        bool first = true;
-        const Container& c = *v.box;
-        for (size_t i = 0; i < c.items.size(); ++i) {
-            if (c.items[i].kind == Kind::Absent) continue;
-            if (!first) out += ',';
-            first = false;
-            AppendQuoted(out, c.names[i]);
-            out += ':';
-            AppendJson(out, c.items[i]);
+        case Kind::Object: {
+            out += '{';
+            bool first = true;
+            const Container& c = *v.box;
+            for (size_t i = 0; i < c.items.size(); ++i) {
+                if (c.items[i].kind == Kind::Absent) continue;
+                if (!first) out += ',';
+                first = false;
+                AppendQuoted(out, c.names[i]);
+                out += ':';
+                AppendJson(out, c.items[i]);
+            }
+            out += '}';
+            break;
         }
-        out += '}';
-        break;
-    }
     }
 }
 
@@ -711,29 +749,29 @@ std::string Serialise(const Value* v) {
 // The value as script code would turn it into a text (toString).
 void AppendRendering(std::string& out, const Value& v) {
     switch (v.kind) {
-    case Kind::Absent:
-    case Kind::Null:
-        break;
-    case Kind::Boolean:
-        out += v.flag ? "true" : "false";
-        break;
-    case Kind::Number:
-        AppendNumber(out, v.number);
-        break;
-    case Kind::Text:
-        out += v.text;
-        break;
-    case Kind::Array: {
-        const auto& items = v.box->items;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i > 0) out += ',';
-            AppendRendering(out, items[i]);
+        case Kind::Absent:
+        case Kind::Null:
+            break;
+        case Kind::Boolean:
+            out += v.flag ? "true" : "false";
+            break;
+        case Kind::Number:
+            AppendNumber(out, v.number);
+            break;
+        case Kind::Text:
+            out += v.text;
+            break;
+        case Kind::Array: {
+            const auto& items = v.box->items;
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (i > 0) out += ',';
+                AppendRendering(out, items[i]);
+            }
+            break;
         }
-        break;
-    }
-    case Kind::Object:
-        out += kObjectRendering;
-        break;
+        case Kind::Object:
+            out += kObjectRendering;
+            break;
     }
 }
 
@@ -751,8 +789,10 @@ void Merge(Value& target, Value source);
 // into it; any other (absent, null, text, number, boolean) is overwritten.
 void MergeMember(Container& c, const std::string& name, Value source) {
     Value& member = MemberSlot(c, name);
-    if (member.IsContainer()) Merge(member, std::move(source));
-    else member = std::move(source);
+    if (member.IsContainer())
+        Merge(member, std::move(source));
+    else
+        member = std::move(source);
 }
 
 // Merges source into the present value target. Arrays take the source
@@ -773,11 +813,13 @@ void Merge(Value& target, Value source) {
     }
     if (source.kind == Kind::Object) {
         Container& from = *source.box;
-        for (size_t i = 0; i < from.items.size(); ++i) MergeMember(*target.box, from.names[i], std::move(from.items[i]));
+        for (size_t i = 0; i < from.items.size(); ++i)
+            MergeMember(*target.box, from.names[i], std::move(from.items[i]));
     } else if (source.kind == Kind::Array) {
         auto& items = source.box->items;
         for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind != Kind::Absent) MergeMember(*target.box, std::to_string(i), std::move(items[i]));
+            if (items[i].kind != Kind::Absent)
+                MergeMember(*target.box, std::to_string(i), std::move(items[i]));
         }
     }
 }
@@ -802,7 +844,8 @@ struct Resolved {
 
 Resolved Resolve(const Value& root, const std::string& rootName, std::string_view path) {
     const size_t n = rootName.size();
-    const bool named = path.substr(0, n) == rootName && (path.size() == n || path[n] == '.' || path[n] == '[');
+    const bool named =
+        path.substr(0, n) == rootName && (path.size() == n || path[n] == '.' || path[n] == '[');
     if (named) {
         auto steps = ParseSteps(path.substr(n));
         if (steps && IsPresentAt(Find(root, *steps))) return {std::string(path), std::move(steps)};
@@ -907,12 +950,18 @@ int JsonDoc::TypeOf(std::string_view path) const {
     if (!found.followed) return kJsonUnknown;
     if (!IsPresentAt(found)) return kJsonNull;
     switch (found.value->kind) {
-    case Kind::Text: return kJsonText;
-    case Kind::Array: return kJsonArray;
-    case Kind::Object: return kJsonObject;
-    case Kind::Number: return kJsonNumber;
-    case Kind::Boolean: return kJsonBoolean;
-    default: return kJsonUnknown;
+        case Kind::Text:
+            return kJsonText;
+        case Kind::Array:
+            return kJsonArray;
+        case Kind::Object:
+            return kJsonObject;
+        case Kind::Number:
+            return kJsonNumber;
+        case Kind::Boolean:
+            return kJsonBoolean;
+        default:
+            return kJsonUnknown;
     }
 }
 

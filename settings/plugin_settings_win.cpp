@@ -19,7 +19,8 @@ PluginSettingsDialog* PluginSettingsDialog::Find() {
 }
 
 PluginSettingsDialog* PluginSettingsDialog::Open(HWND owner) {
-    const OwnedWindowSpec spec{kPluginSettingsClass, kPluginSettingsCaption, kPluginSettingsWidth, kPluginSettingsHeight};
+    const OwnedWindowSpec spec{kPluginSettingsClass, kPluginSettingsCaption, kPluginSettingsWidth,
+                               kPluginSettingsHeight};
     return static_cast<PluginSettingsDialog*>(
         OpenOnce(spec, owner, [] { return std::unique_ptr<OwnedWindow>(new PluginSettingsDialog()); }));
 }
@@ -27,8 +28,8 @@ PluginSettingsDialog* PluginSettingsDialog::Open(HWND owner) {
 void PluginSettingsDialog::OnPluginSettingsCreated() {
     // The addresses loaded at start: a save changes the file only, so after
     // one these are still what a download would use in this run.
-    for (const auto& [box, value] : {std::pair{kDmUrlBox, &settings.damo.dmUrl},
-                                     std::pair{kDmregUrlBox, &settings.damo.dmregUrl}}) {
+    for (const auto& [box, value] :
+         {std::pair{kDmUrlBox, &settings.damo.dmUrl}, std::pair{kDmregUrlBox, &settings.damo.dmregUrl}}) {
         SetWindowTextUtf8(Control(box), *value);
         shown_.push_back({box, *value, GetWindowTextUtf8(Control(box))});
     }

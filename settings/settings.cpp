@@ -31,7 +31,9 @@ constexpr std::string_view kDmregPath = "/public/uploads/360/dmreg.dll";
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string SettingsPath(const std::string& workFolder) { return workFolder + std::string(kSettingsFileName); }
+std::string SettingsPath(const std::string& workFolder) {
+    return workFolder + std::string(kSettingsFileName);
+}
 
 std::string KeyPath(std::string_view section, std::string_view key) {
     std::string path(section);
@@ -131,7 +133,8 @@ bool SaveSettingsSectionIn(const std::string& workFolder, const std::vector<Sett
     const auto text = ReadWholeFile(path);
     // Without an object to merge into, the sections go into the default
     // content: a missing or broken file must not cost the user the save.
-    if (!text || !file.Parse(WithoutBom(*text)) || file.TypeOf("") != kJsonObject) file.Parse(DefaultSettingsJson());
+    if (!text || !file.Parse(WithoutBom(*text)) || file.TypeOf("") != kJsonObject)
+        file.Parse(DefaultSettingsJson());
     // Not cleared between sections: a later section also receives the keys
     // of an earlier one that it does not set itself.
     JsonDoc section;

@@ -103,7 +103,8 @@ CodeTemplate TemplateOf(const CodeLanguage& language, CodeKind kind) {
 std::vector<CodeLanguage> ShippedLanguages() {
     return {
         MakeLanguage(kPythonLanguage, kPythonLine, kPythonPictureLine),
-        MakeLanguage(kPythonWaitLanguage, PythonWaitTemplate(kPythonLine), PythonWaitTemplate(kPythonPictureLine)),
+        MakeLanguage(kPythonWaitLanguage, PythonWaitTemplate(kPythonLine),
+                     PythonWaitTemplate(kPythonPictureLine)),
         MakeLanguage(kAutoHotkeyLanguage, kAutoHotkeyLine, kAutoHotkeyPictureLine),
     };
 }
@@ -135,7 +136,8 @@ std::optional<LanguageProblem> CheckLanguage(const CodeLanguage& language,
         LanguageProblem::Field field;
         const char* caption;
     } templates[] = {
-        {CodeKind::MultiPoint, &language.multiPointTemplate, LanguageProblem::Field::MultiPoint, "多点找色模板"},
+        {CodeKind::MultiPoint, &language.multiPointTemplate, LanguageProblem::Field::MultiPoint,
+         "多点找色模板"},
         {CodeKind::Picture, &language.pictureTemplate, LanguageProblem::Field::Picture, "找图模板"},
     };
     for (const auto& t : templates) {
@@ -181,7 +183,8 @@ std::string LanguagesToJson(const std::vector<CodeLanguage>& languages) {
 std::optional<std::vector<CodeLanguage>> LanguagesFromJson(std::string_view json) {
     JsonDoc file;
     if (!file.Parse(WithoutBom(json)) || file.TypeOf("") != kJsonObject) return std::nullopt;
-    if (file.TypeOf(kVersionKey) != kJsonNumber || file.GetNumber(kVersionKey) > kFormatVersion) return std::nullopt;
+    if (file.TypeOf(kVersionKey) != kJsonNumber || file.GetNumber(kVersionKey) > kFormatVersion)
+        return std::nullopt;
     if (file.TypeOf(kLanguagesKey) != kJsonArray) return std::nullopt;
     std::vector<CodeLanguage> languages;
     const int count = file.GetArrayLength(kLanguagesKey);
@@ -252,7 +255,8 @@ void SelectLanguage(const CodeLanguage& language, ActiveCodeSettings& active) {
     active.authorLine = [multiPoint = language.multiPointTemplate, picture = language.pictureTemplate](
                             const ActiveCodeSettings& settings, const CodeLineValues& values) {
         const CodeKind kind = values.kind;
-        const ParsedTemplate parsed = ParseTemplate(kind == CodeKind::MultiPoint ? multiPoint : picture, kind);
+        const ParsedTemplate parsed =
+            ParseTemplate(kind == CodeKind::MultiPoint ? multiPoint : picture, kind);
         // A template that does not read writes nothing rather than half a call.
         if (parsed.error) return std::string();
         return ExpandTemplate(parsed.pieces, settings, values);

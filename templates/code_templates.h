@@ -16,11 +16,11 @@
 
 struct CodeLanguage {
     std::string name;
-    bool hasReturn = true;    // {IF_R}…{END} is written
-    std::string returnName;   // {R}
-    std::string objectName;   // {O}
-    std::string returnX;      // {X}
-    std::string returnY;      // {Y}
+    bool hasReturn = true;           // {IF_R}…{END} is written
+    std::string returnName;          // {R}
+    std::string objectName;          // {O}
+    std::string returnX;             // {X}
+    std::string returnY;             // {Y}
     std::string multiPointTemplate;  // normalised (see NormaliseTemplateText)
     std::string pictureTemplate;
 
@@ -74,9 +74,9 @@ std::optional<std::vector<CodeLanguage>> LanguagesFromJson(std::string_view json
 // The languages of the file in `folder` (with its trailing separator).
 struct TemplateFileLoad {
     std::vector<CodeLanguage> languages;
-    bool fromFile = false;    // false: the shipped examples
-    std::string message;      // for a message box, when the file could not be used
-    bool saveRefused = false; // the file could not be set aside: saving would overwrite it
+    bool fromFile = false;     // false: the shipped examples
+    std::string message;       // for a message box, when the file could not be used
+    bool saveRefused = false;  // the file could not be set aside: saving would overwrite it
 };
 TemplateFileLoad LoadTemplateFile(const std::string& folder);
 

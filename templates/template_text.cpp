@@ -18,17 +18,28 @@ struct PlaceholderInfo {
 };
 
 constexpr PlaceholderInfo kPlaceholders[] = {
-    {"R", Placeholder::R},          {"O", Placeholder::O},
-    {"RANGE", Placeholder::Range},  {"FIRST", Placeholder::First, true},
-    {"OFFS", Placeholder::Offs, true}, {"SIM", Placeholder::Sim},
-    {"DIR", Placeholder::Dir},      {"X", Placeholder::X},
-    {"Y", Placeholder::Y},          {"CLICK", Placeholder::Click},
-    {"PIC", Placeholder::Pic, false, true}, {"DELTA", Placeholder::Delta, false, true},
-    {"X1", Placeholder::X1},        {"Y1", Placeholder::Y1},
-    {"X2", Placeholder::X2},        {"Y2", Placeholder::Y2},
-    {"NAME", Placeholder::Name},    {"CX", Placeholder::CX},
-    {"CY", Placeholder::CY},        {"IF_R", Placeholder::IfResult},
-    {"ELSE", Placeholder::Else},    {"END", Placeholder::End},
+    {"R", Placeholder::R},
+    {"O", Placeholder::O},
+    {"RANGE", Placeholder::Range},
+    {"FIRST", Placeholder::First, true},
+    {"OFFS", Placeholder::Offs, true},
+    {"SIM", Placeholder::Sim},
+    {"DIR", Placeholder::Dir},
+    {"X", Placeholder::X},
+    {"Y", Placeholder::Y},
+    {"CLICK", Placeholder::Click},
+    {"PIC", Placeholder::Pic, false, true},
+    {"DELTA", Placeholder::Delta, false, true},
+    {"X1", Placeholder::X1},
+    {"Y1", Placeholder::Y1},
+    {"X2", Placeholder::X2},
+    {"Y2", Placeholder::Y2},
+    {"NAME", Placeholder::Name},
+    {"CX", Placeholder::CX},
+    {"CY", Placeholder::CY},
+    {"IF_R", Placeholder::IfResult},
+    {"ELSE", Placeholder::Else},
+    {"END", Placeholder::End},
 };
 
 const PlaceholderInfo* FindPlaceholder(std::string_view name) {
@@ -104,28 +115,48 @@ std::vector<TemplatePiece> Resolve(const std::vector<TemplatePiece>& pieces, boo
 
 std::string ValueOf(Placeholder placeholder, const ActiveCodeSettings& active, const CodeLineValues& values) {
     switch (placeholder) {
-        case Placeholder::R: return active.returnName;
-        case Placeholder::O: return active.objectName;
-        case Placeholder::X: return active.returnX;
-        case Placeholder::Y: return active.returnY;
-        case Placeholder::Click: return BoolToText(active.clickWhenFound);
-        case Placeholder::Range: return values.range;
-        case Placeholder::First: return values.firstColour;
-        case Placeholder::Offs: return values.offsetColours;
-        case Placeholder::Sim: return values.similarity;
-        case Placeholder::Dir: return values.direction;
-        case Placeholder::Pic: return values.picture;
-        case Placeholder::Delta: return values.delta;
-        case Placeholder::X1: return values.x1;
-        case Placeholder::Y1: return values.y1;
-        case Placeholder::X2: return values.x2;
-        case Placeholder::Y2: return values.y2;
-        case Placeholder::Name: return values.name;
-        case Placeholder::CX: return std::to_string(values.centreX);
-        case Placeholder::CY: return std::to_string(values.centreY);
+        case Placeholder::R:
+            return active.returnName;
+        case Placeholder::O:
+            return active.objectName;
+        case Placeholder::X:
+            return active.returnX;
+        case Placeholder::Y:
+            return active.returnY;
+        case Placeholder::Click:
+            return BoolToText(active.clickWhenFound);
+        case Placeholder::Range:
+            return values.range;
+        case Placeholder::First:
+            return values.firstColour;
+        case Placeholder::Offs:
+            return values.offsetColours;
+        case Placeholder::Sim:
+            return values.similarity;
+        case Placeholder::Dir:
+            return values.direction;
+        case Placeholder::Pic:
+            return values.picture;
+        case Placeholder::Delta:
+            return values.delta;
+        case Placeholder::X1:
+            return values.x1;
+        case Placeholder::Y1:
+            return values.y1;
+        case Placeholder::X2:
+            return values.x2;
+        case Placeholder::Y2:
+            return values.y2;
+        case Placeholder::Name:
+            return values.name;
+        case Placeholder::CX:
+            return std::to_string(values.centreX);
+        case Placeholder::CY:
+            return std::to_string(values.centreY);
         case Placeholder::IfResult:
         case Placeholder::Else:
-        case Placeholder::End: return {};
+        case Placeholder::End:
+            return {};
     }
     return {};
 }
@@ -146,7 +177,8 @@ bool IsInteger(std::string_view text) {
 // wherever it stands; numbers must look like numbers.
 class LineMatcher {
 public:
-    LineMatcher(std::string_view line, const std::vector<TemplatePiece>& pieces) : line_(line), pieces_(pieces) {}
+    LineMatcher(std::string_view line, const std::vector<TemplatePiece>& pieces)
+        : line_(line), pieces_(pieces) {}
 
     bool Match() { return MatchFrom(0, 0); }
 
@@ -220,7 +252,8 @@ private:
         }
         // Readable templates have fixed text after every placeholder.
         const std::string& next = pieces_[piece + 1].text;
-        for (size_t end = line_.find(next, at); end != std::string_view::npos; end = line_.find(next, end + 1)) {
+        for (size_t end = line_.find(next, at); end != std::string_view::npos;
+             end = line_.find(next, end + 1)) {
             bool added = false;
             if (Bind(current.placeholder, line_.substr(at, end - at), added)) {
                 if (MatchFrom(piece + 1, end)) return true;
@@ -372,9 +405,9 @@ bool IsReadableTemplate(const std::vector<TemplatePiece>& pieces, CodeKind kind,
             return false;
         }
     }
-    const bool hasRange = Names(flat, Placeholder::Range) ||
-                          (Names(flat, Placeholder::X1) && Names(flat, Placeholder::Y1) &&
-                           Names(flat, Placeholder::X2) && Names(flat, Placeholder::Y2));
+    const bool hasRange =
+        Names(flat, Placeholder::Range) || (Names(flat, Placeholder::X1) && Names(flat, Placeholder::Y1) &&
+                                            Names(flat, Placeholder::X2) && Names(flat, Placeholder::Y2));
     if (!hasRange) return false;
     return Names(flat, kind == CodeKind::MultiPoint ? Placeholder::First : Placeholder::Pic);
 }
@@ -418,8 +451,8 @@ std::optional<ReadBackValues> ReadBackLine(std::string_view line, const std::vec
     result.kind = kind;
     result.range = value(Placeholder::Range);
     if (result.range.empty()) {
-        result.range = value(Placeholder::X1) + "," + value(Placeholder::Y1) + "," + value(Placeholder::X2) + "," +
-                       value(Placeholder::Y2);
+        result.range = value(Placeholder::X1) + "," + value(Placeholder::Y1) + "," + value(Placeholder::X2) +
+                       "," + value(Placeholder::Y2);
     }
     if (kind == CodeKind::MultiPoint) {
         result.colourList = value(Placeholder::First);

@@ -18,8 +18,28 @@
 #include "colour/code_gen.h"
 
 enum class Placeholder {
-    R, O, Range, First, Offs, Sim, Dir, X, Y, Click, Pic, Delta, X1, Y1, X2, Y2, Name, CX, CY,
-    IfResult, Else, End,
+    R,
+    O,
+    Range,
+    First,
+    Offs,
+    Sim,
+    Dir,
+    X,
+    Y,
+    Click,
+    Pic,
+    Delta,
+    X1,
+    Y1,
+    X2,
+    Y2,
+    Name,
+    CX,
+    CY,
+    IfResult,
+    Else,
+    End,
 };
 
 struct TemplatePiece {
@@ -68,7 +88,7 @@ std::string ExpandTemplate(const std::vector<TemplatePiece>& pieces, const Activ
 // What a line of a one-line template gives back.
 struct ReadBackValues {
     CodeKind kind = CodeKind::MultiPoint;
-    std::string range;  // from {RANGE}, or {X1},{Y1},{X2},{Y2}
+    std::string range;       // from {RANGE}, or {X1},{Y1},{X2},{Y2}
     std::string colourList;  // multi-point: {FIRST}, then "," and {OFFS} when that is not empty
     std::string picture;     // picture: {PIC}
     std::string delta;

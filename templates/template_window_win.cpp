@@ -76,42 +76,42 @@ public:
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_CREATE:
-            OnCreate();
-            return 0;
-        case WM_COMMAND:
-            OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-            return 0;
-        case WM_NOTIFY:
-            OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-            return 0;
-        case WM_SIZE:
-            PlaceControls();
-            return 0;
-        case WM_DPICHANGED:
-            // The controls are rescaled from the table; the extra size
-            // follows from the new client area.
-            PlaceControls();
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-            const SIZE smallest = OuterSizeFor(kTemplateMinClientWidth, kTemplateMinClientHeight);
-            info->ptMinTrackSize = {smallest.cx, smallest.cy};
-            return 0;
-        }
-        case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lp) == Control(kTemplateErrorLabel) && !errorShown_.empty()) {
-                HDC dc = reinterpret_cast<HDC>(wp);
-                SetTextColor(dc, kErrorColour);
-                SetBkMode(dc, TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            case WM_CREATE:
+                OnCreate();
+                return 0;
+            case WM_COMMAND:
+                OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+                return 0;
+            case WM_NOTIFY:
+                OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+                return 0;
+            case WM_SIZE:
+                PlaceControls();
+                return 0;
+            case WM_DPICHANGED:
+                // The controls are rescaled from the table; the extra size
+                // follows from the new client area.
+                PlaceControls();
+                return 0;
+            case WM_GETMINMAXINFO: {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+                const SIZE smallest = OuterSizeFor(kTemplateMinClientWidth, kTemplateMinClientHeight);
+                info->ptMinTrackSize = {smallest.cx, smallest.cy};
+                return 0;
             }
-            return WindowBase::HandleMessage(msg, wp, lp);
-        case WM_CLOSE:
-            Close();
-            return 0;
-        default:
-            return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_CTLCOLORSTATIC:
+                if (reinterpret_cast<HWND>(lp) == Control(kTemplateErrorLabel) && !errorShown_.empty()) {
+                    HDC dc = reinterpret_cast<HDC>(wp);
+                    SetTextColor(dc, kErrorColour);
+                    SetBkMode(dc, TRANSPARENT);
+                    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                }
+                return WindowBase::HandleMessage(msg, wp, lp);
+            case WM_CLOSE:
+                Close();
+                return 0;
+            default:
+                return WindowBase::HandleMessage(msg, wp, lp);
         }
     }
 
@@ -197,7 +197,8 @@ private:
     }
 
     CodeLanguage* Current() {
-        return current_ >= 0 && current_ < static_cast<int>(languages_.size()) ? &languages_[current_] : nullptr;
+        return current_ >= 0 && current_ < static_cast<int>(languages_.size()) ? &languages_[current_]
+                                                                               : nullptr;
     }
 
     void ShowLanguage() {
@@ -213,9 +214,9 @@ private:
         SendMessageW(Control(kHasReturnBox), BM_SETCHECK, shown.hasReturn ? BST_CHECKED : BST_UNCHECKED, 0);
         SetWindowTextUtf8(Control(kMultiPointTemplateEdit), ForEditBox(shown.multiPointTemplate));
         SetWindowTextUtf8(Control(kPictureTemplateEdit), ForEditBox(shown.pictureTemplate));
-        for (const char* name : {kLanguageNameEdit, kReturnNameEdit, kObjectNameEdit, kReturnXEdit, kReturnYEdit,
-                                 kMultiPointTemplateEdit, kPictureTemplateEdit, kHasReturnBox,
-                                 kDeleteLanguageButton}) {
+        for (const char* name :
+             {kLanguageNameEdit, kReturnNameEdit, kObjectNameEdit, kReturnXEdit, kReturnYEdit,
+              kMultiPointTemplateEdit, kPictureTemplateEdit, kHasReturnBox, kDeleteLanguageButton}) {
             EnableWindow(Control(name), language != nullptr);
         }
         loading_ = false;
@@ -275,8 +276,8 @@ private:
             const std::optional<std::string> text = hook ? hook(active) : std::nullopt;
             return text ? *text : none;
         };
-        return kPreviewScheme + line(CodeKind::MultiPoint, hooks_.schemeLine, kPreviewNoRow) + kPreviewPicture +
-               line(CodeKind::Picture, hooks_.pictureLine, kPreviewNoPicture);
+        return kPreviewScheme + line(CodeKind::MultiPoint, hooks_.schemeLine, kPreviewNoRow) +
+               kPreviewPicture + line(CodeKind::Picture, hooks_.pictureLine, kPreviewNoPicture);
     }
 
     // ---- commands --------------------------------------------------------
@@ -317,7 +318,8 @@ private:
     void OnNotify(const NMHDR& header) {
         if (header.hwndFrom != Control(kLanguageGrid) || header.code != LVN_ITEMCHANGED) return;
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-        if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) && change.iItem != current_) {
+        if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
+            change.iItem != current_) {
             current_ = change.iItem;
             ShowLanguage();
         }
@@ -331,8 +333,9 @@ private:
         language.returnY = "y";
         for (int n = 1;; ++n) {
             language.name = kNewLanguageStem + std::to_string(n);
-            const bool taken = std::any_of(languages_.begin(), languages_.end(),
-                                           [&](const CodeLanguage& other) { return other.name == language.name; });
+            const bool taken =
+                std::any_of(languages_.begin(), languages_.end(),
+                            [&](const CodeLanguage& other) { return other.name == language.name; });
             if (!taken) break;
         }
         languages_.push_back(std::move(language));
@@ -345,8 +348,9 @@ private:
     // the list; the author's other languages stay.
     void RestoreExamples() {
         for (const CodeLanguage& example : ShippedLanguages()) {
-            auto same = std::find_if(languages_.begin(), languages_.end(),
-                                     [&](const CodeLanguage& language) { return language.name == example.name; });
+            auto same = std::find_if(languages_.begin(), languages_.end(), [&](const CodeLanguage& language) {
+                return language.name == example.name;
+            });
             if (same != languages_.end()) {
                 *same = example;
             } else {
@@ -443,8 +447,8 @@ HWND OpenTemplateWindow(HWND owner, TemplateWindowHooks hooks) {
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const POINT at = CenteredPosition(owner, width, height);
-    if (!window->CreateTopLevel(kTemplateWindowClass, kTemplateWindowCaption, TemplateWindow::kStyle, 0, at.x, at.y,
-                                width, height, owner)) {
+    if (!window->CreateTopLevel(kTemplateWindowClass, kTemplateWindowCaption, TemplateWindow::kStyle, 0, at.x,
+                                at.y, width, height, owner)) {
         return nullptr;
     }
     HWND hwnd = window.release()->Hwnd();  // the window owns it now

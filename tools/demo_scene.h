@@ -95,8 +95,8 @@ inline constexpr uint32_t kDialogTitleBand = Rgb(60, 90, 150);
 inline constexpr uint32_t kDialogBody = Rgb(250, 250, 252);
 inline constexpr char kDialogCaption[] = "提示";
 inline constexpr char kDialogText[] = "设置已保存。";
-inline constexpr Button kDialogButton = {254, 126, 120, 40, kButtons[kHoveredButton].border,
-                                         kButtons[kHoveredButton].fill, "确定"};
+inline constexpr Button kDialogButton = {
+    254, 126, 120, 40, kButtons[kHoveredButton].border, kButtons[kHoveredButton].fill, "确定"};
 
 // The icon: a dark grained tile with a bevel, a yellow disc and a red
 // diamond, 32 × 32. The grain makes the icon unlike itself moved by a pixel,

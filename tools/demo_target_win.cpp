@@ -52,8 +52,8 @@ void PaintButton(HDC dc, const demo::Button& b, int shade = 0) {
     Fill(dc, b.left, b.top, b.width, b.height, demo::Darker(b.border, shade));
     Fill(dc, b.left + demo::kBorder, b.top + demo::kBorder, b.width - 2 * demo::kBorder,
          b.height - 2 * demo::kBorder, demo::Darker(b.fill, shade));
-    Fill(dc, b.left + b.width - demo::kBadgeRight - demo::kBadgeSize, b.top + demo::kBadgeTop, demo::kBadgeSize,
-         demo::kBadgeSize, white);
+    Fill(dc, b.left + b.width - demo::kBadgeRight - demo::kBadgeSize, b.top + demo::kBadgeTop,
+         demo::kBadgeSize, demo::kBadgeSize, white);
     Text(dc, {b.left, b.top, b.left + b.width, b.top + b.height}, b.caption, white,
          DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
@@ -67,9 +67,11 @@ void PaintDialog(HDC dc) {
     Fill(dc, x + 1, y + 1, demo::kDialogWidth - 2, demo::kDialogTitleHeight - 1, demo::kDialogTitleBand);
     Fill(dc, x + 1, y + demo::kDialogTitleHeight, demo::kDialogWidth - 2,
          demo::kDialogHeight - demo::kDialogTitleHeight - 1, demo::kDialogBody);
-    Text(dc, {x + 10, y, x + demo::kDialogWidth, y + demo::kDialogTitleHeight}, demo::kDialogCaption, demo::kWhite,
-         DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    Text(dc, {x + 20, y + demo::kDialogTitleHeight + 14, x + demo::kDialogWidth, y + demo::kDialogTitleHeight + 34},
+    Text(dc, {x + 10, y, x + demo::kDialogWidth, y + demo::kDialogTitleHeight}, demo::kDialogCaption,
+         demo::kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    Text(dc,
+         {x + 20, y + demo::kDialogTitleHeight + 14, x + demo::kDialogWidth,
+          y + demo::kDialogTitleHeight + 34},
          demo::kDialogText, demo::kText, DT_LEFT | DT_SINGLELINE);
     PaintButton(dc, demo::kDialogButton);
 }
@@ -121,8 +123,8 @@ void PaintScene(HDC dc, HFONT font, demo::Look look) {
     PaintIcon(dc);
     Text(dc, {demo::kTextLeft, demo::kTextTop, demo::kClientWidth, demo::kTextTop + 20}, demo::kTextLine1,
          demo::kText, DT_LEFT | DT_SINGLELINE);
-    Text(dc, {demo::kTextLeft, demo::kTextTop + 20, demo::kClientWidth, demo::kTextTop + 40}, demo::kTextLine2,
-         demo::kText, DT_LEFT | DT_SINGLELINE);
+    Text(dc, {demo::kTextLeft, demo::kTextTop + 20, demo::kClientWidth, demo::kTextTop + 40},
+         demo::kTextLine2, demo::kText, DT_LEFT | DT_SINGLELINE);
     for (int y = 0; y < demo::kPanelHeight; ++y) {
         Fill(dc, demo::kPanelLeft, demo::kPanelTop + y, demo::kPanelWidth, 1,
              Blend(demo::kPanelTopColour, demo::kPanelBottomColour, y, demo::kPanelHeight));
@@ -138,8 +140,9 @@ void PaintInto(HDC dc, demo::Look look) {
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, demo::kClientWidth, demo::kClientHeight);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    HFONT font = CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei");
+    HFONT font =
+        CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei");
     PaintScene(memory, font, look);
     BitBlt(dc, 0, 0, demo::kClientWidth, demo::kClientHeight, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);

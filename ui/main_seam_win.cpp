@@ -17,11 +17,15 @@ void DetachMainWindow(HWND hwnd) {
     if (attached.hwnd == hwnd) attached = MainWindowSeam{};
 }
 
-HWND MainControl(std::string_view name) { return attached.controls ? attached.controls->Find(name) : nullptr; }
+HWND MainControl(std::string_view name) {
+    return attached.controls ? attached.controls->Find(name) : nullptr;
+}
 
 std::string MainControlText(std::string_view name) { return GetWindowTextUtf8(MainControl(name)); }
 
-void SetMainControlText(std::string_view name, std::string_view text) { SetWindowTextUtf8(MainControl(name), text); }
+void SetMainControlText(std::string_view name, std::string_view text) {
+    SetWindowTextUtf8(MainControl(name), text);
+}
 
 HWND MainHwnd() { return attached.hwnd; }
 

@@ -78,8 +78,9 @@ TEST(Scaling, TheBoxMarkerFitsTheWorkAreaAndFollowsItsSize) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT work = monitor.rcWork;
-    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
-                                 work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND owner =
+        CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
+                        work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     asked = Asked{owner, 0x406080, false};
     const Picture screenshot{1280, 800, std::vector<uint32_t>(1280 * 800, asked.colour)};

@@ -35,7 +35,8 @@ TEST(ExplorerLayout, EveryPartFitsFromTheSmallestSizeUp) {
     for (int dpi : {96, 144}) {
         for (const Size& size : sizes) {
             const int width = ScaleLength(size.width, dpi), height = ScaleLength(size.height, dpi);
-            SCOPED_TRACE(std::to_string(dpi) + " dpi, " + std::to_string(width) + " x " + std::to_string(height));
+            SCOPED_TRACE(std::to_string(dpi) + " dpi, " + std::to_string(width) + " x " +
+                         std::to_string(height));
             std::vector<std::pair<ControlRect, ControlRect>> placed;  // laid out, in the table
             for (const ControlRow& spec : ExplorerControls()) {
                 SCOPED_TRACE(std::string(spec.name));
@@ -49,12 +50,14 @@ TEST(ExplorerLayout, EveryPartFitsFromTheSmallestSizeUp) {
             }
             for (size_t i = 0; i < placed.size(); ++i) {
                 for (size_t j = i + 1; j < placed.size(); ++j) {
-                    EXPECT_FALSE(Overlap(placed[i].first, placed[j].first) && !Overlap(placed[i].second, placed[j].second))
+                    EXPECT_FALSE(Overlap(placed[i].first, placed[j].first) &&
+                                 !Overlap(placed[i].second, placed[j].second))
                         << ExplorerControls()[i].name << " / " << ExplorerControls()[j].name;
                 }
             }
             for (const char* part : {kExplorerImage, kExplorerMatchGrid, kExplorerImageGrid}) {
-                const ControlRect rect = LaidOutRect(tables, *FindControlRow(tables, part), layout, dpi, width, height);
+                const ControlRect rect =
+                    LaidOutRect(tables, *FindControlRow(tables, part), layout, dpi, width, height);
                 EXPECT_GE(rect.height, ScaleLength(60, dpi)) << part;
                 EXPECT_GE(rect.width, ScaleLength(150, dpi)) << part;
             }

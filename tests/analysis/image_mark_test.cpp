@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ImageMark, OutcomeSaysWhetherTheSearchDidWhatTheMarkSays) {
-    const ImageMark here{MarkKind::TargetHere, {110, 40, 10, 20}}; // drawn from the bottom-right
+    const ImageMark here{MarkKind::TargetHere, {110, 40, 10, 20}};  // drawn from the bottom-right
     const ImageMark absent{MarkKind::TargetAbsent, {}};
     struct Case {
         ImageMark mark;
@@ -35,7 +35,7 @@ TEST(ImageMark, OutcomeSaysWhetherTheSearchDidWhatTheMarkSays) {
     EXPECT_EQ(MarkText(ImageMark{}), "");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -49,4 +49,4 @@ TEST(ImageMark, SchemeBoxSurroundsEveryPoint) {
     EXPECT_EQ(box.bottom, 59);
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,8 @@ namespace {
 using Frame = TestFrame;
 
 // The plain way: every position in scan order, every point or pixel compared.
-std::vector<reference::Position> BruteScheme(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                                             int direction) {
+std::vector<reference::Position> BruteScheme(const PixelView& view, SearchRect rect,
+                                             const MultiColourScheme& scheme, int direction) {
     std::vector<reference::Position> found;
     SearchRect r = ClipToView(view, rect);
     if (r.right < r.left || r.bottom < r.top) return found;
@@ -38,8 +38,9 @@ struct PictureFind {
     int index, x, y, matched, compared;
 };
 
-std::vector<PictureFind> BrutePictures(const PixelView& view, SearchRect rect, std::span<const Picture* const> pictures,
-                                       ColourAllowance allowance, double similarity, int direction) {
+std::vector<PictureFind> BrutePictures(const PixelView& view, SearchRect rect,
+                                       std::span<const Picture* const> pictures, ColourAllowance allowance,
+                                       double similarity, int direction) {
     std::vector<PictureFind> found;
     SearchRect r = ClipToView(view, rect);
     if (r.right < r.left || r.bottom < r.top) return found;
@@ -61,7 +62,8 @@ std::vector<PictureFind> BrutePictures(const PixelView& view, SearchRect rect, s
                 for (int x = 0; x < pic.width; ++x) {
                     if (transparent && at(x, y) == key) continue;
                     ++compared;
-                    matched += ColourMatches(view.pixels[size_t(p.y + y) * view.stride + p.x + x], at(x, y), allowance);
+                    matched += ColourMatches(view.pixels[size_t(p.y + y) * view.stride + p.x + x], at(x, y),
+                                             allowance);
                 }
             }
             if (matched >= RequiredMatches(similarity, compared)) {
@@ -97,12 +99,14 @@ struct Random : RandomFrames {
 
     SearchRect Rect(const Frame& f) {
         if (Chance(40)) return f.All();
-        return {Int(-3, f.width / 2), Int(-3, f.height / 2), Int(f.width / 2, f.width + 3), Int(f.height / 2, f.height + 3)};
+        return {Int(-3, f.width / 2), Int(-3, f.height / 2), Int(f.width / 2, f.width + 3),
+                Int(f.height / 2, f.height + 3)};
     }
 
     std::string Choice(Frame& f, int x, int y) {
-        uint32_t base = (x >= 0 && x < f.width && y >= 0 && y < f.height && Chance(85)) ? f.At(x, y) & 0xFFFFFF
-                                                                                     : static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        uint32_t base = (x >= 0 && x < f.width && y >= 0 && y < f.height && Chance(85))
+                            ? f.At(x, y) & 0xFFFFFF
+                            : static_cast<uint32_t>(Int(0, 0xFFFFFF));
         std::string text = Hex6(base);
         if (Chance(30)) text += "-" + Hex6(static_cast<uint32_t>(Int(0, 20) * 0x010101));
         if (Chance(20)) text = Hex6(static_cast<uint32_t>(Int(0, 0xFFFFFF))) + "|" + text;
@@ -114,7 +118,7 @@ TEST(MatchAnalysis, SchemeMatchesAgreeWithTheReference) {
     Random random(4242);
     const double similarities[] = {1.0, 0.95, 0.9, 0.8, 0.6, 0.5};
     size_t total = 0;
-    int intervals = 0; // unique intervals that start above the lowest step
+    int intervals = 0;  // unique intervals that start above the lowest step
     for (int trial = 0; trial < 300; ++trial) {
         Frame frame = random.Make(random.Int(1, 30), random.Int(1, 20));
         int ax = random.Int(0, frame.width - 1), ay = random.Int(0, frame.height - 1);
@@ -123,7 +127,8 @@ TEST(MatchAnalysis, SchemeMatchesAgreeWithTheReference) {
         for (int i = random.Int(0, 7); i > 0; --i) {
             int dx = random.Int(-4, 4), dy = random.Int(-4, 4);
             if (!offsets.empty()) offsets += ",";
-            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, ax + dx, ay + dy);
+            offsets +=
+                std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, ax + dx, ay + dy);
         }
         const std::string what = "trial " + std::to_string(trial) + " " + first + " / " + offsets;
         SearchRect rect = random.Rect(frame);
@@ -135,7 +140,8 @@ TEST(MatchAnalysis, SchemeMatchesAgreeWithTheReference) {
             auto expected = BruteScheme(frame.View(), rect, *scheme, direction);
             ASSERT_EQ(matches.size(), expected.size()) << what << " direction " << direction;
             for (size_t i = 0; i < matches.size(); ++i) {
-                EXPECT_TRUE(matches[i].x == expected[i].x && matches[i].y == expected[i].y) << what << " match " << i;
+                EXPECT_TRUE(matches[i].x == expected[i].x && matches[i].y == expected[i].y)
+                    << what << " match " << i;
                 EXPECT_EQ(matches[i].matched, matches[i].compared);
                 EXPECT_EQ(matches[i].compared, 1 + int(scheme->offsets.size()));
             }
@@ -151,12 +157,14 @@ TEST(MatchAnalysis, SchemeMatchesAgreeWithTheReference) {
         auto base = ParseMultiColour(first, offsets, 1.0);
         UniqueAnalysis analysis = SchemeUniqueInterval(frame.View(), rect, *base);
         SimilarityInterval expected = BruteInterval([&](int step) {
-            return BruteScheme(frame.View(), rect, *ParseMultiColour(first, offsets, SimilarityOfStep(step)), 0).size();
+            return BruteScheme(frame.View(), rect, *ParseMultiColour(first, offsets, SimilarityOfStep(step)),
+                               0)
+                .size();
         });
         EXPECT_EQ(Describe(analysis.unique), Describe(expected)) << what;
         intervals += expected.any && expected.low > kLowestSimilarityStep;
     }
-    EXPECT_GT(total, 1000u); // the frames are built so that many positions match
+    EXPECT_GT(total, 1000u);  // the frames are built so that many positions match
     EXPECT_GT(intervals, 20);
 }
 
@@ -164,7 +172,7 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
     Random random(99);
     const double similarities[] = {1.0, 0.95, 0.9, 0.8, 0.6, 0.5};
     size_t total = 0;
-    int intervals = 0; // unique intervals that start above the lowest step
+    int intervals = 0;  // unique intervals that start above the lowest step
     for (int trial = 0; trial < 200; ++trial) {
         Frame frame = random.Make(random.Int(1, 24), random.Int(1, 16));
         std::vector<Picture> pictures;
@@ -194,7 +202,8 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
         double similarity = similarities[random.Int(0, 5)];
         const std::string what = "trial " + std::to_string(trial);
         for (int direction = -1; direction <= kDirectionCount; ++direction) {
-            auto matches = EnumeratePictureMatches(frame.View(), rect, list, allowance, similarity, direction);
+            auto matches =
+                EnumeratePictureMatches(frame.View(), rect, list, allowance, similarity, direction);
             auto expected = BrutePictures(frame.View(), rect, list, allowance, similarity, direction);
             ASSERT_EQ(matches.size(), expected.size()) << what << " direction " << direction;
             for (size_t i = 0; i < matches.size(); ++i) {
@@ -202,12 +211,14 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
                 EXPECT_TRUE(matches[i].index == e.index && matches[i].x == e.x && matches[i].y == e.y &&
                             matches[i].matched == e.matched && matches[i].compared == e.compared)
                     << what << " match " << i;
-                EXPECT_LE(matches[i].worstDifference, std::max({allowance.red, allowance.green, allowance.blue}));
+                EXPECT_LE(matches[i].worstDifference,
+                          std::max({allowance.red, allowance.green, allowance.blue}));
             }
             FoundPicture engine = FindAnyPicture(frame.View(), rect, list, allowance, similarity, direction);
             ASSERT_EQ(engine.index >= 0, !matches.empty()) << what;
             if (engine.index >= 0) {
-                EXPECT_TRUE(engine.index == matches[0].index && engine.x == matches[0].x && engine.y == matches[0].y)
+                EXPECT_TRUE(engine.index == matches[0].index && engine.x == matches[0].x &&
+                            engine.y == matches[0].y)
                     << what;
             }
             total += matches.size();
@@ -226,7 +237,7 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
 TEST(MatchAnalysis, ScoresAndVerdicts) {
     Frame frame(6, 3, 0x000000);
     frame.At(1, 1) = 0xFF0000;
-    frame.At(2, 1) = 0x00F000; // 15 away from 00FF00 in green
+    frame.At(2, 1) = 0x00F000;  // 15 away from 00FF00 in green
     frame.At(4, 1) = 0xFF0000;
     frame.At(5, 1) = 0x008000;
     auto scheme = ParseMultiColour("FF0000", "1|0|00FF00", 0.9);
@@ -236,7 +247,8 @@ TEST(MatchAnalysis, ScoresAndVerdicts) {
     EXPECT_DOUBLE_EQ(MatchShare(matches[0]), 1.0);
     // (1,1) needs 15 of widening: steps 95…94 (round(255 × 0.06) = 15);
     // (4,1) needs 127: step 50 (128) only. 0.94 still widens by 15.
-    auto analysis = SchemeUniqueInterval(frame.View(), frame.All(), *ParseMultiColour("FF0000", "1|0|00FF00", 1.0));
+    auto analysis =
+        SchemeUniqueInterval(frame.View(), frame.All(), *ParseMultiColour("FF0000", "1|0|00FF00", 1.0));
     EXPECT_EQ(Describe(analysis.unique), "51–94");
     EXPECT_EQ(analysis.bestStep, 94);
     EXPECT_EQ(analysis.runnerUpStep, 50);
@@ -246,4 +258,4 @@ TEST(MatchAnalysis, ScoresAndVerdicts) {
     EXPECT_EQ(VerdictOf(2), Verdict::NotUnique);
 }
 
-} // namespace
+}  // namespace

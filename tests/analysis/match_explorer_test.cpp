@@ -11,7 +11,7 @@ Picture PairsFrame() {
         frame.pixels[y * 12 + x] = 0xFF0000;
         frame.pixels[y * 12 + x + 1] = 0x00FF00;
     }
-    frame.pixels[4 * 12 + 3] = 0x00E000; // the last pair's green is off by 31
+    frame.pixels[4 * 12 + 3] = 0x00E000;  // the last pair's green is off by 31
     return frame;
 }
 
@@ -62,8 +62,8 @@ TEST(MatchExplorer, AnswersWhenThousandsOfPositionsMatch) {
     target.isPicture = true;
     target.range = {0, 0, 399, 299};
     target.picture = Picture{60, 40, std::vector<uint32_t>(60 * 40, 0xF0F0F0)};
-    for (int x = 10; x < 50; ++x) target.picture.pixels[20 * 60 + x] = 0x202020; // a line of text
-    target.picture.pixels[0] = 0xE0E0E0; // a shaded corner: the card has no transparent colour
+    for (int x = 10; x < 50; ++x) target.picture.pixels[20 * 60 + x] = 0x202020;  // a line of text
+    target.picture.pixels[0] = 0xE0E0E0;  // a shaded corner: the card has no transparent colour
     FrameAnalysis at90 = AnalyseFrame(target, ViewOf(frame), {}, 90);
     EXPECT_TRUE(at90.tooManyMatches);
     EXPECT_EQ(at90.matches.size(), kMostListedMatches);
@@ -109,7 +109,8 @@ TEST(MatchExplorer, ReadsSimilarityTextsAsTheLiveTestDoes) {
         EXPECT_EQ(edited.hint, c.hint);
         EXPECT_EQ(edited.message.empty(), c.edited.has_value());
         if (!c.edited) {
-            EXPECT_NE(edited.message.find(std::string("“") + c.text + "”"), std::string::npos) << edited.message;
+            EXPECT_NE(edited.message.find(std::string("“") + c.text + "”"), std::string::npos)
+                << edited.message;
         }
     }
 }
@@ -121,8 +122,8 @@ TEST(MatchExplorer, RefusesImagesAboveTheStatedSize) {
         uint64_t width, height;
         bool refused;
     } cases[] = {
-        {1920, 1080, false}, {16384, 4096, false}, {8192, 8192, false},
-        {16385, 10, true},   {10, 16385, true},    {8192, 8193, true}, {19000, 19000, true},
+        {1920, 1080, false}, {16384, 4096, false}, {8192, 8192, false},  {16385, 10, true},
+        {10, 16385, true},   {8192, 8193, true},   {19000, 19000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -130,7 +131,8 @@ TEST(MatchExplorer, RefusesImagesAboveTheStatedSize) {
         EXPECT_EQ(!problem.empty(), c.refused) << problem;
         if (c.refused) {
             EXPECT_NE(problem.find("C:\\截图\\大.png"), std::string::npos) << problem;
-            EXPECT_NE(problem.find(std::to_string(c.width) + " × " + std::to_string(c.height)), std::string::npos);
+            EXPECT_NE(problem.find(std::to_string(c.width) + " × " + std::to_string(c.height)),
+                      std::string::npos);
         }
     }
     EXPECT_NE(ImageSizeProblem("a.png", 19000, 19000).find("约 1377 MB"), std::string::npos);
@@ -205,9 +207,12 @@ TEST(MatchExplorer, SaysWhatItDoesNotShow) {
 // full-width marks of Chinese text.
 TEST(MatchExplorer, MessagesUseFullWidthPunctuation) {
     ExplorerTarget target = PairScheme();
-    std::vector<std::string> texts{ImageSizeProblem("a.png", 20000, 20000), OutOfMemoryText("匹配分析"),
-                                   StepOfEdit("abc").message, StepOfEdit("0.3").message,
-                                   TimingText(0.4, 0.3, 0.5), VerdictText(3)};
+    std::vector<std::string> texts{ImageSizeProblem("a.png", 20000, 20000),
+                                   OutOfMemoryText("匹配分析"),
+                                   StepOfEdit("abc").message,
+                                   StepOfEdit("0.3").message,
+                                   TimingText(0.4, 0.3, 0.5),
+                                   VerdictText(3)};
     target.firstColour = "";
     texts.push_back(TargetProblem(target));
     target.firstColour = "XYZ";
@@ -265,4 +270,4 @@ TEST(MatchExplorer, DrawsABoxAroundEveryPictureMatch) {
     EXPECT_EQ(part.height, 16);
 }
 
-} // namespace
+}  // namespace

@@ -80,7 +80,8 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     EXPECT_EQ(GridCell(grid, 2, 2), "100%，色差 31");
     // The slider writes the edit.
     SendMessageW(ExplorerControl(explorer, kExplorerSlider), TBM_SETPOS, TRUE, 95);
-    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(ExplorerControl(explorer, kExplorerSlider)));
+    SendMessageW(explorer, WM_HSCROLL, TB_THUMBPOSITION,
+                 reinterpret_cast<LPARAM>(ExplorerControl(explorer, kExplorerSlider)));
     EXPECT_EQ(TextOf(edit), "0.95");
     ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
 
@@ -94,14 +95,16 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     DestroyWindow(explorer);
     explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == kUnreadableImage; }))
-        << GridCell(images, 1, 1);
+    ASSERT_TRUE(PumpUntil([&] {
+        return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == kUnreadableImage;
+    })) << GridCell(images, 1, 1);
     EXPECT_EQ(GridCell(images, 0, 1), "2");
     EXPECT_EQ(GridCell(images, 0, 2), "102,201");
     EXPECT_EQ(GridCell(images, 1, 1), kUnreadableImage);
     // One explorer at a time: opening again takes the new target.
     EXPECT_EQ(OpenMatchExplorer(nullptr, PairScheme(80), PairsFrame(), ""), explorer);
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：3"; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：3"; }));
     DestroyWindow(explorer);
     explorerTestImages.clear();
 }
@@ -109,12 +112,14 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
 TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
     TempFolder folder;
     // A 1 × 1 PNG of pure red.
-    const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                                 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
-                                 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
-                                 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
-                                 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "red.png", std::string(reinterpret_cast<const char*>(png), sizeof png)));
+    const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+                                 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
+                                 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00,
+                                 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    ASSERT_TRUE(WriteWholeFileAtomic(folder.Path() + "red.png",
+                                     std::string(reinterpret_cast<const char*>(png), sizeof png)));
     const auto red = ReadImageFile(folder.Path() + "red.png");
     ASSERT_TRUE(red);
     EXPECT_EQ(red->width, 1);
@@ -172,7 +177,8 @@ uint32_t Crc32(const std::string& bytes) {
 }
 
 std::string BigEndian(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 // A PNG of a few hundred bytes that declares `width` x `height` pixels.
@@ -181,12 +187,13 @@ std::string PngDeclaring(uint32_t width, uint32_t height) {
         return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
     };
     const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", std::string(300, '\x55')) +
-           chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", std::string(300, '\x55')) + chunk("IEND", "");
 }
 
 std::string FrameFile(const Picture& frame) {
-    const std::vector<uint8_t> bytes = WriteBitmap24(ViewOf(frame), {0, 0, frame.width - 1, frame.height - 1});
+    const std::vector<uint8_t> bytes =
+        WriteBitmap24(ViewOf(frame), {0, 0, frame.width - 1, frame.height - 1});
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -218,8 +225,10 @@ TEST(MatchExplorerWindow, ReadsTheSetOnItsWorkerAndKeepsWhatItDecoded) {
     EXPECT_NE(message.find(folder.Path() + "huge.png"), std::string::npos) << message;
     EXPECT_NE(message.find("19000 × 19000"), std::string::npos) << message;
     EXPECT_NE(message.find(folder.Path() + "bad.bmp"), std::string::npos) << message;
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == "2"; }))
-        << ListView_GetItemCount(images) << " " << GridCell(images, 1, 1);
+    ASSERT_TRUE(PumpUntil([&] {
+        return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == "2";
+    })) << ListView_GetItemCount(images)
+        << " " << GridCell(images, 1, 1);
     EXPECT_EQ(TextOf(count), "匹配数：2");
     ASSERT_EQ(explorerTestImages.size(), 2u);
     EXPECT_EQ(GridCell(images, 0, 0), folder.Path() + "一.bmp");
@@ -293,7 +302,8 @@ TEST(MatchExplorerWindow, ReadsAChosenFileAfterTheChoice) {
     HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
     ASSERT_NE(explorer, nullptr);
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：2"; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：2"; }));
     std::atomic<bool> stop = false;
     std::thread chooser([&] { ChooseMenuItemThenFile(1, path, stop); });  // "图片文件…"
     ClickButton(ExplorerControl(explorer, kExplorerAddButton));
@@ -305,7 +315,8 @@ TEST(MatchExplorerWindow, ReadsAChosenFileAfterTheChoice) {
     EXPECT_EQ(GridCell(images, 0, 1), kReadingText);
     EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerImagesLabel)), "正在计算截图集 0/1…");
     // A file's pixels stand at the screen's corner: the range finds nothing.
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerImagesLabel)) == kTestImagesHint; }));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return TextOf(ExplorerControl(explorer, kExplorerImagesLabel)) == kTestImagesHint; }));
     EXPECT_EQ(GridCell(images, 0, 1), "0");
     ASSERT_EQ(explorerTestImages.size(), 1u);
     EXPECT_TRUE(explorerTestImages[0].picture);
@@ -351,7 +362,7 @@ TEST(MatchExplorerWindow, KnowsWhenItsRowIsGone) {
     PumpFor(50);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -381,7 +392,8 @@ void ExpectLaidOutForItsSize(HWND explorer) {
             GetWindowRect(control, &actual);
             MapWindowPoints(HWND_DESKTOP, explorer, reinterpret_cast<POINT*>(&actual), 2);
             const ControlRect design = ResolveRect(tables, spec);
-            const ControlRect expected = LaidOutRect(tables, spec, ExplorerLayout(), dpi, client.right, client.bottom);
+            const ControlRect expected =
+                LaidOutRect(tables, spec, ExplorerLayout(), dpi, client.right, client.bottom);
             EXPECT_EQ(actual.left, expected.left);
             EXPECT_EQ(actual.top, expected.top);
             EXPECT_EQ(actual.right - actual.left, expected.width);
@@ -390,12 +402,14 @@ void ExpectLaidOutForItsSize(HWND explorer) {
             }
             EXPECT_LE(actual.right, client.right);
             EXPECT_LE(actual.bottom, client.bottom);
-            placed.push_back({actual, {design.left, design.top, design.left + design.width, design.top + design.height}});
+            placed.push_back(
+                {actual, {design.left, design.top, design.left + design.width, design.top + design.height}});
         }
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         for (size_t j = i + 1; j < placed.size(); ++j) {
-            EXPECT_FALSE(Overlap(placed[i].first, placed[j].first) && !Overlap(placed[i].second, placed[j].second))
+            EXPECT_FALSE(Overlap(placed[i].first, placed[j].first) &&
+                         !Overlap(placed[i].second, placed[j].second))
                 << "controls " << i << " and " << j << " overlap";
         }
     }
@@ -411,8 +425,9 @@ TEST(Scaling, TheMatchExplorerFitsTheWorkAreaAndFollowsItsSize) {
     MONITORINFO monitor{sizeof(monitor)};
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT work = monitor.rcWork;
-    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
-                                 work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND owner =
+        CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
+                        work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     HWND explorer = OpenMatchExplorer(owner, PairScheme(100), PairsFrame(), "");
     ASSERT_NE(explorer, nullptr);

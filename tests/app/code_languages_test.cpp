@@ -15,7 +15,8 @@ TEST(PasteWithLanguages, ReadsTheDialectsAndTheLanguagesOneLineTemplates) {
     EXPECT_EQ(pasted.badLine, 0);
     ASSERT_EQ(pasted.lines.size(), 3u);
     EXPECT_FALSE(pasted.lines[0].isPicture);
-    EXPECT_EQ(pasted.lines[0].scheme, (SchemeCodeFields{"15,74,469,200", "8C1414,10|10|D73737,107|9|FFFFFF", "0.9", "0"}));
+    EXPECT_EQ(pasted.lines[0].scheme,
+              (SchemeCodeFields{"15,74,469,200", "8C1414,10|10|D73737,107|9|FFFFFF", "0.9", "0"}));
     ASSERT_TRUE(pasted.lines[1].isPicture);
     EXPECT_EQ(pasted.lines[1].picture,
               (PictureCodeFields{{"1", "2", "3", "4"}, "确定 按钮", "101010", "0.95", "1"}));

@@ -154,9 +154,9 @@ public:
         wc.hbrBackground = brush_.Get();
         wc.lpszClassName = L"TesselScaleTestColour";
         RegisterClassExW(&wc);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE,
-                                place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"",
+                                WS_POPUP | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                                place.bottom - place.top, nullptr, nullptr, wc.hInstance, nullptr);
         UpdateWindow(hwnd_);
     }
     ~ColourWindow() {

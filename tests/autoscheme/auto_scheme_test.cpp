@@ -49,7 +49,8 @@ std::optional<MultiColourScheme> SchemeOf(const std::string& colourList, double 
 
 // Found exactly once at the first point: scanning from the top-left and from
 // the bottom-right (two exactly reversed orders) both stop there.
-void ExpectMatchesOnlyAtFirstPoint(const Frame& f, SearchRect range, const AutoSchemeResult& r, double similarity) {
+void ExpectMatchesOnlyAtFirstPoint(const Frame& f, SearchRect range, const AutoSchemeResult& r,
+                                   double similarity) {
     ASSERT_EQ(r.outcome, AutoSchemeOutcome::Unique) << r.colourList;
     ASSERT_FALSE(r.points.empty());
     EXPECT_LE(r.points.size(), static_cast<size_t>(kMaxAutoSchemePoints));
@@ -89,7 +90,7 @@ struct Scene {
 Scene ButtonsWithBadge() {
     Frame f(460, 120, 0xF0F0F0);
     for (int left : {20, 170, 320}) DrawButton(f, left, 40);
-    f.Fill(170 + 88, 44, 6, 6, 0xE02020); // the badge on the middle one
+    f.Fill(170 + 88, 44, 6, 6, 0xE02020);  // the badge on the middle one
     return {"buttons with a badge", f, {0, 0, 459, 119}, {168, 38, 271, 81}};
 }
 
@@ -120,14 +121,15 @@ Scene SinglePixelColumn() {
 Scene BoxPartlyOutsideRange() {
     // The range ends inside the middle button: only its left part counts.
     Scene s = ButtonsWithBadge();
-    s.frame.Fill(190, 50, 4, 4, 0x20E020); // a mark left of the badge
+    s.frame.Fill(190, 50, 4, 4, 0x20E020);  // a mark left of the badge
     s.range = {0, 0, 230, 119};
     s.name = "box partly outside the range";
     return s;
 }
 
 TEST(AutoScheme, FindsTheTargetOnceAtEverySimilarity) {
-    const Scene scenes[] = {ButtonsWithBadge(), TargetOnGradient(), SinglePixelColumn(), BoxPartlyOutsideRange()};
+    const Scene scenes[] = {ButtonsWithBadge(), TargetOnGradient(), SinglePixelColumn(),
+                            BoxPartlyOutsideRange()};
     for (const Scene& s : scenes) {
         for (double similarity : {1.0, 0.9, 0.8}) {
             SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(similarity));
@@ -142,8 +144,10 @@ TEST(AutoScheme, FindsTheTargetOnceAtEverySimilarity) {
             EXPECT_TRUE(unique.any && unique.low <= step && step <= unique.high)
                 << unique.low << "-" << unique.high;
             for (const AutoSchemePoint& p : r.points) {
-                EXPECT_TRUE(p.x >= std::max(s.box.left, s.range.left) && p.x <= std::min(s.box.right, s.range.right) &&
-                            p.y >= std::max(s.box.top, s.range.top) && p.y <= std::min(s.box.bottom, s.range.bottom))
+                EXPECT_TRUE(p.x >= std::max(s.box.left, s.range.left) &&
+                            p.x <= std::min(s.box.right, s.range.right) &&
+                            p.y >= std::max(s.box.top, s.range.top) &&
+                            p.y <= std::min(s.box.bottom, s.range.bottom))
                     << p.x << "," << p.y;
             }
         }
@@ -209,4 +213,4 @@ TEST(AutoScheme, AllowanceFollowsTheSearch) {
     for (const auto& c : cases) EXPECT_EQ(AllowanceOfSimilarity(c.similarity), c.allowance) << c.similarity;
 }
 
-} // namespace
+}  // namespace

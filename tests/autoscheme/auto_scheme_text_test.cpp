@@ -31,7 +31,8 @@ TEST(AutoSchemeText, Messages) {
     AutoSchemeResult unique;
     unique.outcome = AutoSchemeOutcome::Unique;
     unique.points.resize(3);
-    EXPECT_EQ(AutoSchemeMessage(unique, {true, 78, 100}), "已智能选取 3 个点，在范围内只匹配一次。\r\n唯一区间：0.78–1.00");
+    EXPECT_EQ(AutoSchemeMessage(unique, {true, 78, 100}),
+              "已智能选取 3 个点，在范围内只匹配一次。\r\n唯一区间：0.78–1.00");
     EXPECT_EQ(AutoSchemeMessage(unique, {}), "已智能选取 3 个点，在范围内只匹配一次。\r\n唯一区间：无");
 
     AutoSchemeResult failed;
@@ -39,7 +40,8 @@ TEST(AutoSchemeText, Messages) {
     failed.points.resize(12);
     failed.otherMatches = 8;
     EXPECT_EQ(AutoSchemeMessage(failed, {}),
-              "在当前相似度下，12 个点以内找不到只匹配一次的组合，颜色值未改动。\r\n找到的最好组合（12 个点）还有 8 处其他匹配。");
+              "在当前相似度下，12 个点以内找不到只匹配一次的组合，颜色值未改动。\r\n找到的最好组合（12 "
+              "个点）还有 8 处其他匹配。");
 
     EXPECT_EQ(AutoSchemeMessage(AutoSchemeResult{}, {}), kAutoSchemeNoPixelMessage);
 
@@ -54,4 +56,4 @@ TEST(AutoSchemeText, Messages) {
     }
 }
 
-} // namespace
+}  // namespace

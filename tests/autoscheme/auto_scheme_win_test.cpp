@@ -47,8 +47,8 @@ public:
         wc.lpszClassName = kSceneClass;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         RegisterClassExW(&wc);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSceneClass, L"scene", WS_POPUP, 0, 0, width_,
-                                height_, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSceneClass, L"scene", WS_POPUP, 0, 0,
+                                width_, height_, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ShowWindow(hwnd_, SW_SHOWNA);
         UpdateWindow(hwnd_);
@@ -110,7 +110,8 @@ protected:
         ASSERT_TRUE(session.Started());
         for (const CursorFile& file : CursorFiles()) {
             std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-            ASSERT_TRUE(WriteWholeFileAtomic(session.UsedFolders().pluginFolder + std::string(file.name), bytes));
+            ASSERT_TRUE(
+                WriteWholeFileAtomic(session.UsedFolders().pluginFolder + std::string(file.name), bytes));
         }
         // Away from the buttons, which the frozen screen must show whole.
         SetWindowPos(session.Main(), nullptr, 600, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -174,8 +175,9 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
     TypeText(session.Control(kSimilarityEdit), "0.9");
 
     const int middle = SceneWindow::kButtonLefts[1];
-    const std::string message =
-        BoxAndEnter([&](HWND overlay) { Drag(overlay, {middle - 4, 96}, {middle + 104, 144}); });
+    const std::string message = BoxAndEnter([&](HWND overlay) {
+        Drag(overlay, {middle - 4, 96}, {middle + 104, 144});
+    });
     EXPECT_EQ(message.rfind("已智能选取", 0), 0u) << message;
     EXPECT_NE(message.find("唯一区间：0."), std::string::npos) << message;
     const std::string colours = Colours();
@@ -203,9 +205,21 @@ TEST_F(AutoSchemeWinTest, ChoosesPointsThatFindTheBoxedButtonOnce) {
         std::function<void(HWND)> draw;
         std::string expected;
     } cases[] = {
-        {"a click", [](HWND o) { Drag(o, {300, 300}, {300, 300}); }, kAutoSchemeNoBoxMessage},
-        {"outside the range", [](HWND o) { Drag(o, {600, 600}, {680, 650}); }, kAutoSchemeNoPixelMessage},
-        {"flat", [](HWND o) { Drag(o, {70, 160}, {520, 215}); }, "在当前相似度下，12 个点以内找不到只匹配一次的组合"},
+        {"a click",
+         [](HWND o) {
+             Drag(o, {300, 300}, {300, 300});
+         },
+         kAutoSchemeNoBoxMessage},
+        {"outside the range",
+         [](HWND o) {
+             Drag(o, {600, 600}, {680, 650});
+         },
+         kAutoSchemeNoPixelMessage},
+        {"flat",
+         [](HWND o) {
+             Drag(o, {70, 160}, {520, 215});
+         },
+         "在当前相似度下，12 个点以内找不到只匹配一次的组合"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,9 +356,10 @@ TEST_F(AutoSchemeWinTest, ReadsTheSimilarityAsTheLiveTestDoes) {
     }
     SetWindowTextUtf8(session.Control(kSimilarityEdit), " 0.9 ");
     const int middle = SceneWindow::kButtonLefts[1];
-    const std::string message =
-        BoxAndEnter([&](HWND overlay) { Drag(overlay, {middle - 4, 96}, {middle + 104, 144}); });
+    const std::string message = BoxAndEnter([&](HWND overlay) {
+        Drag(overlay, {middle - 4, 96}, {middle + 104, 144});
+    });
     EXPECT_EQ(message.rfind("已智能选取", 0), 0u) << message;
 }
 
-} // namespace
+}  // namespace

@@ -32,7 +32,8 @@ double MedianMs(const std::function<void()>& run) {
     for (int i = 0; i < Runs(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -42,7 +43,8 @@ struct Canvas {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight, 0xF0F0F0);
     void Fill(int x0, int y0, int w, int h, uint32_t c) {
         for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y) {
-            std::fill_n(pixels.begin() + ptrdiff_t(y) * kWidth + std::max(0, x0), std::min(kWidth, x0 + w) - std::max(0, x0), c);
+            std::fill_n(pixels.begin() + ptrdiff_t(y) * kWidth + std::max(0, x0),
+                        std::min(kWidth, x0 + w) - std::max(0, x0), c);
         }
     }
     uint32_t At(int x, int y) const { return pixels[size_t(y) * kWidth + x]; }
@@ -62,14 +64,16 @@ Canvas MakeScreen() {
             c.Fill(x0, y0, 300, 156, 0xD0D0D0);
             c.Fill(x0 + 1, y0 + 1, 298, 154, 0xFFFFFF);
             c.Fill(x0 + 10, y0 + 10, 28, 28, 0x202020 + (rng() & 0xBFBFBF));
-            if (row == 5 && col == 5) { // the badge the unique scheme is taken from
+            if (row == 5 && col == 5) {  // the badge the unique scheme is taken from
                 c.Fill(x0 + 10, y0 + 10, 28, 28, 0x30E06A);
                 c.Fill(x0 + 10, y0 + 10, 14, 14, 0xE0306A);
             }
             for (int line = 0; line < 5; ++line) {
                 for (int x = 0; x < 240; ++x) {
                     for (int y = 0; y < 9; ++y) {
-                        if (rng() % 3 == 0) c.pixels[size_t(y0 + 48 + line * 16 + y) * kWidth + x0 + 10 + x] = 0x404040 + (rng() % 64) * 0x010101;
+                        if (rng() % 3 == 0)
+                            c.pixels[size_t(y0 + 48 + line * 16 + y) * kWidth + x0 + 10 + x] =
+                                0x404040 + (rng() % 64) * 0x010101;
                     }
                 }
             }
@@ -89,7 +93,8 @@ std::pair<std::string, std::string> SchemeAt(const Canvas& c, int x, int y) {
     const int points[7][2] = {{3, 2}, {12, 6}, {-8, 14}, {30, 30}, {60, -5}, {2, 50}, {100, 40}};
     std::string offsets;
     for (auto [dx, dy] : points) {
-        offsets += (offsets.empty() ? "" : ",") + std::to_string(dx) + "|" + std::to_string(dy) + "|" + hex(c.At(x + dx, y + dy));
+        offsets += (offsets.empty() ? "" : ",") + std::to_string(dx) + "|" + std::to_string(dy) + "|" +
+                   hex(c.At(x + dx, y + dy));
     }
     return {hex(c.At(x, y)), offsets};
 }
@@ -103,7 +108,7 @@ void Report(const char* name, double ms, double againstMs, const char* against, 
     std::printf("  %-44s %8.3f ms  %6.2f x %s (at most %.0f x)\n", name, ms, ms / againstMs, against, limit);
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     const Canvas screen = MakeScreen();
@@ -118,7 +123,8 @@ int main() {
     auto none = ParseMultiColour(first, offsets + ",1|1|123456", 1.0);
     const auto matches = EnumerateSchemeMatches(view, all, *many, 0);
     const FoundPoint firstFind = FindMultiColour(view, all, *many, 0);
-    if (matches.empty() || !firstFind.found || matches[0].x != firstFind.x || matches[0].y != firstFind.y) Fail("enumeration");
+    if (matches.empty() || !firstFind.found || matches[0].x != firstFind.x || matches[0].y != firstFind.y)
+        Fail("enumeration");
     if (FindMultiColour(view, all, *none, 0).found) Fail("absent scheme");
     const double searchNone = MedianMs([&] { FindMultiColour(view, all, *none, 0); });
     const double enumerate = MedianMs([&] { EnumerateSchemeMatches(view, all, *many, 0); });
@@ -128,14 +134,16 @@ int main() {
 
     // A scheme unique on the screen: a panel's badge and its speckles.
     const std::string uFirst = "E0306A";
-    const std::string uOffsets = "-1|0|FFFFFF,0|-1|FFFFFF,13|13|E0306A,14|14|30E06A,27|27|30E06A,28|27|FFFFFF,27|28|FFFFFF";
+    const std::string uOffsets =
+        "-1|0|FFFFFF,0|-1|FFFFFF,13|13|E0306A,14|14|30E06A,27|27|30E06A,28|27|FFFFFF,27|28|FFFFFF";
     auto unique90 = ParseMultiColour(uFirst, uOffsets, 0.9);
     auto unique100 = ParseMultiColour(uFirst, uOffsets, 1.0);
     if (EnumerateSchemeMatches(view, all, *unique90, 0).size() != 1) Fail("unique scheme");
     const UniqueAnalysis schemeInterval = SchemeUniqueInterval(view, all, *unique100);
     const double schemeSearch = MedianMs([&] { FindMultiColour(view, all, *unique90, 0); });
     const double schemeUnique = MedianMs([&] { SchemeUniqueInterval(view, all, *unique100); });
-    std::printf("scheme unique near the bottom, interval %d-%d\n", schemeInterval.unique.low, schemeInterval.unique.high);
+    std::printf("scheme unique near the bottom, interval %d-%d\n", schemeInterval.unique.low,
+                schemeInterval.unique.high);
     std::printf("  %-44s %8.3f ms\n", "FindMultiColor at 0.9", schemeSearch);
     Report("unique interval", schemeUnique, schemeSearch, "the search", 10);
 
@@ -153,8 +161,8 @@ int main() {
     const UniqueAnalysis pictureInterval = PictureUniqueInterval(view, all, list, offset);
     const double pictureSearch = MedianMs([&] { FindPicture(view, all, picture, offset, 0.9, 0); });
     const double pictureUnique = MedianMs([&] { PictureUniqueInterval(view, all, list, offset); });
-    std::printf("picture 50 x 50 near the bottom, offset 101010, interval %d-%d\n", pictureInterval.unique.low,
-                pictureInterval.unique.high);
+    std::printf("picture 50 x 50 near the bottom, offset 101010, interval %d-%d\n",
+                pictureInterval.unique.low, pictureInterval.unique.high);
     std::printf("  %-44s %8.3f ms\n", "FindPic at 0.9", pictureSearch);
     Report("unique interval", pictureUnique, pictureSearch, "the search", 10);
     return 0;

@@ -28,7 +28,6 @@ using bench::kWidth;
 
 int Runs() { return bench::Runs(21); }
 
-
 uint32_t Blend(uint32_t a, uint32_t b, int weight /* of b, 0…255 */) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -65,7 +64,8 @@ Frame MakeUiFrame() {
     f.Fill(0, 0, kWidth, kHeight, 0xF3F3F3);
     f.Fill(0, 0, kWidth, 32, 0x2B579A);
     f.Fill(0, 32, 240, kHeight - 32, 0xE6E6E6);
-    for (int i = 0; i < 24; ++i) DrawText(f, rng, 16, 48 + i * 28, 12 + static_cast<int>(rng() % 14), 0x333333);
+    for (int i = 0; i < 24; ++i)
+        DrawText(f, rng, 16, 48 + i * 28, 12 + static_cast<int>(rng() % 14), 0x333333);
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 4; ++col) {
             const int x0 = 264 + col * 408;
@@ -91,7 +91,8 @@ Frame MakeNoisyFrame() {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t r = static_cast<uint32_t>((x * 255 / kWidth + rng() % 48) & 0xFF);
             const uint32_t g = static_cast<uint32_t>((y * 255 / kHeight + rng() % 48) & 0xFF);
-            const uint32_t b = static_cast<uint32_t>(((x + y) * 255 / (kWidth + kHeight) + rng() % 48) & 0xFF);
+            const uint32_t b =
+                static_cast<uint32_t>(((x + y) * 255 / (kWidth + kHeight) + rng() % 48) & 0xFF);
             f.At(x, y) = r << 16 | g << 8 | b;
         }
     }
@@ -104,7 +105,7 @@ std::optional<MultiColourScheme> SchemeOf(const std::string& colourList, double 
                             comma == std::string::npos ? "" : colourList.substr(comma + 1), similarity);
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     const Frame frame = MakeUiFrame();
@@ -125,23 +126,25 @@ int main() {
         ok = found.found && found.x == result.points.front().x && found.y == result.points.front().y;
     }
     if (!ok) {
-        std::printf("auto-scheme: not unique at the target (%s, %d other matches)\n", result.colourList.c_str(),
-                    result.otherMatches);
+        std::printf("auto-scheme: not unique at the target (%s, %d other matches)\n",
+                    result.colourList.c_str(), result.otherMatches);
         return 1;
     }
 
     const double chooseMs = bench::TimeMs(runs, [&] { result = ChooseAutoScheme(input); });
-    const double findMs = bench::TimeMs(runs, [&] { (void)FindMultiColourOnThreads(frame.View(), whole, *scheme, 0, 1); });
-    std::printf("auto-scheme, 100 x 40 box in 1920 x 1080 (%d points: %s)\n", static_cast<int>(result.points.size()),
-                result.colourList.c_str());
-    std::printf("  choose        %8.2f ms  = %6.1f x one FindMultiColor (%.3f ms)  [budget 200 ms]\n", chooseMs,
-                chooseMs / findMs, findMs);
+    const double findMs =
+        bench::TimeMs(runs, [&] { (void)FindMultiColourOnThreads(frame.View(), whole, *scheme, 0, 1); });
+    std::printf("auto-scheme, 100 x 40 box in 1920 x 1080 (%d points: %s)\n",
+                static_cast<int>(result.points.size()), result.colourList.c_str());
+    std::printf("  choose        %8.2f ms  = %6.1f x one FindMultiColor (%.3f ms)  [budget 200 ms]\n",
+                chooseMs, chooseMs / findMs, findMs);
 
     // Millions of colours: the colour count of the range must not dominate.
     const Frame noisy = MakeNoisyFrame();
     const AutoSchemeInput noisyInput{noisy.View(), whole, {800, 400, 1099, 599}, similarity};
     AutoSchemeResult noisyResult;
-    const double noisyMs = bench::TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
+    const double noisyMs =
+        bench::TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
     std::printf("auto-scheme, 300 x 200 box in a 1920 x 1080 frame of millions of colours (%d points)\n",
                 static_cast<int>(noisyResult.points.size()));
     std::printf("  choose        %8.2f ms  [budget 500 ms]\n", noisyMs);

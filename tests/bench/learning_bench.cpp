@@ -50,7 +50,7 @@ void Button(Frame& f, int x0, int y0, int shade, uint32_t icon) {
     f.Fill(x0, y0, 100, 40, Shade(0x005A9E, shade));
     f.Fill(x0 + 1, y0 + 1, 98, 38, Shade(0x0078D7, shade));
     f.Fill(x0 + 10, y0 + 12, 14, 14, Shade(icon, shade));
-    std::mt19937 glyphs(7); // the same caption on every button
+    std::mt19937 glyphs(7);  // the same caption on every button
     Text(f, glyphs, x0 + 32, y0 + 14, 8, Shade(0xFFFFFF, shade));
 }
 
@@ -65,14 +65,15 @@ Frame MakeFrame(unsigned seed, int theme) {
             const int x0 = 264 + col * 408, y0 = 52 + row * 202;
             f.Fill(x0, y0, 384, 184, Shade(0xC8C8C8, theme));
             f.Fill(x0 + 1, y0 + 1, 382, 182, Shade(0xFFFFFF, theme));
-            for (int line = 0; line < 6; ++line) Text(f, rng, x0 + 12, y0 + 20 + line * 16, 40, Shade(0x5A5A5A, theme));
-            Button(f, x0 + 272, y0 + 136, theme, 0x20A0E0); // look-alikes: another icon
+            for (int line = 0; line < 6; ++line)
+                Text(f, rng, x0 + 12, y0 + 20 + line * 16, 40, Shade(0x5A5A5A, theme));
+            Button(f, x0 + 272, y0 + 136, theme, 0x20A0E0);  // look-alikes: another icon
         }
     }
     return f;
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     const int runs = Runs();
@@ -90,7 +91,8 @@ int main() {
         if (positive) {
             const int x = 420 + 53 * i, y = 300 + 41 * i;
             Button(frames.back(), x, y, shades[i], 0xE0A020);
-            input.images.push_back({"positive " + std::to_string(i), {}, range, true, {x, y, x + 99, y + 39}});
+            input.images.push_back(
+                {"positive " + std::to_string(i), {}, range, true, {x, y, x + 99, y + 39}});
         } else {
             input.images.push_back({"negative " + std::to_string(i), {}, range, false, {}});
         }
@@ -102,16 +104,19 @@ int main() {
     const auto scheme = SchemeOfPoints(result.points, similarity);
     for (size_t i = 0; ok && i < input.images.size(); ++i) {
         const FoundPoint found = FindMultiColour(input.images[i].frame, range, *scheme, 0);
-        ok = input.images[i].positive ? found.found && found.x == result.anchors[i]->x && found.y == result.anchors[i]->y
-                                      : !found.found;
+        ok = input.images[i].positive
+                 ? found.found && found.x == result.anchors[i]->x && found.y == result.anchors[i]->y
+                 : !found.found;
     }
     if (!ok) {
         std::printf("learning: the scheme does not do what the marks say (%s)\n", result.colourList.c_str());
         return 1;
     }
     const double learnMs = bench::TimeMs(runs, [&] { result = LearnScheme(input); });
-    std::printf("learning, 10 frames 1920 x 1080, 800 x 600 ranges, 100 x 40 box (%d points, largest tolerance %d: %s)\n",
-                static_cast<int>(result.points.size()), LargestTolerance(result.points), result.colourList.c_str());
+    std::printf(
+        "learning, 10 frames 1920 x 1080, 800 x 600 ranges, 100 x 40 box (%d points, largest tolerance %d: "
+        "%s)\n",
+        static_cast<int>(result.points.size()), LargestTolerance(result.points), result.colourList.c_str());
     std::printf("  learn         %8.1f ms of one core  [budget 2000 ms]\n", learnMs);
 
     // The table: 12 points spread over the target, 100 images (the ten
@@ -120,8 +125,10 @@ int main() {
     const LearningImage& ref = input.images[0];
     for (int k = 0; k < 12; ++k) {
         const int x = ref.box.left + 4 + (k % 4) * 30, y = ref.box.top + 4 + (k / 4) * 14;
-        twelve.push_back({x - (ref.box.left + 4), y - (ref.box.top + 4),
-                          ref.frame.pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF, {}});
+        twelve.push_back({x - (ref.box.left + 4),
+                          y - (ref.box.top + 4),
+                          ref.frame.pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF,
+                          {}});
     }
     std::vector<LearningImage> hundred;
     for (int r = 0; r < 10; ++r) hundred.insert(hundred.end(), input.images.begin(), input.images.end());
@@ -133,7 +140,7 @@ int main() {
         for (const auto& row : table.cells)
             for (const PointCell& cell : row) holding += cell.state == CellState::Holds;
     });
-    std::printf("  table         %8.1f ms for 12 points x 100 images (%zu cells hold)  [budget 500 ms]\n", tableMs,
-                holding);
+    std::printf("  table         %8.1f ms for 12 points x 100 images (%zu cells hold)  [budget 500 ms]\n",
+                tableMs, holding);
     return 0;
 }

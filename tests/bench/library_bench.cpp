@@ -35,7 +35,8 @@ double MedianMs(const std::function<void()>& run) {
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
     std::sort(times.begin(), times.end());
@@ -74,7 +75,8 @@ std::vector<LibraryEntry> MakeEntries() {
 }  // namespace
 
 int main() {
-    const std::string folder = "/tmp/tessel-library-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::string folder = "/tmp/tessel-library-bench-" +
+                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::string path = folder + "/方案库.json";
     if (!EnsureDirectoryAt(folder) || !WriteWholeFileAtomic(path, LibraryToText(MakeEntries()))) {
         std::printf("cannot write %s\n", path.c_str());
@@ -92,7 +94,8 @@ int main() {
     std::printf("library of %d entries, %zu KB\n", kEntries, ReadWholeFile(path)->size() / 1024);
     const double openCpuMs = cpuMedianMs;
     std::printf("%-28s %8.2f ms (processor %.2f ms)  %6.1f x the file read  (goal %.0f ms)%s\n",
-                "open (read and parse)", openMs, openCpuMs, openMs / readMs, kGoalMs, openMs < kGoalMs ? "" : "  OVER");
+                "open (read and parse)", openMs, openCpuMs, openMs / readMs, kGoalMs,
+                openMs < kGoalMs ? "" : "  OVER");
 
     const std::vector<LibraryEntry>& entries = check.library.entries;
     const std::string typed = "login12";

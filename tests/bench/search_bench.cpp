@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr uint32_t kKey = 0xFF00FF; // transparent corners of icons
+constexpr uint32_t kKey = 0xFF00FF;  // transparent corners of icons
 
 // TESSEL_BENCH_ONLY: run only the cases whose name contains this text.
 bool Selected(const std::string& name) {
@@ -76,11 +76,13 @@ double Median(std::vector<double> values) {
 double TimeMs(int runs, const std::function<void()>& run) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        if (i == 1 && times[0] > 50) runs = std::min(runs, std::max(5, static_cast<int>(1500 / times[0]) | 1));
+        if (i == 1 && times[0] > 50)
+            runs = std::min(runs, std::max(5, static_cast<int>(1500 / times[0]) | 1));
         FlushCaches();
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return Median(times);
 }
@@ -173,7 +175,7 @@ void DrawText(std::mt19937& rng, int x0, int y0, int characters, uint32_t ink, P
               const std::function<uint32_t(int, int)>& under) {
     for (int c = 0; c < characters; ++c) {
         const int cx = x0 + c * 7;
-        if (rng() % 7 == 0) continue; // a space
+        if (rng() % 7 == 0) continue;  // a space
         const uint32_t shape = rng();
         for (int y = 0; y < 11; ++y) {
             for (int x = 0; x < 6; ++x) {
@@ -198,9 +200,12 @@ Frame MakeUiFrame() {
     auto put = [&](int x, int y, uint32_t c) {
         if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) f.At(x, y) = c;
     };
-    auto under = [&](int x, int y) { return f.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)); };
+    auto under = [&](int x, int y) {
+        return f.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    };
     DrawText(rng, 12, 10, 30, 0xFFFFFF, put, under);
-    for (int i = 0; i < 24; ++i) DrawText(rng, 16, 48 + i * 28, 12 + static_cast<int>(rng() % 14), 0x333333, put, under);
+    for (int i = 0; i < 24; ++i)
+        DrawText(rng, 16, 48 + i * 28, 12 + static_cast<int>(rng() % 14), 0x333333, put, under);
     // Cards.
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 4; ++col) {
@@ -212,7 +217,9 @@ Frame MakeUiFrame() {
             f.Fill(x0 + 12, y0 + 12, 32, 32, iconColour);
             f.Fill(x0 + 20, y0 + 20, 16, 16, Blend(iconColour, 0xFFFFFF, 160));
             DrawText(rng, x0 + 56, y0 + 14, 28, 0x1A1A1A, put, under);
-            for (int line = 0; line < 6; ++line) DrawText(rng, x0 + 12, y0 + 56 + line * 16, 40 + static_cast<int>(rng() % 10), 0x5A5A5A, put, under);
+            for (int line = 0; line < 6; ++line)
+                DrawText(rng, x0 + 12, y0 + 56 + line * 16, 40 + static_cast<int>(rng() % 10), 0x5A5A5A, put,
+                         under);
             f.Fill(x0 + 272, y0 + 148, 100, 26, 0x0078D7);
             DrawText(rng, x0 + 290, y0 + 155, 9, 0xFFFFFF, put, under);
         }
@@ -254,7 +261,8 @@ Picture MakeWidget(int size, bool keyed, uint32_t seed) {
         for (int x = 0; x < icon; ++x) at(inset + 2 + x, inset + 2 + y) = 0x10A040 + ((x * 7 + y * 3) & 0x0F);
     }
     for (int line = 0; inset + 4 + icon + line * 14 + 11 < size - inset; ++line) {
-        DrawText(rng, inset + 3, inset + 4 + icon + line * 14, (size - 2 * inset - 6) / 7, 0x202060, put, under);
+        DrawText(rng, inset + 3, inset + 4 + icon + line * 14, (size - 2 * inset - 6) / 7, 0x202060, put,
+                 under);
     }
     return p;
 }
@@ -278,12 +286,12 @@ std::string Hex6(uint32_t c) {
 
 struct Result {
     std::string name;
-    double oneThread = 0; // ms
+    double oneThread = 0;  // ms
     double twoThreads = 0;
     double openCv = -1;
 };
 
-double pass = 0; // P, ms
+double pass = 0;  // P, ms
 std::vector<Result> results;
 bool failed = false;
 
@@ -312,8 +320,8 @@ void Check(const std::string& name, FoundPoint engine, FoundPoint reference, con
     failed = true;
 }
 
-void BenchMultiColour(const std::string& name, const Frame& f, const std::string& first, const std::string& offsets,
-                      double similarity = 1.0) {
+void BenchMultiColour(const std::string& name, const Frame& f, const std::string& first,
+                      const std::string& offsets, double similarity = 1.0) {
     if (!Selected(name)) return;
     const auto scheme = ParseMultiColour(first, offsets, similarity);
     if (!scheme) {
@@ -348,7 +356,8 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     const uint32_t corner = colour(0, 0);
     bool keyed = corner == colour(p.width - 1, 0) && corner == colour(0, p.height - 1) &&
                  corner == colour(p.width - 1, p.height - 1);
-    if (keyed && std::all_of(p.pixels.begin(), p.pixels.end(), [&](uint32_t c) { return (c & 0xFFFFFF) == corner; })) {
+    if (keyed &&
+        std::all_of(p.pixels.begin(), p.pixels.end(), [&](uint32_t c) { return (c & 0xFFFFFF) == corner; })) {
         keyed = false;
     }
     cv::Mat mask(p.height, p.width, CV_8UC1, cv::Scalar(255));
@@ -361,8 +370,10 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     }
     cv::Mat scores;
     auto run = [&] {
-        if (keyed) cv::matchTemplate(image, picture, scores, cv::TM_SQDIFF, mask);
-        else cv::matchTemplate(image, picture, scores, cv::TM_SQDIFF);
+        if (keyed)
+            cv::matchTemplate(image, picture, scores, cv::TM_SQDIFF, mask);
+        else
+            cv::matchTemplate(image, picture, scores, cv::TM_SQDIFF);
     };
     run();
     double best = 0;
@@ -396,17 +407,23 @@ void BenchPicture(const std::string& name, const Frame& f, const Picture& p, Col
     const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
     const PixelView view = f.View();
     const FoundPoint engine = FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1);
-    if (expected != nullptr) Check(name, engine, *expected, "reference, any direction");
-    else if (direction == 0) CheckPicture(name, f, p, allowance, similarity, engine);
-    else Check(name, engine, reference::FindPicture(view, all, p, allowance, similarity, direction), "whole frame");
-    Check(name + " 2T", FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2), engine, "one thread");
+    if (expected != nullptr)
+        Check(name, engine, *expected, "reference, any direction");
+    else if (direction == 0)
+        CheckPicture(name, f, p, allowance, similarity, engine);
+    else
+        Check(name, engine, reference::FindPicture(view, all, p, allowance, similarity, direction),
+              "whole frame");
+    Check(name + " 2T", FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2), engine,
+          "one thread");
     Result r{name};
-    r.oneThread = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1); });
-    r.twoThreads = TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2); });
+    r.oneThread =
+        TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1); });
+    r.twoThreads =
+        TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2); });
     r.openCv = openCv;
     Report(r);
 }
-
 
 // Frames and pictures built to hurt the searches.
 
@@ -419,10 +436,18 @@ Frame MakeTexture(int kind) {
         for (int x = 0; x < kWidth; ++x) {
             uint32_t c = 0;
             switch (kind) {
-            case 0: c = (x + y) % 2 ? 0xF0F0F0 : 0x303030; break;
-            case 1: c = (x / 5) % 2 ? 0x2060A0 : 0xE0E0E0; break;
-            case 2: c = (x * 5 + y * 3) % 7 < 3 ? 0x405060 : 0xA0B0C0; break;
-            default: c = static_cast<uint32_t>(x % 256) * 0x010101; break;
+                case 0:
+                    c = (x + y) % 2 ? 0xF0F0F0 : 0x303030;
+                    break;
+                case 1:
+                    c = (x / 5) % 2 ? 0x2060A0 : 0xE0E0E0;
+                    break;
+                case 2:
+                    c = (x * 5 + y * 3) % 7 < 3 ? 0x405060 : 0xA0B0C0;
+                    break;
+                default:
+                    c = static_cast<uint32_t>(x % 256) * 0x010101;
+                    break;
             }
             f.At(x, y) = c;
         }
@@ -433,15 +458,16 @@ Frame MakeTexture(int kind) {
 Picture Cut(const Frame& f, int x0, int y0, int w, int h) {
     Picture p{w, h, {}};
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) p.pixels.push_back(f.pixels[static_cast<size_t>(y0 + y) * kWidth + x0 + x]);
+        for (int x = 0; x < w; ++x)
+            p.pixels.push_back(f.pixels[static_cast<size_t>(y0 + y) * kWidth + x0 + x]);
     }
     return p;
 }
 
 bool CornersEqual(const Picture& p) {
     const uint32_t c = p.pixels.front();
-    return c == p.pixels[static_cast<size_t>(p.width - 1)] && c == p.pixels[static_cast<size_t>(p.height - 1) * p.width] &&
-           c == p.pixels.back();
+    return c == p.pixels[static_cast<size_t>(p.width - 1)] &&
+           c == p.pixels[static_cast<size_t>(p.height - 1) * p.width] && c == p.pixels.back();
 }
 
 double OpenCvFor(const Frame& f, const Picture& p, FoundPoint expected, const std::string& label) {
@@ -457,8 +483,9 @@ void Adversarial(const Frame& ui) {
     const ColourAllowance none{};
     const ColourAllowance offset{0x10, 0x10, 0x10};
 
-    std::printf("\nTextures: a 50x50 picture cut from the texture whose last row is the\n"
-                "texture's row shifted by a pixel (its own colours), found only at the last position\n");
+    std::printf(
+        "\nTextures: a 50x50 picture cut from the texture whose last row is the\n"
+        "texture's row shifted by a pixel (its own colours), found only at the last position\n");
     const char* textureNames[] = {"checkerboard", "stripes", "dither", "gradient"};
     for (int kind = 0; kind < 4; ++kind) {
         const std::string label = std::string("T ") + textureNames[kind];
@@ -466,7 +493,7 @@ void Adversarial(const Frame& ui) {
         Frame f = MakeTexture(kind);
         int x0 = 600;
         Picture p = Cut(f, x0, 400, 50, 50);
-        while (CornersEqual(p)) p = Cut(f, ++x0, 400, 50, 50); // four equal corners would be transparent
+        while (CornersEqual(p)) p = Cut(f, ++x0, 400, 50, 50);  // four equal corners would be transparent
         for (int x = 0; x < 50; ++x) p.pixels[49 * 50 + x] = f.At(x0 + x + 1, 449);
         Plant(f, p, kWidth - 50, kHeight - 50);
         const double openCv = OpenCvFor(f, p, {true, kWidth - 50, kHeight - 50}, label);
@@ -484,12 +511,13 @@ void Adversarial(const Frame& ui) {
         std::printf("  %-28s reference finds %s\n", label.c_str(), Describe(expected).c_str());
         const double openCv = OpenCvFor(ui, p, {}, label);
         for (int direction = 0; direction < kDirectionCount; ++direction) {
-            BenchPicture(label + " s0.9 dir " + std::to_string(direction), ui, p, offset, 0.9, openCv, direction,
-                         expected.found ? nullptr : &expected);
+            BenchPicture(label + " s0.9 dir " + std::to_string(direction), ui, p, offset, 0.9, openCv,
+                         direction, expected.found ? nullptr : &expected);
         }
     }
 
-    std::printf("\nMore than half of the picture transparent (an opaque disc on the key colour), last position\n");
+    std::printf(
+        "\nMore than half of the picture transparent (an opaque disc on the key colour), last position\n");
     if (Selected("E ")) {
         constexpr int kSize = 60;
         Picture p = MakeWidget(kSize, false, 77);
@@ -507,7 +535,8 @@ void Adversarial(const Frame& ui) {
         BenchPicture("E disc 60x60 s0.9", f, p, offset, 0.9, openCv);
     }
 
-    std::printf("\nFindMultiColor: 20 points, the first colour on 2/3 of the frame; and at 0.8 with offsets\n");
+    std::printf(
+        "\nFindMultiColor: 20 points, the first colour on 2/3 of the frame; and at 0.8 with offsets\n");
     {
         // Rows in threes, two of one colour and one of another, a little noise.
         Frame f;
@@ -523,7 +552,7 @@ void Adversarial(const Frame& ui) {
         for (int i = 1; i <= 18; ++i) {
             offsets += std::to_string(i % 6) + "|" + std::to_string(3 * (i / 6)) + "|D0D0D0,";
         }
-        offsets += "0|1|4080C0"; // the row below the first point is of the first colour: never there
+        offsets += "0|1|4080C0";  // the row below the first point is of the first colour: never there
         BenchMultiColour("C1 20 points, first on 2/3", f, "D0D0D0", offsets);
     }
     {
@@ -537,11 +566,12 @@ void Adversarial(const Frame& ui) {
             offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" +
                        Hex6(ui.pixels[static_cast<size_t>(y0 + dy) * kWidth + x0 + dx]) + "-101010";
         }
-        BenchMultiColour("C2 8 points s0.8 offsets", ui, Hex6(ui.pixels[static_cast<size_t>(y0) * kWidth + x0]) + "-101010",
-                         offsets, 0.8);
+        BenchMultiColour("C2 8 points s0.8 offsets", ui,
+                         Hex6(ui.pixels[static_cast<size_t>(y0) * kWidth + x0]) + "-101010", offsets, 0.8);
     }
 
-    std::printf("\nA noisy, photo-like frame: a 50x50 piece with fresh noise, at 0.8 and 0.7 (offset 101010)\n");
+    std::printf(
+        "\nA noisy, photo-like frame: a 50x50 piece with fresh noise, at 0.8 and 0.7 (offset 101010)\n");
     if (Selected("N ")) {
         Frame f;
         std::mt19937 rng(11);
@@ -563,11 +593,11 @@ void Adversarial(const Frame& ui) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main() {
-    std::printf("search bench: %dx%d frame, medians of %d runs from cold caches, %d cores\n", kWidth, kHeight, Runs(),
-                SearchThreadCount());
+    std::printf("search bench: %dx%d frame, medians of %d runs from cold caches, %d cores\n", kWidth, kHeight,
+                Runs(), SearchThreadCount());
     Frame ui = MakeUiFrame();
     {
         std::map<uint32_t, int> counts;
@@ -575,7 +605,7 @@ int main() {
         std::printf("UI frame: %zu colours\n", counts.size());
     }
 #ifdef TESSEL_BENCH_OPENCV
-    cv::setNumThreads(1); // its column is one thread, as the engine's first
+    cv::setNumThreads(1);  // its column is one thread, as the engine's first
 #endif
     pass = MeasurePass(ui.pixels);
     std::printf("P before the cases (the fastest read of the frame from cold caches): %.3f ms\n\n", pass);
@@ -611,7 +641,8 @@ int main() {
         }
         ui.At(x0, y0) = common;
     }
-    const std::string offsetsA1 = "1|0|F3F3F3,2|0|F3F3F3,0|1|FFFFFF,5|5|333333,9|-3|E6E6E6,-4|7|0078D7,12|12|C8C8C8";
+    const std::string offsetsA1 =
+        "1|0|F3F3F3,2|0|F3F3F3,0|1|FFFFFF,5|5|333333,9|-3|E6E6E6,-4|7|0078D7,12|12|C8C8C8";
     BenchMultiColour("A1 first colour absent", ui, "123457", offsetsA1);
     BenchMultiColour("A2 typical UI", ui, Hex6(common), offsetsA2);
     Frame flat;
@@ -642,7 +673,8 @@ int main() {
         const std::string label = std::to_string(s.size) + "x" + std::to_string(s.size);
         double openCv = -1;
 #ifdef TESSEL_BENCH_OPENCV
-        if (Selected(label)) openCv = OpenCvMs(planted, p, {true, kWidth - s.size, kHeight - s.size}, "opencv " + label);
+        if (Selected(label))
+            openCv = OpenCvMs(planted, p, {true, kWidth - s.size, kHeight - s.size}, "opencv " + label);
 #endif
         BenchPicture("B1 " + label + " s1.0", planted, p, none, 1.0, openCv);
         BenchPicture("B2 " + label + " s0.9", planted, p, offset, 0.9, openCv);
@@ -661,7 +693,8 @@ int main() {
         double openCv = -1;
         const std::string label = std::to_string(size) + "x" + std::to_string(size);
 #ifdef TESSEL_BENCH_OPENCV
-        if (Selected("flat " + label)) openCv = OpenCvMs(f, p, {true, kWidth - size, kHeight - size}, "opencv flat " + label);
+        if (Selected("flat " + label))
+            openCv = OpenCvMs(f, p, {true, kWidth - size, kHeight - size}, "opencv flat " + label);
 #endif
         BenchPicture("B4 flat " + label + " s1.0", f, p, none, 1.0, openCv);
     }
@@ -684,7 +717,8 @@ int main() {
     Adversarial(ui);
 
     const double passAfter = MeasurePass(ui.pixels);
-    std::printf("\nP before the cases %.3f ms, after %.3f ms; the figures below use the smaller\n", pass, passAfter);
+    std::printf("\nP before the cases %.3f ms, after %.3f ms; the figures below use the smaller\n", pass,
+                passAfter);
     pass = std::min(pass, passAfter);
     std::printf("summary (P = %.3f ms; 2T = two threads)\n", pass);
     for (const Result& r : results) {

@@ -68,7 +68,8 @@ std::string PatternBitmap(int width, int height, uint32_t seed) {
 class BitmapWindow {
 public:
     BitmapWindow(int x, int y, const std::string& bitmapFile) : bitmap_(bitmapFile) {
-        const auto& info = *reinterpret_cast<const BITMAPINFOHEADER*>(bitmap_.data() + sizeof(BITMAPFILEHEADER));
+        const auto& info =
+            *reinterpret_cast<const BITMAPINFOHEADER*>(bitmap_.data() + sizeof(BITMAPFILEHEADER));
         WNDCLASSEXW wc{sizeof(wc)};
         wc.lpfnWndProc = Proc;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -534,7 +535,8 @@ TEST_F(ImagePage, SearchWithoutAScreenshotAsksForOneAndLeavesTheResult) {
 TEST_F(ImagePage, SearchFindsTheScreenshotOnScreenWithTheTruncatedRange) {
     const std::string title = std::string("Tessel 3.0 作者：Ovand 大漠：") + kBuiltinComponentVersion;
     // The plug-in's path (the work folder) is set before the title shows its version.
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(session_.Main()) == title; }, 10000)) << TextOf(session_.Main());
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(session_.Main()) == title; }, 10000))
+        << TextOf(session_.Main());
 
     const std::string picture = PatternBitmap(20, 12, 4);
     ASSERT_TRUE(WriteWholeFileAtomic(session_.work.Path() + "screen.bmp", picture));

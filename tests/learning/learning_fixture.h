@@ -20,7 +20,8 @@ struct Screen {
         : name(std::move(n)), picture{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)} {}
     void Fill(int left, int top, int w, int h, uint32_t colour) {
         for (int y = top; y < top + h; ++y)
-            for (int x = left; x < left + w; ++x) picture.pixels[static_cast<size_t>(y) * picture.width + x] = colour;
+            for (int x = left; x < left + w; ++x)
+                picture.pixels[static_cast<size_t>(y) * picture.width + x] = colour;
     }
     uint32_t& At(int x, int y) { return picture.pixels[static_cast<size_t>(y) * picture.width + x]; }
 };
@@ -36,9 +37,9 @@ inline uint32_t Shift(uint32_t colour, int by) {
 }
 
 struct ButtonLook {
-    int shade = 0;              // added to every channel of every colour (hover, evening)
-    uint32_t icon = 0xE0A020;   // the small icon left of the label
-    uint32_t corner = 0x3070C0; // the top-right corner's 10 × 10 (animated badge)
+    int shade = 0;               // added to every channel of every colour (hover, evening)
+    uint32_t icon = 0xE0A020;    // the small icon left of the label
+    uint32_t corner = 0x3070C0;  // the top-right corner's 10 × 10 (animated badge)
 };
 
 inline constexpr int kButtonWidth = 100;
@@ -64,12 +65,16 @@ inline Screen Cluttered(std::string name, unsigned seed, int w = 400, int h = 30
         s.Fill(static_cast<int>(rng() % (w - pw)), 24 + static_cast<int>(rng() % (h - 24 - ph)), pw, ph,
                0x404040 + (rng() & 0x9F9F9F));
     }
-    for (int i = 0; i < 400; ++i) s.At(static_cast<int>(rng() % w), 24 + static_cast<int>(rng() % (h - 24))) = 0x333333;
+    for (int i = 0; i < 400; ++i)
+        s.At(static_cast<int>(rng() % w), 24 + static_cast<int>(rng() % (h - 24))) = 0x333333;
     return s;
 }
 
 inline LearningImage Positive(const Screen& s, int left, int top) {
-    return {s.name, ViewOf(s.picture), {0, 0, s.picture.width - 1, s.picture.height - 1}, true,
+    return {s.name,
+            ViewOf(s.picture),
+            {0, 0, s.picture.width - 1, s.picture.height - 1},
+            true,
             {left, top, left + kButtonWidth - 1, top + kButtonHeight - 1}};
 }
 
@@ -77,4 +82,4 @@ inline LearningImage Negative(const Screen& s) {
     return {s.name, ViewOf(s.picture), {0, 0, s.picture.width - 1, s.picture.height - 1}, false, {}};
 }
 
-} // namespace learning_test
+}  // namespace learning_test

@@ -44,8 +44,9 @@ public:
         wc.lpszClassName = kSceneClass;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         RegisterClassExW(&wc);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kSceneClass, L"scene", WS_POPUP, 0,
-                                0, screen.picture.width, screen.picture.height, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kSceneClass, L"scene",
+                                WS_POPUP, 0, 0, screen.picture.width, screen.picture.height, nullptr, nullptr,
+                                wc.hInstance, nullptr);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ShowWindow(hwnd_, SW_SHOWNA);
         UpdateWindow(hwnd_);
@@ -68,7 +69,8 @@ private:
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;
-            SetDIBitsToDevice(dc, 0, 0, p.width, p.height, 0, 0, 0, p.height, p.pixels.data(), &info, DIB_RGB_COLORS);
+            SetDIBitsToDevice(dc, 0, 0, p.width, p.height, 0, 0, 0, p.height, p.pixels.data(), &info,
+                              DIB_RGB_COLORS);
             EndPaint(hwnd, &paint);
             return 0;
         }
@@ -83,7 +85,9 @@ HWND Child(HWND window, std::string_view name, ControlTable table) {
     return GetDlgItem(window, ControlIdOf(std::vector<ControlTable>{table}, name));
 }
 
-HWND ExplorerControl(HWND explorer, std::string_view name) { return Child(explorer, name, ExplorerControls()); }
+HWND ExplorerControl(HWND explorer, std::string_view name) {
+    return Child(explorer, name, ExplorerControls());
+}
 
 std::string GridCell(HWND grid, int row, int column) {
     wchar_t text[512] = {};
@@ -104,7 +108,8 @@ void SelectRow(HWND grid, int row) {
 
 // Runs `act` on another thread once a top-level window of `className`
 // (of this process) appears, while the test thread is blocked in `block`.
-void WhileBlocked(const wchar_t* className, const std::function<void(HWND)>& act, const std::function<void()>& block) {
+void WhileBlocked(const wchar_t* className, const std::function<void(HWND)>& act,
+                  const std::function<void()>& block) {
     std::atomic<bool> stop = false;
     std::thread helper([&] {
         HWND window = nullptr;
@@ -239,14 +244,17 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(images) == 5; }, 10000));
     // The picked scheme misses the hovered button at 1.0 and finds D's.
     EXPECT_EQ(GridCell(images, 0, 1), "0");
-    ASSERT_TRUE(PumpUntil([&] { return GridCell(images, 2, 2) == "162,514"; }, 10000)) << GridCell(images, 2, 2);
+    ASSERT_TRUE(PumpUntil([&] { return GridCell(images, 2, 2) == "162,514"; }, 10000))
+        << GridCell(images, 2, 2);
 
     // B: nothing shown, so the box is drawn on the image (fitted at 0.625).
     SelectRow(images, 0);
     WhileBlocked(
         L"TesselBoxMarker",
         [](HWND marker) {
-            auto client = [](int x, int y) { return At(kBoxMarkerImageLeft + x * 5 / 8, kBoxMarkerImageTop + y * 5 / 8); };
+            auto client = [](int x, int y) {
+                return At(kBoxMarkerImageLeft + x * 5 / 8, kBoxMarkerImageTop + y * 5 / 8);
+            };
             PostMessageW(marker, WM_LBUTTONDOWN, MK_LBUTTON, client(598, 398));
             PostMessageW(marker, WM_MOUSEMOVE, MK_LBUTTON, client(650, 420));
             PostMessageW(marker, WM_LBUTTONUP, 0, client(702, 442));
@@ -265,7 +273,7 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     WhileBlocked(L"#32768", ChooseFirstMenuItem,
                  [&] { ClickButton(ExplorerControl(explorer, kExplorerMarkHereButton)); });
     ASSERT_EQ(explorerTestImages[2].mark.kind, MarkKind::TargetHere);
-    EXPECT_EQ(explorerTestImages[2].mark.box.left, 148); // the points' box, 2 wider
+    EXPECT_EQ(explorerTestImages[2].mark.box.left, 148);  // the points' box, 2 wider
     EXPECT_EQ(explorerTestImages[2].mark.box.top, 498);
     // The small and the missing file are marked too: they are left out.
     SelectRow(images, 3);
@@ -273,7 +281,8 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     SelectRow(images, 4);
     ClickButton(ExplorerControl(explorer, kExplorerMarkAbsentButton));
     ASSERT_TRUE(PumpUntil([&] { return GridCell(images, 1, 4) == "目标不在"; }, 10000));
-    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 0, 5) == "× 未找到"; }, 10000)) << GridCell(images, 0, 5);
+    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 0, 5) == "× 未找到"; }, 10000))
+        << GridCell(images, 0, 5);
 
     const std::string message = ClickForMessage(ExplorerControl(explorer, kExplorerLearnButton));
     EXPECT_EQ(message.rfind("已从 4 张图（3 张目标在此，1 张目标不在）选取 ", 0), 0u) << message;
@@ -318,8 +327,10 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
     SendMessageW(session.Control(kPointGrid), LVM_GETITEMTEXTW, currentRow - 1,
                  reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(ToUtf8(cell), colours);
-    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 0, 5) == "√ 在标记处找到"; }, 10000)) << GridCell(images, 0, 5);
-    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 1, 5) == "√ 未找到"; }, 10000)) << GridCell(images, 1, 5);
+    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 0, 5) == "√ 在标记处找到"; }, 10000))
+        << GridCell(images, 0, 5);
+    EXPECT_TRUE(PumpUntil([&] { return GridCell(images, 1, 5) == "√ 未找到"; }, 10000))
+        << GridCell(images, 1, 5);
     EXPECT_EQ(GridCell(images, 2, 5), "√ 在标记处找到");
 
     // The points against the images: one line per point, a column per
@@ -362,7 +373,7 @@ TEST_F(LearningWinTest, MarkLearnAndTheRowFindsTheTargetOnEveryImage) {
 
 TEST_F(LearningWinTest, NoTargetAnywhereLeavesTheRowAsItWas) {
     Screens screens;
-    SceneWindow scene(screens.dialog); // the look-alike only: the picked scheme finds nothing
+    SceneWindow scene(screens.dialog);  // the look-alike only: the picked scheme finds nothing
     HWND explorer = OpenExplorer();
     ASSERT_NE(explorer, nullptr);
     const std::string message = ClickForMessage(ExplorerControl(explorer, kExplorerLearnButton));
@@ -370,7 +381,8 @@ TEST_F(LearningWinTest, NoTargetAnywhereLeavesTheRowAsItWas) {
     EXPECT_NE(message.find("当前画面：当前方案在当前画面上没有找到目标"), std::string::npos) << message;
     EXPECT_EQ(Colours(), kPickedColours);
     // Marking needs an image chosen.
-    EXPECT_EQ(ClickForMessage(ExplorerControl(explorer, kExplorerMarkAbsentButton)), "请先在截图集中选中一张图，再标记。");
+    EXPECT_EQ(ClickForMessage(ExplorerControl(explorer, kExplorerMarkAbsentButton)),
+              "请先在截图集中选中一张图，再标记。");
 }
 
 TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
@@ -388,7 +400,8 @@ TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
     const FoundPoint found =
         reference::FindMultiColour(ViewOf(screens.a.picture), kRange, *SchemeOfPoints(*points, 1.0), 0);
     ASSERT_TRUE(found.found);
-    EXPECT_TRUE(found.x >= 298 && found.x <= 401 && found.y >= 198 && found.y <= 241) << found.x << "," << found.y;
+    EXPECT_TRUE(found.x >= 298 && found.x <= 401 && found.y >= 198 && found.y <= 241)
+        << found.x << "," << found.y;
 }
 
 // At the desktop's scale, opened from an explorer beside a main window near
@@ -412,11 +425,12 @@ TEST(Scaling, ThePointTableFitsTheWorkAreaAndFollowsItsSize) {
     ClickButton(ExplorerControl(explorer, kExplorerPointTableButton));
     HWND table = FindPointTable();
     ASSERT_NE(table, nullptr) << noMessage.Text();
-    ExpectFitsTheWorkAreaAndFollowsItsSize(table, session.Main(), FindWindowExW(table, nullptr, WC_LISTVIEWW, nullptr));
+    ExpectFitsTheWorkAreaAndFollowsItsSize(table, session.Main(),
+                                           FindWindowExW(table, nullptr, WC_LISTVIEWW, nullptr));
     EXPECT_FALSE(noMessage.Seen()) << noMessage.Text();
     DestroyWindow(table);
     DestroyWindow(explorer);
     PumpFor(20);
 }
 
-} // namespace
+}  // namespace

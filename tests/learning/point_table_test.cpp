@@ -29,7 +29,7 @@ TEST(PointTable, ShowsWherePointsMissAndRaisingMakesThemHold) {
     EveningSet set;
     // A scheme picked on the day screen alone: face, icon and label.
     std::vector<SchemePoint> points{{0, 0, 0x3070C0, {}}, {12, 14, 0xE0A020, {}}, {30, 16, 0xFFFFFF, {}}};
-    const double similarity = 0.9; // allows 26, the evening is 40 darker
+    const double similarity = 0.9;  // allows 26, the evening is 40 darker
     const auto anchors = SchemeAnchors(set.images, 0, points, 0);
     ASSERT_TRUE(anchors[0] && anchors[1]);
     EXPECT_FALSE(anchors[2]);
@@ -56,7 +56,8 @@ TEST(PointTable, ShowsWherePointsMissAndRaisingMakesThemHold) {
     EXPECT_EQ(lines[1], (std::vector<std::string>{"点 2", "12,14", "E0A020", "无", "√ 0", "× 差 14", "—"}));
 
     // Raise each point: the evening then holds and the search finds it there.
-    for (size_t k = 0; k < points.size(); ++k) points = RaisedToHold(points, k, similarity, set.images, anchors);
+    for (size_t k = 0; k < points.size(); ++k)
+        points = RaisedToHold(points, k, similarity, set.images, anchors);
     EXPECT_EQ(PointToleranceText(points[0]), "0E0E0E");
     table = BuildPointTable(points, similarity, set.images, anchors);
     for (size_t k = 0; k < 3; ++k) EXPECT_EQ(table.cells[k][1].state, CellState::Holds);
@@ -93,4 +94,4 @@ TEST(PointTable, PointsOutsideTheRangeAndLearnedAnchorsAgree) {
     EXPECT_EQ(PointCellText(cut.cells[1][1]), "范围外");
 }
 
-} // namespace
+}  // namespace

@@ -24,9 +24,11 @@ void ExpectDoesWhatMarksSay(const LearningInput& input, const LearningResult& re
     ASSERT_TRUE(scheme) << result.colourList;
     for (size_t i = 0; i < input.images.size(); ++i) {
         const LearningImage& image = input.images[i];
-        const FoundPoint found = reference::FindMultiColour(image.frame, image.range, *scheme, input.direction);
+        const FoundPoint found =
+            reference::FindMultiColour(image.frame, image.range, *scheme, input.direction);
         if (!image.positive) {
-            EXPECT_FALSE(found.found) << image.name << " " << result.colourList << " at " << found.x << "," << found.y;
+            EXPECT_FALSE(found.found)
+                << image.name << " " << result.colourList << " at " << found.x << "," << found.y;
             continue;
         }
         ASSERT_TRUE(result.anchors[i]);
@@ -65,7 +67,8 @@ Set HoverSet(double similarity, int direction) {
     Screen& none = set.Add(Cluttered("none", 4));
     none.Fill(120, 100, kButtonWidth, kButtonHeight, 0x204080);
     none.Fill(121, 101, kButtonWidth - 2, kButtonHeight - 2, 0x3070C0);
-    set.input.images = {Positive(normal, 150, 120), Positive(hover, 60, 200), Positive(half, 250, 40), Negative(none)};
+    set.input.images = {Positive(normal, 150, 120), Positive(hover, 60, 200), Positive(half, 250, 40),
+                        Negative(none)};
     return set;
 }
 
@@ -73,7 +76,7 @@ TEST(SchemeLearner, HoverStateIsCoveredByTolerancesOnlyWhereTheSimilarityDoesNot
     struct Case {
         double similarity;
         int direction;
-        bool needsTolerance; // the hover shift of 16 exceeds the similarity's own allowance
+        bool needsTolerance;  // the hover shift of 16 exceeds the similarity's own allowance
     };
     const Case cases[] = {{1.0, 0, true}, {0.98, 3, true}, {0.97, 2, false}, {0.9, 4, false}, {1.0, 6, true}};
     for (const Case& c : cases) {
@@ -105,8 +108,8 @@ TEST(SchemeLearner, AnimatedCornerIsLeftOutOrTolerated) {
     const std::vector<SimilarityInterval> intervals = UniqueIntervalsOf(result.points, set.input.images);
     const std::vector<std::string> leftOut{"broken.png：无法读取"};
     const std::string message = LearningMessage(result, set.input.images, intervals, leftOut);
-    const std::string head = "已从 4 张图（4 张目标在此，0 张目标不在）选取 " + std::to_string(result.points.size()) +
-                             " 个点，最大容差 0。";
+    const std::string head = "已从 4 张图（4 张目标在此，0 张目标不在）选取 " +
+                             std::to_string(result.points.size()) + " 个点，最大容差 0。";
     EXPECT_TRUE(message.starts_with(head)) << message;
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(intervals[i].any) << result.colourList << " " << i;
@@ -126,7 +129,7 @@ TEST(SchemeLearner, LookAlikeNegativeIsToldApartByTheOneSmallPlaceThatDiffers) {
         Screen& target = set.Add(Cluttered("target", 21));
         DrawButton(target, 150, 120, {});
         Screen& other = set.Add(Cluttered("dialog", 22));
-        DrawButton(other, 150, 120, {.icon = 0x20A0E0}); // the same button with another icon
+        DrawButton(other, 150, 120, {.icon = 0x20A0E0});  // the same button with another icon
         Screen& again = set.Add(Cluttered("again", 23));
         DrawButton(again, 40, 60, {});
         DrawButton(again, 240, 200, {.icon = 0x20A0E0});
@@ -166,12 +169,12 @@ TEST(SchemeLearner, InseparableSetNamesThePositiveAndTheNegative) {
     Screen& b = set.Add(Cluttered("b.png", 42));
     DrawButton(b, 30, 50, {.shade = 4});
     Screen& c = set.Add(Cluttered("c.png", 43));
-    DrawButton(c, 200, 200, {}); // the very target, marked absent
+    DrawButton(c, 200, 200, {});  // the very target, marked absent
     set.input.images = {Positive(a, 150, 120), Positive(b, 30, 50), Negative(c)};
     const LearningResult result = LearnScheme(set.input);
     ASSERT_EQ(result.outcome, LearningOutcome::Conflict);
     EXPECT_EQ(result.conflictImage, 2u);
-    EXPECT_EQ(result.conflictPositive, 0u); // identical, where b differs by its shade
+    EXPECT_EQ(result.conflictPositive, 0u);  // identical, where b differs by its shade
     const std::string message = LearningMessage(result, set.input.images, {}, {});
     EXPECT_NE(message.find("「当前画面 1」"), std::string::npos) << message;
     EXPECT_NE(message.find("「c.png」"), std::string::npos) << message;
@@ -223,7 +226,7 @@ TEST(SchemeLearner, HandDrawnBoxesAreAlignedOnTheTarget) {
     DrawButton(a, 150, 120, {});
     Screen& b = set.Add(Cluttered("b", 72));
     DrawButton(b, 70, 180, {.shade = 8});
-    LearningImage loose = Positive(b, 66, 183); // box 4 left and 3 down of the button, and larger
+    LearningImage loose = Positive(b, 66, 183);  // box 4 left and 3 down of the button, and larger
     loose.box.right += 6;
     set.input.images = {Positive(a, 150, 120), loose};
     const std::vector<std::optional<FramePoint>> places = AlignTargets(set.input.images, 0);
@@ -262,4 +265,4 @@ TEST(SchemeLearner, ScanOrderAgreesWithTheReferenceSearch) {
     }
 }
 
-} // namespace
+}  // namespace

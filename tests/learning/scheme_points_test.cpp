@@ -38,11 +38,12 @@ TEST(SchemePoints, ColourListCarriesTolerancesOnlyWhereThereAreAny) {
 }
 
 TEST(SchemePoints, RemovingThePointsKeepsOffsetsFromTheNewFirst) {
-    const std::vector<SchemePoint> points{{0, 0, 0x111111, {}}, {5, 2, 0x222222, {1, 1, 1}}, {-3, 7, 0x333333, {}}};
+    const std::vector<SchemePoint> points{
+        {0, 0, 0x111111, {}}, {5, 2, 0x222222, {1, 1, 1}}, {-3, 7, 0x333333, {}}};
     EXPECT_EQ(ColourListOf(WithoutPoint(points, 0)), "222222-010101,-8|5|333333");
     EXPECT_EQ(ColourListOf(WithoutPoint(points, 1)), "111111,-3|7|333333");
     EXPECT_EQ(ColourListOf(WithoutPoint(points, 2)), "111111,5|2|222222-010101");
     EXPECT_EQ(LargestTolerance(points), 1);
 }
 
-} // namespace
+}  // namespace

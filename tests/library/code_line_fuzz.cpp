@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!line) std::abort();
         const auto back = ReadCodeLine(*line);
         if (!back || back->isPicture != fields.isPicture) std::abort();
-        if (fields.isPicture ? !(back->picture == fields.picture) : !(back->scheme == fields.scheme)) std::abort();
+        if (fields.isPicture ? !(back->picture == fields.picture) : !(back->scheme == fields.scheme))
+            std::abort();
     }
     return 0;
 }

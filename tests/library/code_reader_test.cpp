@@ -12,7 +12,8 @@
 
 namespace {
 
-SchemeCodeFields SchemeFields(const char* range, const char* colours, const char* similarity, const char* direction) {
+SchemeCodeFields SchemeFields(const char* range, const char* colours, const char* similarity,
+                              const char* direction) {
     return {range, colours, similarity, direction};
 }
 
@@ -32,7 +33,8 @@ TEST(ReadCodeLine, ReadsEveryPatternOfBothPages) {
         "局_返回 = 乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY,0,真,0,0,0)",
         "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,x,y,0,假,0,0,0)",
         // blanks and tabs between the pieces, a script's indent, a case-blind method
-        "\t  r\t=\tdm . FindMultiColor ( 0, 0 ,800,\t600 , \"FF0000\" ,\"5|-3|00FF00\", 0.9 , 0 , intX , intY )  ",
+        "\t  r\t=\tdm . FindMultiColor ( 0, 0 ,800,\t600 , \"FF0000\" ,\"5|-3|00FF00\", 0.9 , 0 , intX , "
+        "intY )  ",
         "dm.findmulticolor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY)",
         // any names
         "结果 变量 = 对象.子对象.FindMultiColor(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,坐标X,坐标Y)",
@@ -75,21 +77,22 @@ TEST(ReadCodeLine, RefusesWhatIsNoLineOfTessels) {
         "",
         "hello",
         "dm.FindMultiColor",
-        "FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY)",           // no object call
-        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX)",             // an argument short
-        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY,z)",      // one too many
-        "dm.FindMultiColor(0,0,800,600,\"FF0000,\"\",0.9,0,intX,intY)",          // a quote left open
-        "dm.FindMultiColor(0,0,800,600,FF0000,\"\",0.9,0,intX,intY)",            // colour not quoted
-        "dm.FindMultiColor(0,0,800,600,\"\",\"\",0.9,0,intX,intY)",              // no first colour
-        "dm.FindMultiColor(0,0,800,600,\"FF0000,1|1|000000\",\"\",0.9,0,x,y)",  // a list where the first colour goes
-        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"1|1|000000,\",0.9,0,x,y)",  // an empty element
-        "dm.FindMultiColor(0,,800,600,\"FF0000\",\"\",0.9,0,intX,intY)",          // a range number missing
-        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY);",       // more after the call
-        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",\"0.9\",0,intX,intY)",    // similarity quoted
+        "FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY)",             // no object call
+        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX)",               // an argument short
+        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY,z)",        // one too many
+        "dm.FindMultiColor(0,0,800,600,\"FF0000,\"\",0.9,0,intX,intY)",            // a quote left open
+        "dm.FindMultiColor(0,0,800,600,FF0000,\"\",0.9,0,intX,intY)",              // colour not quoted
+        "dm.FindMultiColor(0,0,800,600,\"\",\"\",0.9,0,intX,intY)",                // no first colour
+        "dm.FindMultiColor(0,0,800,600,\"FF0000,1|1|000000\",\"\",0.9,0,x,y)",     // a list where the first
+                                                                                   // colour goes
+        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"1|1|000000,\",0.9,0,x,y)",     // an empty element
+        "dm.FindMultiColor(0,,800,600,\"FF0000\",\"\",0.9,0,intX,intY)",           // a range number missing
+        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY);",         // more after the call
+        "dm.FindMultiColor(0,0,800,600,\"FF0000\",\"\",\"0.9\",0,intX,intY)",      // similarity quoted
         "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"\",0.9,0,x,y,0,也许,0,0,0)",  // no flag
         "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"\",0.9,0,x,y,1,真,0,0,0)",    // tail changed
         "乐玩.图色_找图(0,0,1,1,\"a.bmp\",\"\",0.9,0,x,y,,,真,,,)",                // tail short
-        "dm.FindPic(0,0,1,1,\"\",\"\",0.9,0,x,y)",                               // no picture
+        "dm.FindPic(0,0,1,1,\"\",\"\",0.9,0,x,y)",                                 // no picture
         "\"dm\".FindPic(0,0,1,1,\"a.bmp\",\"\",0.9,0,x,y)",
         "dm.FindColor(0,0,1,1,\"a.bmp\",\"\",0.9,0,x,y)",
     };
@@ -123,7 +126,8 @@ TEST(ReadPastedCode, TakesEveryLineOrNone) {
 std::string RandomName(std::mt19937& random) {
     // What a name in the code settings may well be: letters of any script,
     // digits, "_", ".", blanks; sometimes nothing.
-    static constexpr const char* kPieces[] = {"a", "Z", "_", "7", "返回", "对象", ".", " ", "乐玩", "dm", "𠀀"};
+    static constexpr const char* kPieces[] = {"a", "Z", "_",    "7",  "返回", "对象",
+                                              ".", " ", "乐玩", "dm", "𠀀"};
     std::string name;
     const int length = static_cast<int>(random() % 5);
     for (int i = 0; i < length; ++i) name += kPieces[random() % std::size(kPieces)];
@@ -182,8 +186,8 @@ TEST(ReadCodeLine, EveryGeneratedLineReadsBackToItsFields) {
             fields.colours = RandomColour(random);
             const int points = static_cast<int>(random() % 6);
             for (int i = 0; i < points; ++i) {
-                fields.colours += "," + RandomNumber(random, -99, 99) + "|" + RandomNumber(random, -99, 99) + "|" +
-                                  RandomColour(random);
+                fields.colours += "," + RandomNumber(random, -99, 99) + "|" + RandomNumber(random, -99, 99) +
+                                  "|" + RandomColour(random);
             }
             fields.similarity = similarity;
             fields.direction = direction;

@@ -38,7 +38,10 @@ protected:
         std::set<std::string> names;
         std::error_code ec;
         for (const auto& item : fs::directory_iterator(fs::path(dir), ec)) {
-            { const auto name = item.path().filename().u8string(); names.insert(std::string(name.begin(), name.end())); }
+            {
+                const auto name = item.path().filename().u8string();
+                names.insert(std::string(name.begin(), name.end()));
+            }
         }
         return names;
     }
@@ -71,15 +74,8 @@ LibraryEntry PictureEntry(std::string name) {
 
 TEST_F(LibraryTest, EveryFieldSurvivesTheFile) {
     const std::string names[] = {
-        "方案1",
-        "say \"hi\"",
-        "back\\slash",
-        "two\r\nlines\ttab",
-        "emoji 😀 𠀀",
-        "  spaces  ",
-        "<>:/|?*",
-        "CON",
-        "..",
+        "方案1",   "say \"hi\"", "back\\slash", "two\r\nlines\ttab", "emoji 😀 𠀀", "  spaces  ",
+        "<>:/|?*", "CON",        "..",
     };
     Library library = Open();
     std::vector<LibraryEntry> saved;
@@ -115,7 +111,8 @@ TEST_F(LibraryTest, EveryFieldSurvivesTheFile) {
 TEST_F(LibraryTest, PicturesLieInTheFolderBesideTheLibraryNamedAfterTheEntry) {
     Library library = Open();
     ASSERT_EQ(SaveEntry(library, PictureEntry("按钮"), kBitmap, false, kTime), LibraryChangeStatus::Done);
-    ASSERT_EQ(SaveEntry(library, PictureEntry("../../逃出"), kBitmap, false, kTime), LibraryChangeStatus::Done);
+    ASSERT_EQ(SaveEntry(library, PictureEntry("../../逃出"), kBitmap, false, kTime),
+              LibraryChangeStatus::Done);
     ASSERT_EQ(SaveEntry(library, PictureEntry("a/b"), kBitmap, false, kTime), LibraryChangeStatus::Done);
     ASSERT_EQ(SaveEntry(library, PictureEntry("a\\b"), kBitmap, false, kTime), LibraryChangeStatus::Done);
     const std::string pictures = PictureFolderOf(path);
@@ -145,7 +142,8 @@ TEST_F(LibraryTest, NamesAndPictureFilesFollowReplaceRenameAndDelete) {
     EXPECT_EQ(Open().entries[0].changed, kLaterTime);
 
     // A replaced picture keeps its file name and takes the new bytes.
-    EXPECT_EQ(SaveEntry(library, PictureEntry("图"), "new bytes", true, kLaterTime), LibraryChangeStatus::Done);
+    EXPECT_EQ(SaveEntry(library, PictureEntry("图"), "new bytes", true, kLaterTime),
+              LibraryChangeStatus::Done);
     EXPECT_EQ(ReadWholeFile(pictures + "图.bmp").value_or(""), "new bytes");
 
     struct RenameCase {
@@ -211,7 +209,7 @@ TEST_F(LibraryTest, ACorruptFileIsKeptUnderANewNameAndAnEmptyLibraryStarts) {
     const std::string corrupt[] = {
         "{\"版本\":1,\"条目\":[",  // cut off
         "not json at all",
-        "{\"条目\":[]}",            // no version
+        "{\"条目\":[]}",             // no version
         "{\"版本\":1,\"条目\":{}}",  // entries not a list
         "[1,2,3]",
     };
@@ -290,7 +288,8 @@ TEST_F(LibraryTest, AFailedPictureWriteChangesNothing) {
     const std::string before = FileText();
     // A file where the picture folder should be: the picture cannot be written.
     ASSERT_TRUE(WriteWholeFileAtomic((folder / "方案库_图片").string(), "in the way"));
-    EXPECT_EQ(SaveEntry(library, PictureEntry("图"), kBitmap, false, kTime), LibraryChangeStatus::WriteFailed);
+    EXPECT_EQ(SaveEntry(library, PictureEntry("图"), kBitmap, false, kTime),
+              LibraryChangeStatus::WriteFailed);
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(library.entries.size(), 1u);
     EXPECT_NE(ChangeMessage(LibraryChangeStatus::WriteFailed, library).find(path), std::string::npos);
@@ -312,15 +311,14 @@ TEST_F(LibraryTest, SaveAsTakesThePicturesAlong) {
 }
 
 TEST_F(LibraryTest, AHostilePictureFileNameFromTheFileStaysInTheFolder) {
-    const std::string text =
-        R"({"版本":1,"条目":[)"
-        R"({"名称":"甲","类型":"找图","图片":"../../x.bmp"},)"
-        R"({"名称":"乙","类型":"找图","图片":"C:\\Windows\\x.bmp"},)"
-        R"({"名称":"丙","类型":"找图","图片":"nul.bmp"},)"
-        R"({"名称":"丁","类型":"找图","图片":"甲.bmp"},)"
-        R"({"名称":"甲","类型":"多点找色"},)"
-        R"({"名称":"","类型":"多点找色"},)"
-        R"({"名称":"戊","类型":"别的"}]})";
+    const std::string text = R"({"版本":1,"条目":[)"
+                             R"({"名称":"甲","类型":"找图","图片":"../../x.bmp"},)"
+                             R"({"名称":"乙","类型":"找图","图片":"C:\\Windows\\x.bmp"},)"
+                             R"({"名称":"丙","类型":"找图","图片":"nul.bmp"},)"
+                             R"({"名称":"丁","类型":"找图","图片":"甲.bmp"},)"
+                             R"({"名称":"甲","类型":"多点找色"},)"
+                             R"({"名称":"","类型":"多点找色"},)"
+                             R"({"名称":"戊","类型":"别的"}]})";
     const LibraryText read = ParseLibraryText(text);
     ASSERT_EQ(read.status, LibraryReadStatus::Ok);
     ASSERT_EQ(read.entries.size(), 4u);  // the repeated name, the empty name and the unknown kind are skipped
@@ -387,11 +385,7 @@ TEST(LibraryLookups, FilterAndTheNextSchemeName) {
         std::vector<size_t> expected;
     };
     const Case cases[] = {
-        {"", {0, 1, 2, 3}},
-        {"login", {1}},
-        {"LOG", {1, 3}},
-        {"方案", {0, 2}},
-        {"none", {}},
+        {"", {0, 1, 2, 3}}, {"login", {1}}, {"LOG", {1, 3}}, {"方案", {0, 2}}, {"none", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilterEntries(entries, c.filter), c.expected) << c.filter;

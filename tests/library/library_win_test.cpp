@@ -55,7 +55,8 @@ private:
                     if (lstrcmpiW(cls, L"Button") == 0 && ok == nullptr) ok = child;
                 }
                 offered_ = GetWindowTextUtf8(edit);
-                if (!typed_.empty()) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(typed_).c_str()));
+                if (!typed_.empty())
+                    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(typed_).c_str()));
                 seen_ = true;
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return;
@@ -197,7 +198,8 @@ TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
     EXPECT_EQ(MainControlText(kDirectionEdit), "2");
 
     // A text that is no line of Tessel's: a message, and nothing changes.
-    SetClipboardText(session.Main(), "dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nMessageBox(\"hi\")");
+    SetClipboardText(session.Main(),
+                     "dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nMessageBox(\"hi\")");
     MessageBoxWatcher watcher;
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
     EXPECT_EQ(watcher.Text(), "第2行不是 Tessel 生成的找色或找图代码，未做任何改动。");

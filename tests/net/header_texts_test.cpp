@@ -36,8 +36,7 @@ TEST(NormaliseHeaderNames, CapitalisesEveryWordOfTheName) {
 
 TEST(NormaliseHeaderNames, DropsLinesWithoutColonAndOuterLineBreaks) {
     const TextCase cases[] = {
-        {"\r\naccept: */*\r\nno colon here\r\nx-requested-with: y",
-         "Accept: */*\r\nX-Requested-With: y"},
+        {"\r\naccept: */*\r\nno colon here\r\nx-requested-with: y", "Accept: */*\r\nX-Requested-With: y"},
         {"a: 1\r\n\r\nb: 2\r\n", "A: 1\r\nB: 2"},
         {"", ""},
         {"\r\n\r\n", ""},
@@ -52,8 +51,8 @@ TEST(NormaliseHeaderNames, DropsLinesWithoutColonAndOuterLineBreaks) {
 
 TEST(CapitaliseFirst, ChangesOnlyALeadingAsciiLetter) {
     const TextCase cases[] = {
-        {"", ""}, {"a", "A"}, {"abc", "Abc"}, {"aBC", "ABC"}, {"Abc", "Abc"},
-        {"1a", "1a"}, {"z", "Z"}, {"{", "{"}, {"`", "`"}, {"中a", "中a"},
+        {"", ""},     {"a", "A"}, {"abc", "Abc"}, {"aBC", "ABC"}, {"Abc", "Abc"},
+        {"1a", "1a"}, {"z", "Z"}, {"{", "{"},     {"`", "`"},     {"中a", "中a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CapitaliseFirst(c.input), c.expected) << c.input;
@@ -123,14 +122,11 @@ TEST(TextBefore, NegativeStartSearchesBackwardsFromTheEnd) {
     };
     // Delimiter ";" in "a;b;c": occurrences at positions 2 and 4.
     const Case cases[] = {
-        {"a;b;c", -1, "a;b"},
-        {"a;b;c", -2, "a;b"},   // last position 4
-        {"a;b;c", -3, "a"},     // last position 3
-        {"a;b;c", -4, "a"},
-        {"a;b;c", -5, ""},      // last position 1
-        {"a;b;c", -6, ""},      // before the text
-        {"a;b;c", -1000, ""},
-        {"", -1, ""},
+        {"a;b;c", -1, "a;b"}, {"a;b;c", -2, "a;b"},  // last position 4
+        {"a;b;c", -3, "a"},                          // last position 3
+        {"a;b;c", -4, "a"},   {"a;b;c", -5, ""},     // last position 1
+        {"a;b;c", -6, ""},                           // before the text
+        {"a;b;c", -1000, ""}, {"", -1, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextBefore(c.text, ";", c.start), c.expected) << c.start;
@@ -232,8 +228,7 @@ TEST(MergeCookies, NewCookiesFirstThenOldOnesNotReplaced) {
         {"flag; x=1", "flag=on", "flag=on; x=1", "flag=on"},
         {"a=1", "a=deleted; b=deleted", "", "a=deleted; b=deleted"},
         // Only the value "deleted" deletes.
-        {"", "a=b=deleted; c=undeleted", "a=b=deleted; c=undeleted",
-         "a=b=deleted; c=undeleted"},
+        {"", "a=b=deleted; c=undeleted", "a=b=deleted; c=undeleted", "a=b=deleted; c=undeleted"},
         // The response setting a name twice: the later item wins.
         {"a=0", "a=1; b=2; a=deleted", "b=2", "a=1; b=2; a=deleted"},
         {"", "s=deleted; s=new", "s=new", "s=deleted; s=new"},
@@ -244,8 +239,7 @@ TEST(MergeCookies, NewCookiesFirstThenOldOnesNotReplaced) {
     for (const auto& c : cases) {
         std::string oldCookies = c.oldCookies;
         std::string newCookies = c.newCookies;
-        EXPECT_EQ(MergeCookies(oldCookies, newCookies), c.expected)
-            << c.oldCookies << " + " << c.newCookies;
+        EXPECT_EQ(MergeCookies(oldCookies, newCookies), c.expected) << c.oldCookies << " + " << c.newCookies;
         EXPECT_EQ(oldCookies, c.expected) << c.oldCookies << " + " << c.newCookies;
         EXPECT_EQ(newCookies, c.newAfter) << c.oldCookies << " + " << c.newCookies;
     }
@@ -262,8 +256,8 @@ TEST(MergeCookies, MergingTheResultAgainChangesNothing) {
 
 TEST(CookieName, TextBeforeFirstEqualsTrimmed) {
     const TextCase cases[] = {
-        {"a=1", "a"}, {" a =1", "a"}, {"a=b=c", "a"}, {"flag", "flag"},
-        {"  flag  ", "flag"}, {"=x", ""}, {"", ""}, {"名字=值", "名字"},
+        {"a=1", "a"},         {" a =1", "a"}, {"a=b=c", "a"}, {"flag", "flag"},
+        {"  flag  ", "flag"}, {"=x", ""},     {"", ""},       {"名字=值", "名字"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CookieName(c.input), c.expected) << c.input;
@@ -273,8 +267,7 @@ TEST(CookieName, TextBeforeFirstEqualsTrimmed) {
 TEST(HasCookieNamed, ComparesNamesExactly) {
     const Items list = {"a=1", " b =2", "flag"};
     const std::pair<std::string, bool> cases[] = {
-        {"a", true}, {"b", true}, {"flag", true}, {"A", false},
-        {"a=1", false}, {"", false}, {"c", false},
+        {"a", true}, {"b", true}, {"flag", true}, {"A", false}, {"a=1", false}, {"", false}, {"c", false},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(HasCookieNamed(list, name), expected) << name;
@@ -330,13 +323,13 @@ TEST(SplitCharacters, SplitsIntoUtf8CharactersAndCrLfUnits) {
         {std::string("a\0b", 3), {"a", std::string(1, '\0'), "b"}},
         // Bytes that are no well-formed character stand alone.
         {"\x80", {"\x80"}},
-        {"\xE4\xB8", {"\xE4", "\xB8"}},            // cut short at the end
-        {"\xE4\xB8x", {"\xE4", "\xB8", "x"}},      // cut short by a plain byte
-        {"\xC0\xAF", {"\xC0", "\xAF"}},            // overlong
-        {"\xE0\x80\xAF", {"\xE0", "\x80", "\xAF"}},  // overlong
-        {"\xED\xA0\x80", {"\xED", "\xA0", "\x80"}},  // surrogate
+        {"\xE4\xB8", {"\xE4", "\xB8"}},                          // cut short at the end
+        {"\xE4\xB8x", {"\xE4", "\xB8", "x"}},                    // cut short by a plain byte
+        {"\xC0\xAF", {"\xC0", "\xAF"}},                          // overlong
+        {"\xE0\x80\xAF", {"\xE0", "\x80", "\xAF"}},              // overlong
+        {"\xED\xA0\x80", {"\xED", "\xA0", "\x80"}},              // surrogate
         {"\xF4\x90\x80\x80", {"\xF4", "\x90", "\x80", "\x80"}},  // beyond U+10FFFF
-        {"\xF4\x8F\xBF\xBF", {"\xF4\x8F\xBF\xBF"}},  // U+10FFFF
+        {"\xF4\x8F\xBF\xBF", {"\xF4\x8F\xBF\xBF"}},              // U+10FFFF
         {"\xFF\xFE", {"\xFF", "\xFE"}},
         {"\xC3\xA9\xA9", {"\xC3\xA9", "\xA9"}},
     };

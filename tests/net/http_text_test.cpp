@@ -23,8 +23,8 @@ using Fields = std::vector<HeaderField>;
 
 TEST(MethodName, IndexesTheMethodTableAndFallsBackToGet) {
     const std::pair<int, std::string> cases[] = {
-        {0, "GET"}, {1, "POST"}, {2, "HEAD"}, {3, "PUT"}, {4, "OPTIONS"}, {5, "DELETE"},
-        {6, "TRACE"}, {7, "CONNECT"}, {8, "GET"}, {9, "GET"}, {-1, "GET"}, {INT_MIN, "GET"},
+        {0, "GET"},   {1, "POST"},    {2, "HEAD"}, {3, "PUT"}, {4, "OPTIONS"}, {5, "DELETE"},
+        {6, "TRACE"}, {7, "CONNECT"}, {8, "GET"},  {9, "GET"}, {-1, "GET"},    {INT_MIN, "GET"},
     };
     for (const auto& [method, name] : cases) {
         EXPECT_EQ(MethodName(method), name) << method;
@@ -33,10 +33,17 @@ TEST(MethodName, IndexesTheMethodTableAndFallsBackToGet) {
 
 TEST(TimeoutMilliseconds, DefaultsTo15SecondsAndKeepsOwnOnMinusOne) {
     const std::pair<int, std::optional<int>> cases[] = {
-        {20, 20000}, {1, 1000}, {0, 15000}, {-5, 15000}, {-2, 15000}, {INT_MIN, 15000},
+        {20, 20000},
+        {1, 1000},
+        {0, 15000},
+        {-5, 15000},
+        {-2, 15000},
+        {INT_MIN, 15000},
         {-1, std::nullopt},
         // Too long for a 32-bit millisecond count: held at the longest one.
-        {2147483, 2147483000}, {2147484, INT_MAX}, {INT_MAX, INT_MAX},
+        {2147483, 2147483000},
+        {2147484, INT_MAX},
+        {INT_MAX, INT_MAX},
     };
     for (const auto& [seconds, expected] : cases) {
         EXPECT_EQ(TimeoutMilliseconds(seconds), expected) << seconds;
@@ -45,8 +52,13 @@ TEST(TimeoutMilliseconds, DefaultsTo15SecondsAndKeepsOwnOnMinusOne) {
 
 TEST(Base64Encode, MatchesRfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {"Aladdin:open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
         {"用户:密码", "55So5oi3OuWvhueggQ=="},
         {std::string("\0\0\0", 3), "AAAA"},
@@ -66,8 +78,8 @@ TEST(AppendMissingDefaultHeaders, AppendsInTableOrder) {
         std::string expected;
     };
     const std::string url = "http://example.com/dm.dll";
-    const std::string defaults = "\r\nAccept: */*\r\nReferer: " + url +
-                                 "\r\nAccept-Language: zh-cn\r\n" + kUserAgentLine;
+    const std::string defaults =
+        "\r\nAccept: */*\r\nReferer: " + url + "\r\nAccept-Language: zh-cn\r\n" + kUserAgentLine;
     const Case cases[] = {
         {"", 0, defaults},
         {"", 1, defaults + "\r\n" + kFormContentType},
@@ -148,8 +160,10 @@ TEST(PlanHttpRequest, AddressAloneIsAPlainGet) {
     EXPECT_EQ(plan.methodName, "GET");
     EXPECT_TRUE(plan.followRedirects);
     EXPECT_FALSE(plan.setCredentials);
-    EXPECT_EQ(headers, "Accept: */*\r\nReferer: https://example.com/dmreg.dll\r\n"
-                       "Accept-Language: zh-cn\r\n" + std::string(kUserAgentLine));
+    EXPECT_EQ(headers,
+              "Accept: */*\r\nReferer: https://example.com/dmreg.dll\r\n"
+              "Accept-Language: zh-cn\r\n" +
+                  std::string(kUserAgentLine));
     const Fields expected = {
         {"Accept", "*/*"},
         {"Referer", "https://example.com/dmreg.dll"},
@@ -176,9 +190,10 @@ TEST(PlanHttpRequest, CallerHeadersAreNormalisedAndKeptBeforeDefaults) {
     options.url = "http://a/";
     std::string headers = "accept: text/html\r\nconnection: keep-alive\r\nConnection: keep-alive";
     HttpRequestPlan plan = PlanHttpRequest(options, headers, nullptr);
-    EXPECT_EQ(headers, "Accept: text/html\r\nConnection: keep-alive\r\nConnection: keep-alive\r\n"
-                       "Referer: http://a/\r\nAccept-Language: zh-cn\r\n" +
-                           std::string(kUserAgentLine));
+    EXPECT_EQ(headers,
+              "Accept: text/html\r\nConnection: keep-alive\r\nConnection: keep-alive\r\n"
+              "Referer: http://a/\r\nAccept-Language: zh-cn\r\n" +
+                  std::string(kUserAgentLine));
     ASSERT_EQ(plan.requestHeaders.size(), 4u);
     EXPECT_EQ(plan.requestHeaders[0], (HeaderField{"Accept", "text/html"}));
     EXPECT_EQ(plan.requestHeaders[1].name, "Referer");
@@ -207,9 +222,7 @@ TEST(PlanHttpRequest, CookiesGivenAreSentWithoutTheirLabel) {
         std::string sent;
     };
     const Case cases[] = {
-        {"Cookie: a=1; b=2", " a=1; b=2"},
-        {"a=1", "a=1"},
-        {"", ""},  // still sent, empty
+        {"Cookie: a=1; b=2", " a=1; b=2"}, {"a=1", "a=1"}, {"", ""},  // still sent, empty
     };
     for (const auto& c : cases) {
         std::string headers;

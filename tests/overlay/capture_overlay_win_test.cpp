@@ -942,7 +942,8 @@ OverlayRequest OverlayFor(CaptureMode mode, HWND owner, Handed& handed) {
         handed.cuts.push_back(cut);
         handed.overlayOpenAtCut = IsWindowVisible(OverlayHwnd()) != FALSE;
     };
-    request.onBox = [&handed](const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin) {
+    request.onBox = [&handed](const PixelBuffer& frozen, std::optional<RelativeRect> box,
+                              const WindowBounds& origin) {
         ++handed.boxes;
         handed.box = box;
         handed.boxOrigin = origin;
@@ -1018,7 +1019,8 @@ TEST_F(OverlayService, EscAndTheRightButtonCancelInEveryModeHandingNothingBack) 
                                  CaptureMode::AutoScheme};
     for (bool esc : {true, false}) {
         for (CaptureMode mode : modes) {
-            SCOPED_TRACE(std::string(esc ? "Esc " : "right button ") + std::to_string(static_cast<int>(mode)));
+            SCOPED_TRACE(std::string(esc ? "Esc " : "right button ") +
+                         std::to_string(static_cast<int>(mode)));
             Handed handed;
             OpenCaptureOverlay(OverlayFor(mode, owner.Hwnd(), handed));
             HWND overlay = OverlayHwnd();

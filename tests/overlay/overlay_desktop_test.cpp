@@ -21,7 +21,9 @@ const std::vector<MonitorArea> kThree = {
     {{-320, -1440, 2560, 1440}, 144},
 };
 
-DesktopLayout Desktop(const std::vector<MonitorArea>& monitors) { return {VirtualBounds(monitors), monitors}; }
+DesktopLayout Desktop(const std::vector<MonitorArea>& monitors) {
+    return {VirtualBounds(monitors), monitors};
+}
 
 class OverlayDesktop : public testing::Test {
 protected:
@@ -64,13 +66,20 @@ TEST(DesktopLayout, MonitorUnderThePointerOrTheNearestOne) {
         int monitor;
         bool real;
     } cases[] = {
-        {{0, 0}, 0, true},            {{1919, 1079}, 0, true},      {{-1, 500}, 1, true},
-        {{-1600, 180}, 1, true},      {{-1601, 180}, 1, false},     {{-1, 179}, 0, false},  // a corner between three: the first nearest
-        {{-320, -1440}, 2, true},     {{2239, -1}, 2, true},        {{2000, -1}, 2, true},
-        {{-1000, -100}, 1, false},    // the gap left of the primary, below the top monitor
-        {{1930, 100}, 0, false},      // right of the primary: beyond the virtual screen
-        {{2240, 0}, 2, false},        // the gap right of the primary, below the top monitor
-        {{-1600, 1079}, 1, true},     {{-1600, 1080}, 1, false},
+        {{0, 0}, 0, true},
+        {{1919, 1079}, 0, true},
+        {{-1, 500}, 1, true},
+        {{-1600, 180}, 1, true},
+        {{-1601, 180}, 1, false},
+        {{-1, 179}, 0, false},  // a corner between three: the first nearest
+        {{-320, -1440}, 2, true},
+        {{2239, -1}, 2, true},
+        {{2000, -1}, 2, true},
+        {{-1000, -100}, 1, false},  // the gap left of the primary, below the top monitor
+        {{1930, 100}, 0, false},    // right of the primary: beyond the virtual screen
+        {{2240, 0}, 2, false},      // the gap right of the primary, below the top monitor
+        {{-1600, 1079}, 1, true},
+        {{-1600, 1080}, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));
@@ -84,8 +93,8 @@ TEST(DesktopLayout, PointsAreKeptOnTheNearestMonitor) {
     const struct {
         ScreenPoint p, kept;
     } cases[] = {
-        {{500, 500}, {500, 500}},       {{-1700, 500}, {-1600, 500}},  {{-1000, -100}, {-1000, 180}},
-        {{3000, -2000}, {2239, -1440}}, {{1920, 1080}, {1919, 1079}},  {{-5, 1200}, {-5, 1079}},
+        {{500, 500}, {500, 500}},       {{-1700, 500}, {-1600, 500}}, {{-1000, -100}, {-1000, 180}},
+        {{3000, -2000}, {2239, -1440}}, {{1920, 1080}, {1919, 1079}}, {{-5, 1200}, {-5, 1079}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeepOnDesktop(d, c.p), c.kept) << c.p.x << "," << c.p.y;
@@ -115,7 +124,8 @@ TEST(DesktopLayout, MetricsGrowWithTheScale) {
     const MagnifierMetrics at120 = MetricsForDpi(120);
     EXPECT_EQ(at120.cell, 13);
     EXPECT_EQ(at120.rangePanelWidth, at120.size) << "the range panel stands flush below the magnifier";
-    EXPECT_EQ(at120.colourPanelHeight, at120.size + 25) << "the colour panel's key line reaches below the magnifier";
+    EXPECT_EQ(at120.colourPanelHeight, at120.size + 25)
+        << "the colour panel's key line reaches below the magnifier";
 
     // The grid and the marks keep their shape with bigger cells.
     const std::vector<Segment> lines = MagnifierLines({-320, -1440}, 15);
@@ -235,9 +245,9 @@ TEST_F(OverlayDesktop, ArrowsKeepThePointerOnTheMonitors) {
         uint32_t key;
         ScreenPoint from, to;
     } cases[] = {
-        {kKeyLeft, {-1600, 500}, {-1600, 500}},  {kKeyLeft, {0, 500}, {-1, 500}},
-        {kKeyUp, {-1000, 180}, {-1000, 180}},    {kKeyUp, {100, 0}, {100, -1}},
-        {kKeyRight, {2239, -5}, {2239, -5}},     {kKeyDown, {2000, -1}, {2000, -1}},  // nothing below
+        {kKeyLeft, {-1600, 500}, {-1600, 500}}, {kKeyLeft, {0, 500}, {-1, 500}},
+        {kKeyUp, {-1000, 180}, {-1000, 180}},   {kKeyUp, {100, 0}, {100, -1}},
+        {kKeyRight, {2239, -5}, {2239, -5}},    {kKeyDown, {2000, -1}, {2000, -1}},  // nothing below
         {kKeyDown, {-500, 1079}, {-500, 1079}},
     };
     for (const auto& c : cases) {

@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(a.commitRange->left != a.commitRange->right || a.commitRange->top != a.commitRange->bottom);
         }
         if (a.autoSchemeBox) {
-            Check(a.autoSchemeBox->left <= a.autoSchemeBox->right && a.autoSchemeBox->top <= a.autoSchemeBox->bottom);
-            Check(a.autoSchemeBox->left != a.autoSchemeBox->right || a.autoSchemeBox->top != a.autoSchemeBox->bottom);
+            Check(a.autoSchemeBox->left <= a.autoSchemeBox->right &&
+                  a.autoSchemeBox->top <= a.autoSchemeBox->bottom);
+            Check(a.autoSchemeBox->left != a.autoSchemeBox->right ||
+                  a.autoSchemeBox->top != a.autoSchemeBox->bottom);
         }
         Check(!a.autoScheme || mode == CaptureMode::AutoScheme);
         if (a.capture) Check(a.capture->left < a.capture->right && a.capture->top < a.capture->bottom);

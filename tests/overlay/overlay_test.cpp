@@ -584,8 +584,8 @@ TEST_F(Overlay, ArrowsMoveThePointerOnePixelAndStayOnTheScreen) {
 
 TEST_F(Overlay, RightButtonAndEscCloseInEveryModeHandingNothingBack) {
     for (bool esc : {false, true}) {
-        for (CaptureMode m : {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
-                              CaptureMode::AutoScheme}) {
+        for (CaptureMode m :
+             {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot, CaptureMode::AutoScheme}) {
             Open(m);
             Drag({100, 100}, {300, 200});
             const OverlayActions a = esc ? Key(kEsc) : OverlayRightDown();
@@ -663,7 +663,7 @@ TEST_F(Overlay, AutoSchemeBoxIsDrawnAsARangeAndHandedBackOnEnter) {
     Down(300, 300);
     EXPECT_EQ(Move(200, 250).band, BandDrawing::BandWithHandles);
     Up(200, 250);
-    EXPECT_EQ(Move(200, 250).cursor, CursorForHandle(7)); // handle 8 of the ordered box
+    EXPECT_EQ(Move(200, 250).cursor, CursorForHandle(7));  // handle 8 of the ordered box
     const OverlayActions enter = Key(kKeyEnter);
     EXPECT_FALSE(enter.commitRange);
     EXPECT_TRUE(enter.autoScheme);
@@ -675,7 +675,7 @@ TEST_F(Overlay, AutoSchemeEnterWithoutABoxHandsBackNone) {
     Open(CaptureMode::AutoScheme);
     Move(300, 300);
     Down(300, 300);
-    Up(300, 300); // a click: no box with an area
+    Up(300, 300);  // a click: no box with an area
     const OverlayActions enter = Key(kKeyEnter);
     EXPECT_TRUE(enter.autoScheme);
     EXPECT_FALSE(enter.autoSchemeBox);
@@ -684,4 +684,4 @@ TEST_F(Overlay, AutoSchemeEnterWithoutABoxHandsBackNone) {
     EXPECT_FALSE(OverlayRightDown().autoScheme);
 }
 
-} // namespace
+}  // namespace

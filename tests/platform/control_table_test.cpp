@@ -18,8 +18,12 @@ TEST(ControlRow, IdsFollowTableOrderAcrossTables) {
     const struct {
         const char* name;
         int id;
-    } cases[] = {{"tab", kFirstControlId},      {"page", kFirstControlId + 1}, {"box", kFirstControlId + 2},
-                 {"edit", kFirstControlId + 3}, {"missing", -1},               {"", -1}};
+    } cases[] = {{"tab", kFirstControlId},
+                 {"page", kFirstControlId + 1},
+                 {"box", kFirstControlId + 2},
+                 {"edit", kFirstControlId + 3},
+                 {"missing", -1},
+                 {"", -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(ControlIdOf(kTables, c.name), c.id) << c.name;
     }

@@ -37,10 +37,28 @@ void ExpectSameShortest(double value) {
 }
 
 TEST(DecimalText, ShortestDigitsAsTheLibraryWritesThem) {
-    const double table[] = {1,       1.5,     0.1,    0.1 + 0.2, 123.456, 100,     1e21,   1e22,
-                            1e23,    5e-324,  1e-7,   9.5,       0.95,    9.995,   1e15,   999999999999999.9,
-                            2.5e-324, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                            std::numeric_limits<double>::denorm_min(), 9007199254740993.0, 0.3};
+    const double table[] = {1,
+                            1.5,
+                            0.1,
+                            0.1 + 0.2,
+                            123.456,
+                            100,
+                            1e21,
+                            1e22,
+                            1e23,
+                            5e-324,
+                            1e-7,
+                            9.5,
+                            0.95,
+                            9.995,
+                            1e15,
+                            999999999999999.9,
+                            2.5e-324,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(),
+                            9007199254740993.0,
+                            0.3};
     for (double v : table) ExpectSameShortest(v);
     // Every power of two: there the values that read back lie unevenly
     // around the number, and the nearest digits may not be the answer.
@@ -62,8 +80,8 @@ TEST(DecimalText, ShortestDigitsOfRandomDoubles) {
         if (!std::isfinite(v) || v == 0) continue;
         ExpectSameShortest(v);
         // Short decimals, the numbers people type.
-        ExpectSameShortest(static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<int>(random() % 8)) +
-                           1e-9);
+        ExpectSameShortest(
+            static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<int>(random() % 8)) + 1e-9);
         ExpectSameShortest(static_cast<double>(random() % 1000 + 1) / 1000.0);
     }
 }
@@ -97,15 +115,66 @@ TEST(DecimalText, ReadsAsTheLibraryReads) {
     // 1 + 2^-53: halfway between 1 and the next double, written out exactly.
     const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
     const std::string cases[] = {
-        "0", "-0", "0.0", "00012", "1", "-1", "5.", ".5", "-.5", "0.9", "1e3", "1E3", "1e+3", "1e-3",
-        "123.456e-2", "0.30000000000000004", "1e400", "-1e400", "1e-400", "-1e-400", "2.5e-324",
-        "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9406564584124654e-324", "1.7976931348623157e308",
-        "1.7976931348623158e308", "1.797693134862315807e308", "3.4028235e38", "3.4028236e38", "1e39", "1e-46",
-        "1.4e-45", "7e-46", "0e999999999999", "1e999999999999", "1e-999999999999", "0.000000000000000000001e21",
-        halfway, halfway + std::string(900, '0'), halfway + std::string(900, '0') + "1",
-        "0." + std::string(400, '0') + "1e400", std::string(400, '9') + "e-400", std::string(1000, '1'),
+        "0",
+        "-0",
+        "0.0",
+        "00012",
+        "1",
+        "-1",
+        "5.",
+        ".5",
+        "-.5",
+        "0.9",
+        "1e3",
+        "1E3",
+        "1e+3",
+        "1e-3",
+        "123.456e-2",
+        "0.30000000000000004",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "-1e-400",
+        "2.5e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "4.9406564584124654e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.797693134862315807e308",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1e39",
+        "1e-46",
+        "1.4e-45",
+        "7e-46",
+        "0e999999999999",
+        "1e999999999999",
+        "1e-999999999999",
+        "0.000000000000000000001e21",
+        halfway,
+        halfway + std::string(900, '0'),
+        halfway + std::string(900, '0') + "1",
+        "0." + std::string(400, '0') + "1e400",
+        std::string(400, '9') + "e-400",
+        std::string(1000, '1'),
         // Not numbers, or not wholly.
-        "", "-", ".", "-.", "e5", "1e", "1e+", "1e-", "+1", " 1", "1 ", "1x", "1.2.3", "--1", "0x10", "1,5",
+        "",
+        "-",
+        ".",
+        "-.",
+        "e5",
+        "1e",
+        "1e+",
+        "1e-",
+        "+1",
+        " 1",
+        "1 ",
+        "1x",
+        "1.2.3",
+        "--1",
+        "0x10",
+        "1,5",
     };
     for (const std::string& text : cases) ExpectSameReadBoth(text);
     // Beside every power of two, where a reading that is a step off shows.
@@ -114,7 +183,8 @@ TEST(DecimalText, ReadsAsTheLibraryReads) {
         for (const double v : {std::nextafter(p, 0.0), p, std::nextafter(p, HUGE_VAL)}) {
             char text[64];
             for (int precision : {14, 15, 16}) {
-                const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, precision).ptr;
+                const auto end =
+                    std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, precision).ptr;
                 ExpectSameReadBoth(std::string(text, end));
             }
         }
@@ -138,7 +208,8 @@ TEST(DecimalText, ReadsRandomNumbersAsTheLibraryReads) {
         for (int precision : {-1, 16, 24}) {
             const auto end = precision < 0 ? std::to_chars(text, text + sizeof text, v).ptr
                                            : std::to_chars(text, text + sizeof text, v,
-                                                           std::chars_format::scientific, precision).ptr;
+                                                           std::chars_format::scientific, precision)
+                                                 .ptr;
             ExpectSameReadBoth(std::string(text, end));
         }
     }

@@ -150,10 +150,8 @@ TEST_F(FileIoTest, FactsAndSizes) {
         std::optional<uint64_t> size;
     };
     const Case cases[] = {
-        {base + "three.bin", true, false, 3},
-        {base + "空.bin", true, false, 0},
-        {base, true, true, std::nullopt},
-        {base + "none", false, false, std::nullopt},
+        {base + "three.bin", true, false, 3}, {base + "空.bin", true, false, 0},
+        {base, true, true, std::nullopt},     {base + "none", false, false, std::nullopt},
         {"", false, false, std::nullopt},
     };
     for (const Case& c : cases) {

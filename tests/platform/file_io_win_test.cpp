@@ -48,8 +48,8 @@ TEST(FileIoWin, TargetHeldOpenKeepsItsContent) {
     ASSERT_TRUE(WriteWholeFileAtomic(path, "old"));
     {
         // A reader that lets nobody delete or rename the file meanwhile.
-        ScopedHandle reader(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        ScopedHandle reader(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(reader);
         EXPECT_FALSE(WriteWholeFileAtomic(path, "new"));
     }

@@ -11,8 +11,8 @@ namespace {
 TEST(SimilarityText, OneReadingForEveryPlace) {
     struct Case {
         const char* text;
-        double searched;               // SimilarityOfText
-        std::optional<double> read;    // ReadSimilarity
+        double searched;             // SimilarityOfText
+        std::optional<double> read;  // ReadSimilarity
     };
     const Case cases[] = {
         {"0.9", static_cast<double>(0.9f), static_cast<double>(0.9f)},
@@ -39,7 +39,8 @@ TEST(SimilarityText, OneReadingForEveryPlace) {
 }
 
 TEST(SimilarityText, TheMessageNamesTheText) {
-    EXPECT_EQ(UnreadableSimilarityMessage("abc"), "相似度“abc”无法识别，请填写 0 到 1 之间的小数，例如 0.9。");
+    EXPECT_EQ(UnreadableSimilarityMessage("abc"),
+              "相似度“abc”无法识别，请填写 0 到 1 之间的小数，例如 0.9。");
     EXPECT_NE(UnreadableSimilarityMessage("０.８").find("“０.８”"), std::string::npos);
 }
 

@@ -20,8 +20,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 // A bitmap file of the 2 × 2 picture {0x112233, 0x445566 / 0x778899, 0xAABBCC}
 // in the layout asked for.
 struct Layout {
-    uint32_t headerSize; // 12, 40, 108 or 124
-    int bits;            // 24 or 32
+    uint32_t headerSize;  // 12, 40, 108 or 124
+    int bits;             // 24 or 32
     bool topDown;
     bool bitfields;
 };
@@ -66,7 +66,7 @@ std::vector<uint8_t> Encode(const Layout& l) {
             b[at++] = static_cast<uint8_t>(c);
             b[at++] = static_cast<uint8_t>(c >> 8);
             b[at++] = static_cast<uint8_t>(c >> 16);
-            if (l.bits == 32) b[at++] = 0x7F; // ignored
+            if (l.bits == 32) b[at++] = 0x7F;  // ignored
         }
     }
     return b;
@@ -74,8 +74,8 @@ std::vector<uint8_t> Encode(const Layout& l) {
 
 TEST(BitmapFile, ReadsEveryAcceptedLayout) {
     const Layout layouts[] = {
-        {40, 24, false, false}, {40, 24, true, false}, {40, 32, false, false}, {40, 32, true, false},
-        {40, 32, false, true},  {108, 32, true, true}, {124, 24, false, false}, {124, 32, false, true},
+        {40, 24, false, false}, {40, 24, true, false},  {40, 32, false, false},  {40, 32, true, false},
+        {40, 32, false, true},  {108, 32, true, true},  {124, 24, false, false}, {124, 32, false, true},
         {12, 24, false, false}, {12, 32, false, false},
     };
     for (const Layout& l : layouts) {
@@ -104,12 +104,15 @@ TEST(BitmapFile, RejectsWhatItCannotRead) {
         {"zero height", [](std::vector<uint8_t>& b) { Put32(b, 22, 0); }},
         {"lowest height", [](std::vector<uint8_t>& b) { Put32(b, 22, 0x80000000u); }},
         {"too wide", [](std::vector<uint8_t>& b) { Put32(b, 18, kMaxBitmapSide + 1); }},
-        {"too tall", [](std::vector<uint8_t>& b) { Put32(b, 22, static_cast<uint32_t>(-(kMaxBitmapSide + 1))); }},
-        {"huge but allowed size, no data", [](std::vector<uint8_t>& b) {
+        {"too tall",
+         [](std::vector<uint8_t>& b) { Put32(b, 22, static_cast<uint32_t>(-(kMaxBitmapSide + 1))); }},
+        {"huge but allowed size, no data",
+         [](std::vector<uint8_t>& b) {
              Put32(b, 18, kMaxBitmapSide);
              Put32(b, 22, kMaxBitmapSide);
          }},
-        {"data beyond the end", [](std::vector<uint8_t>& b) { Put32(b, 10, static_cast<uint32_t>(b.size() - 10)); }},
+        {"data beyond the end",
+         [](std::vector<uint8_t>& b) { Put32(b, 10, static_cast<uint32_t>(b.size() - 10)); }},
         {"data offset far away", [](std::vector<uint8_t>& b) { Put32(b, 10, 0xFFFFFFF0u); }},
         {"data inside the header", [](std::vector<uint8_t>& b) { Put32(b, 10, 20); }},
         {"last pixel cut short", [](std::vector<uint8_t>& b) { b.erase(b.end() - 3, b.end()); }},
@@ -182,10 +185,8 @@ TEST(BitmapFile, ReadsEightBitBitmapsThroughTheirColourTable) {
         uint32_t headerSize, used, entries;
         bool topDown;
     } cases[] = {
-        {"info header, 4 colours", 40, 4, 4, false},
-        {"info header, top-down", 40, 4, 4, true},
-        {"info header, all 256", 40, 0, 256, false},
-        {"V5 header", 124, 4, 4, false},
+        {"info header, 4 colours", 40, 4, 4, false}, {"info header, top-down", 40, 4, 4, true},
+        {"info header, all 256", 40, 0, 256, false}, {"V5 header", 124, 4, 4, false},
         {"core header", 12, 0, 256, false},
     };
     std::vector<uint32_t> expected;
@@ -225,15 +226,16 @@ TEST(BitmapFile, WritesTheClippedRectangleAndReadsItBack) {
     // 5 × 4 view with one column of padding that must not leak into the file.
     std::vector<uint32_t> pixels(6 * 4, 0xDEADBE);
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 5; ++x) pixels[y * 6 + x] = 0xFF000000u | static_cast<uint32_t>(y * 0x100000 + x * 0x10 + 1);
+        for (int x = 0; x < 5; ++x)
+            pixels[y * 6 + x] = 0xFF000000u | static_cast<uint32_t>(y * 0x100000 + x * 0x10 + 1);
     }
     const PixelView view{pixels.data(), 5, 4, 6};
     struct Case {
         SearchRect rect;
-        SearchRect expected; // right < left: nothing written
+        SearchRect expected;  // right < left: nothing written
     } cases[] = {
-        {{0, 0, 4, 3}, {0, 0, 4, 3}},     {{1, 1, 3, 2}, {1, 1, 3, 2}}, {{2, 3, 2, 3}, {2, 3, 2, 3}},
-        {{-7, -2, 99, 1}, {0, 0, 4, 1}},  {{3, 0, 2, 3}, {0, 0, -1, -1}}, {{5, 0, 9, 3}, {0, 0, -1, -1}},
+        {{0, 0, 4, 3}, {0, 0, 4, 3}},    {{1, 1, 3, 2}, {1, 1, 3, 2}},   {{2, 3, 2, 3}, {2, 3, 2, 3}},
+        {{-7, -2, 99, 1}, {0, 0, 4, 1}}, {{3, 0, 2, 3}, {0, 0, -1, -1}}, {{5, 0, 9, 3}, {0, 0, -1, -1}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = WriteBitmap24(view, c.rect);
@@ -284,7 +286,7 @@ TEST_F(BitmapSave, WritesWholeFilesOrNothing) {
 
     ASSERT_TRUE(SaveBitmap24(target, view, {0, 0, 2, 1}));
     EXPECT_EQ(Slurp(target), WriteBitmap24(view, {0, 0, 2, 1}));
-    ASSERT_TRUE(SaveBitmap24(target, view, {1, 1, 2, 1})); // replaces the earlier file
+    ASSERT_TRUE(SaveBitmap24(target, view, {1, 1, 2, 1}));  // replaces the earlier file
     EXPECT_EQ(Slurp(target), WriteBitmap24(view, {1, 1, 2, 1}));
 
     // An empty rectangle leaves the earlier file as it was.
@@ -307,11 +309,11 @@ TEST_F(BitmapSave, WritesWholeFilesOrNothing) {
 TEST_F(BitmapSave, Utf8Names) {
     std::vector<uint32_t> pixels(1, 0x010203);
     const PixelView view{pixels.data(), 1, 1, 1};
-    const std::string name = "\xE6\x88\xAA\xE5\x9B\xBE.bmp"; // 截图.bmp
+    const std::string name = "\xE6\x88\xAA\xE5\x9B\xBE.bmp";  // 截图.bmp
     const std::string target = (folder / "x").string();
     const std::string path = target.substr(0, target.size() - 1) + name;
     ASSERT_TRUE(SaveBitmap24(path, view, {0, 0, 0, 0}));
     EXPECT_TRUE(std::filesystem::exists(folder / std::filesystem::path(u8"截图.bmp")));
 }
 
-} // namespace
+}  // namespace

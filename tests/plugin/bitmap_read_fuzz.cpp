@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!picture) return 0;
     if (picture->width <= 0 || picture->height <= 0 || picture->width > kMaxBitmapSide ||
         picture->height > kMaxBitmapSide ||
-        picture->pixels.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+        picture->pixels.size() !=
+            static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
         std::abort();
     }
     // Every pixel costs at least one byte of the file (the 8-bit palette
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A picture is always found where it was cut from.
     if (picture->pixels.size() <= 4096) {
-        FoundPoint p = FindPicture(view, {0, 0, picture->width - 1, picture->height - 1}, *picture, {}, 1.0, 4);
+        FoundPoint p =
+            FindPicture(view, {0, 0, picture->width - 1, picture->height - 1}, *picture, {}, 1.0, 4);
         if (!p.found || p.x != 0 || p.y != 0) std::abort();
     }
     return 0;

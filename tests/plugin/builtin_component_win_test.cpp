@@ -428,13 +428,15 @@ TEST_F(BuiltinComponent, ExCallsListEveryMatch) {
     const std::string first = ColourText(PatternPixel(33, 21)) + "-0C0015";
     auto row = [](int from, int to, int step) {
         std::string text;
-        for (int x = from; x != to + step; x += step) text += (text.empty() ? "" : "|") + std::to_string(x) + ",21";
+        for (int x = from; x != to + step; x += step)
+            text += (text.empty() ? "" : "|") + std::to_string(x) + ",21";
         return text;
     };
     EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, first, "", 1.0, 0), row(30, 36, 1));
     EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, first, "", 1.0, 2), row(36, 30, -1));
     // An offset point must lie inside the rectangle, as for FindMultiColor.
-    EXPECT_EQ(call("FindMultiColorEx", 0, 0, 37, kHeight - 1, first, "2|0|" + ColourText(PatternPixel(35, 21)) + "-0C0015", 1.0, 0),
+    EXPECT_EQ(call("FindMultiColorEx", 0, 0, 37, kHeight - 1, first,
+                   "2|0|" + ColourText(PatternPixel(35, 21)) + "-0C0015", 1.0, 0),
               row(30, 35, 1));
     EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, "010101", "", 1.0, 0), "");
     EXPECT_EQ(call("FindMultiColorEx", 0, 0, kWidth - 1, kHeight - 1, "GG0000", "", 1.0, 0), "");
@@ -508,8 +510,8 @@ TEST_F(BuiltinComponent, AWindowThatDrawsNothingForACaptureIsReadWhereItShows) {
     ASSERT_EQ(plugin_.BindWindowEx(window_.Handle(), "gdi", "normal", "normal", "", 0), 1);
     int32_t x = 0;
     int32_t y = 0;
-    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(33, 21)), "", 1.0, 0,
-                                     x, y),
+    EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(33, 21)), "", 1.0,
+                                     0, x, y),
               1);
     EXPECT_EQ(x, 33);
     EXPECT_EQ(y, 21);
@@ -523,8 +525,8 @@ TEST_F(BuiltinComponent, PixelsAWindowLeavesUndrawnAreReadWhereItShows) {
     int32_t y = 0;
     // Drawn, and undrawn but shown on the screen.
     for (POINT at : {POINT{5, 7}, POINT{33, 21}, POINT{60, 45}}) {
-        EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(at.x, at.y)), "",
-                                         1.0, 0, x, y),
+        EXPECT_EQ(plugin_.FindMultiColor(0, 0, kWidth - 1, kHeight - 1, ColourText(PatternPixel(at.x, at.y)),
+                                         "", 1.0, 0, x, y),
                   1)
             << at.x << "," << at.y;
         EXPECT_EQ(x, at.x);

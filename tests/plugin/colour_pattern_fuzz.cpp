@@ -13,13 +13,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const double similarity = data[0] / 200.0 - 0.1; // a little below 0 up to above 1
+    const double similarity = data[0] / 200.0 - 0.1;  // a little below 0 up to above 1
     const int direction = static_cast<int8_t>(data[1]) % 12;
     std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
     ParseAllowance(text);
     size_t newline = text.find('\n');
     std::string_view first = text.substr(0, newline);
-    std::string_view offsets = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    std::string_view offsets =
+        newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
     auto scheme = ParseMultiColour(first, offsets, similarity);
     if (!scheme) return 0;
     if (scheme->first.alternatives.empty()) std::abort();

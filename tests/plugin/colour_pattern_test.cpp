@@ -33,21 +33,33 @@ TEST(ColourPattern, FirstColourForms) {
 }
 
 TEST(ColourPattern, MalformedTextsAreRejected) {
-    const char* firsts[] = {"", "FF000", "FF00000", "GG0000", "FF0000-", "FF0000-10101", "FF0000-1010101",
-                            "-101010", "FF0000|", "|FF0000", "FF0000||00FF00", "FF0000-101010-101010",
-                            " FF0000", "FF0000 ", "0xFF00", "FF0000,1|1|FF0000"};
+    const char* firsts[] = {"",        "FF000",        "FF00000",        "GG0000",
+                            "FF0000-", "FF0000-10101", "FF0000-1010101", "-101010",
+                            "FF0000|", "|FF0000",      "FF0000||00FF00", "FF0000-101010-101010",
+                            " FF0000", "FF0000 ",      "0xFF00",         "FF0000,1|1|FF0000"};
     for (const char* first : firsts) EXPECT_FALSE(ParseMultiColour(first, "", 1.0)) << first;
 
-    const char* offsets[] = {"1|2", "1|2|", "1|2|GG0000", "x|2|FF0000", "1||FF0000", "|2|FF0000",
-                             "1|2|FF0000|", "1|2|FF0000,3", "+|2|FF0000", "1.5|2|FF0000",
-                             "1048577|0|FF0000", "0|-1048577|FF0000", "99999999999999999999|0|FF0000"};
+    const char* offsets[] = {"1|2",
+                             "1|2|",
+                             "1|2|GG0000",
+                             "x|2|FF0000",
+                             "1||FF0000",
+                             "|2|FF0000",
+                             "1|2|FF0000|",
+                             "1|2|FF0000,3",
+                             "+|2|FF0000",
+                             "1.5|2|FF0000",
+                             "1048577|0|FF0000",
+                             "0|-1048577|FF0000",
+                             "99999999999999999999|0|FF0000"};
     for (const char* offset : offsets) EXPECT_FALSE(ParseMultiColour("FF0000", offset, 1.0)) << offset;
 
     EXPECT_FALSE(ParseMultiColour("FF0000", "", std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(ColourPattern, OffsetItems) {
-    auto scheme = ParseMultiColour("FF0000|00ff00-010203", "5|-3|00FF00,,-1048576|+7|000001|000002-0A0A0A,", 1.0);
+    auto scheme =
+        ParseMultiColour("FF0000|00ff00-010203", "5|-3|00FF00,,-1048576|+7|000001|000002-0A0A0A,", 1.0);
     ASSERT_TRUE(scheme);
     ASSERT_EQ(scheme->first.alternatives.size(), 2u);
     EXPECT_EQ(scheme->first.alternatives[1].colour, 0x00FF00u);
@@ -68,9 +80,18 @@ TEST(ColourPattern, SimilarityWidensEveryAllowance) {
         double similarity;
         int widen;
     } cases[] = {
-        {1.0, 0}, {0.9, 26}, {0.5, 128}, {0.0, 255}, {-3.0, 255}, {7.0, 0},
-        {std::numeric_limits<double>::infinity(), 0}, {0.998, 1}, {0.999, 0},
-        {static_cast<double>(0.9f), 26}, {static_cast<double>(0.3f), 179}, {0.7, 77},
+        {1.0, 0},
+        {0.9, 26},
+        {0.5, 128},
+        {0.0, 255},
+        {-3.0, 255},
+        {7.0, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {0.998, 1},
+        {0.999, 0},
+        {static_cast<double>(0.9f), 26},
+        {static_cast<double>(0.3f), 179},
+        {0.7, 77},
     };
     for (const Case& c : cases) {
         auto scheme = ParseMultiColour("808080-000010", "1|1|808080-F00000", c.similarity);
@@ -103,10 +124,10 @@ TEST(ColourPattern, ChannelMatching) {
         uint32_t pixel;
         bool matches;
     } cases[] = {
-        {0x805030, true},   {0xFF805030, true}, // the unused top byte is ignored
-        {0x855030, true},   {0x865030, false},  {0x7B5030, true}, {0x7A5030, false},
-        {0x805A30, true},   {0x805B30, false},  {0x805030 + 0x0F, true}, {0x805030 + 0x10, false},
-        {0x805021, true},   {0x805020, false},
+        {0x805030, true}, {0xFF805030, true},  // the unused top byte is ignored
+        {0x855030, true}, {0x865030, false},  {0x7B5030, true},        {0x7A5030, false},
+        {0x805A30, true}, {0x805B30, false},  {0x805030 + 0x0F, true}, {0x805030 + 0x10, false},
+        {0x805021, true}, {0x805020, false},
     };
     const ColourAllowance allowance{5, 10, 15};
     for (const Case& c : cases) {
@@ -119,4 +140,4 @@ TEST(ColourPattern, ChannelMatching) {
     EXPECT_FALSE(ChoiceMatches(0x000001, scheme->first));
 }
 
-} // namespace
+}  // namespace

@@ -50,7 +50,8 @@ class PictureFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("tessel_pictures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tessel_pictures_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         folderText = folder.string() + "/";
@@ -69,7 +70,8 @@ protected:
     // still counts as a change.
     void Touch(const std::string& name, int seconds) {
         auto path = folder / name;
-        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+        std::filesystem::last_write_time(
+            path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
     }
 
     std::filesystem::path folder;
@@ -82,14 +84,14 @@ TEST_F(PictureFiles, CacheFollowsTheFile) {
     auto first = cache.Load(folderText + "a.bmp");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->pixels[0], 0x112233u);
-    EXPECT_EQ(cache.Load(folderText + "a.bmp"), first); // same entry, not read again
+    EXPECT_EQ(cache.Load(folderText + "a.bmp"), first);  // same entry, not read again
 
     WriteFlat("a.bmp", 2, 1, 0x445566);
     Touch("a.bmp", 5);
     auto second = cache.Load(folderText + "a.bmp");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->pixels[0], 0x445566u);
-    EXPECT_EQ(first->pixels[0], 0x112233u); // a holder keeps its picture
+    EXPECT_EQ(first->pixels[0], 0x112233u);  // a holder keeps its picture
     EXPECT_EQ(cache.Size(), 1u);
 
     WriteBytes("a.bmp", "not a bitmap");
@@ -143,13 +145,14 @@ TEST_F(PictureFiles, FindPictureFilesSkipsUnreadableFiles) {
         {"", "000000", "-1|-1|-1"},
     };
     for (const Case& c : cases) {
-        FoundPicture found = FindPictureFiles(cache, folderText, view, {0, 0, 5, 3}, c.names, c.delta, 1.0, 0);
+        FoundPicture found =
+            FindPictureFiles(cache, folderText, view, {0, 0, 5, 3}, c.names, c.delta, 1.0, 0);
         EXPECT_EQ(FoundPictureText(found), c.text) << c.names << " / " << c.delta;
     }
     // Absolute names ignore the folder.
-    FoundPicture found = FindPictureFiles(cache, "/nowhere/", view, {0, 0, 5, 3}, folderText + "blue.bmp",
-                                          "00000F", 1.0, 0);
+    FoundPicture found =
+        FindPictureFiles(cache, "/nowhere/", view, {0, 0, 5, 3}, folderText + "blue.bmp", "00000F", 1.0, 0);
     EXPECT_EQ(FoundPictureText(found), "0|3|2");
 }
 
-} // namespace
+}  // namespace

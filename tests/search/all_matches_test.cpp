@@ -28,15 +28,17 @@ TEST(AllMatches, BoundedListingsStopAndSaySo) {
         std::vector<bool> seen(static_cast<size_t>(frame.width) * frame.height);
         for (const Match& m : listed.matches) {
             EXPECT_TRUE(m.x >= 0 && m.x < 117 && m.y >= 0 && m.y < 78) << m.x << "," << m.y;
-            EXPECT_FALSE(seen[static_cast<size_t>(m.y) * frame.width + m.x]) << "listed twice: " << m.x << "," << m.y;
+            EXPECT_FALSE(seen[static_cast<size_t>(m.y) * frame.width + m.x])
+                << "listed twice: " << m.x << "," << m.y;
             seen[static_cast<size_t>(m.y) * frame.width + m.x] = true;
         }
         // Two pictures share one bound: the second is listed only while room is left.
-        const MatchList pictured = ListPictureMatches(frame.View(), frame.All(), pictures, {}, 1.0, 0, c.most);
+        const MatchList pictured =
+            ListPictureMatches(frame.View(), frame.All(), pictures, {}, 1.0, 0, c.most);
         EXPECT_EQ(pictured.tooMany, c.most < 2 * patchPositions) << c.most;
         EXPECT_EQ(pictured.matches.size(), std::min(c.most, 2 * patchPositions)) << c.most;
     }
     EXPECT_TRUE(ListSchemeMatches(frame.View(), frame.All(), *scheme, 0, 0).matches.empty());
 }
 
-} // namespace
+}  // namespace

@@ -39,7 +39,7 @@ TEST(SearchEngine, MultiColourFirstFindInEachDirection) {
     struct Case {
         int direction;
         int x, y;
-    } cases[] = {{0, 1, 0}, {1, 2, 4}, {2, 3, 0}, {3, 4, 4}, {4, 3, 1}, {5, 0, 2},
+    } cases[] = {{0, 1, 0}, {1, 2, 4}, {2, 3, 0}, {3, 4, 4}, {4, 3, 1},  {5, 0, 2},
                  {6, 0, 3}, {7, 4, 3}, {8, 4, 4}, {9, 1, 0}, {-1, 1, 0}, {1000, 1, 0}};
     const MultiColourScheme red = Scheme("FF0000", "");
     for (const Case& c : cases) {
@@ -57,9 +57,15 @@ TEST(SearchEngine, RectanglesAreInclusiveAndClipped) {
         SearchRect rect;
         bool found;
     } cases[] = {
-        {{0, 0, 5, 3}, true},      {{5, 3, 5, 3}, true},     {{0, 0, 4, 3}, false},
-        {{0, 0, 5, 2}, false},     {{-100, -100, 100, 100}, true}, {{5, 3, 4, 3}, false},
-        {{6, 0, 9, 3}, false},     {{0, 4, 5, 9}, false},    {{-5, -5, -1, -1}, false},
+        {{0, 0, 5, 3}, true},
+        {{5, 3, 5, 3}, true},
+        {{0, 0, 4, 3}, false},
+        {{0, 0, 5, 2}, false},
+        {{-100, -100, 100, 100}, true},
+        {{5, 3, 4, 3}, false},
+        {{6, 0, 9, 3}, false},
+        {{0, 4, 5, 9}, false},
+        {{-5, -5, -1, -1}, false},
         {{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
           std::numeric_limits<int>::max()},
          true},
@@ -69,8 +75,10 @@ TEST(SearchEngine, RectanglesAreInclusiveAndClipped) {
             FoundPoint p = FindMultiColour(frame.View(), c.rect, wanted, direction);
             EXPECT_EQ(p.found, c.found) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
                                         << c.rect.bottom << " direction " << direction;
-            if (p.found) EXPECT_TRUE(p.x == 5 && p.y == 3);
-            else EXPECT_TRUE(p.x == -1 && p.y == -1);
+            if (p.found)
+                EXPECT_TRUE(p.x == 5 && p.y == 3);
+            else
+                EXPECT_TRUE(p.x == -1 && p.y == -1);
         }
     }
     EXPECT_FALSE(FindMultiColour(PixelView{}, {0, 0, 10, 10}, wanted, 0).found);
@@ -102,13 +110,13 @@ TEST(SearchEngine, AlternativesAndTolerances) {
         const char* first;
         const char* offsets;
         double similarity;
-        int x; // −1: none
+        int x;  // −1: none
     } cases[] = {
         {"405060", "", 1.0, 1},
         {"708090|405060", "", 1.0, 1},
         {"708091", "", 1.0, -1},
         {"708091-000001", "", 1.0, 2},
-        {"718090", "", 0.996, 2}, // widened by 1
+        {"718090", "", 0.996, 2},  // widened by 1
         {"728090", "", 0.996, -1},
         {"102030", "1|0|405061|405060", 1.0, 0},
         {"102030", "1|0|405061", 1.0, -1},
@@ -147,21 +155,35 @@ TEST(SearchEngine, RequiredMatches) {
         int64_t compared;
         int64_t required;
     } cases[] = {
-        {0.9, 10, 9},  {0.9, 11, 10}, {1.0, 10, 10}, {0.0, 10, 0}, {-1.0, 10, 0}, {2.0, 10, 10},
-        {0.5, 3, 2},   {5.0 / 9.0, 9, 5}, {0.7, 10, 7},  {0.3, 10, 3},  {1.0, 0, 0},  {0.5, 0, 0},
-        {static_cast<double>(0.9f), 10, 9}, {static_cast<double>(0.8f), 100, 80},
-        {1.0, 5000000, 5000000}, {0.999999, 5000000, 4999995}, {0.5, 5000001, 2500001},
+        {0.9, 10, 9},
+        {0.9, 11, 10},
+        {1.0, 10, 10},
+        {0.0, 10, 0},
+        {-1.0, 10, 0},
+        {2.0, 10, 10},
+        {0.5, 3, 2},
+        {5.0 / 9.0, 9, 5},
+        {0.7, 10, 7},
+        {0.3, 10, 3},
+        {1.0, 0, 0},
+        {0.5, 0, 0},
+        {static_cast<double>(0.9f), 10, 9},
+        {static_cast<double>(0.8f), 100, 80},
+        {1.0, 5000000, 5000000},
+        {0.999999, 5000000, 4999995},
+        {0.5, 5000001, 2500001},
         {std::numeric_limits<double>::quiet_NaN(), 10, 11},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RequiredMatches(c.similarity, c.compared), c.required) << c.similarity << " of " << c.compared;
+        EXPECT_EQ(RequiredMatches(c.similarity, c.compared), c.required)
+            << c.similarity << " of " << c.compared;
     }
 }
 
 TEST(SearchEngine, PictureTransparency) {
-    const uint32_t k = 0xFF00FF; // key colour in the corners
+    const uint32_t k = 0xFF00FF;  // key colour in the corners
     const uint32_t a = 0x112233;
-    const Picture keyed = MakePicture(3, 3, {k, a, k, a, a, a, k, a, k}); // a plus sign
+    const Picture keyed = MakePicture(3, 3, {k, a, k, a, a, a, k, a, k});  // a plus sign
     Frame frame(8, 5, 0x777777);
     // A plus sign at (4, 1) over a busy background: the corners under it differ.
     for (auto [x, y] : {std::pair{5, 1}, {4, 2}, {5, 2}, {6, 2}, {5, 3}}) frame.At(x, y) = a;
@@ -205,7 +227,7 @@ TEST(SearchEngine, PictureFitsInsideTheRectangle) {
     struct Case {
         SearchRect rect;
         bool found;
-    } cases[] = {{{0, 0, 5, 5}, true}, {{4, 4, 5, 5}, true}, {{4, 4, 9, 9}, true},
+    } cases[] = {{{0, 0, 5, 5}, true},  {{4, 4, 5, 5}, true},  {{4, 4, 9, 9}, true},
                  {{5, 4, 9, 9}, false}, {{0, 0, 5, 4}, false}, {{4, 4, 4, 4}, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(FindPicture(frame.View(), c.rect, white, {}, 1.0, 4).found, c.found) << c.rect.left;
@@ -223,8 +245,11 @@ TEST(SearchEngine, PictureAllowancePerChannel) {
     struct Case {
         ColourAllowance allowance;
         bool found;
-    } cases[] = {{{0x10, 0x10, 0x30}, true}, {{0x0F, 0x10, 0x30}, false}, {{0x10, 0x0F, 0x30}, false},
-                 {{0x10, 0x10, 0x2F}, false}, {{255, 255, 255}, true}};
+    } cases[] = {{{0x10, 0x10, 0x30}, true},
+                 {{0x0F, 0x10, 0x30}, false},
+                 {{0x10, 0x0F, 0x30}, false},
+                 {{0x10, 0x10, 0x2F}, false},
+                 {{255, 255, 255}, true}};
     for (const Case& c : cases) {
         FoundPoint p = FindPicture(frame.View(), {1, 0, 2, 0}, one, c.allowance, 1.0, 0);
         EXPECT_EQ(p.found, c.found) << c.allowance.red << " " << c.allowance.green << " " << c.allowance.blue;
@@ -303,10 +328,18 @@ Frame Texture(int kind, int w, int h, uint32_t seed) {
         for (int x = 0; x < w; ++x) {
             uint32_t c = a;
             switch (kind) {
-            case 0: c = ((x / cell + y / cell) % 2) ? b : a; break;        // checkerboard
-            case 1: c = ((x / cell) % 2) ? b : a; break;                   // stripes
-            case 2: c = ((x * 5 + y * 3) % 7 < 3) ? b : a; break;          // dithered
-            default: c = 0x102030 + static_cast<uint32_t>((x % 16) * 0x10 + (y % 4) * 0x100000); break; // gradient
+                case 0:
+                    c = ((x / cell + y / cell) % 2) ? b : a;
+                    break;  // checkerboard
+                case 1:
+                    c = ((x / cell) % 2) ? b : a;
+                    break;  // stripes
+                case 2:
+                    c = ((x * 5 + y * 3) % 7 < 3) ? b : a;
+                    break;  // dithered
+                default:
+                    c = 0x102030 + static_cast<uint32_t>((x % 16) * 0x10 + (y % 4) * 0x100000);
+                    break;  // gradient
             }
             frame.At(x, y) = c | (rng() & 0xFF000000u);
         }
@@ -348,24 +381,29 @@ void TexturesAgreeWithReference() {
                 const int qx = pick(0, frame.width - w);
                 const int qy = pick(0, frame.height - h);
                 for (int y = 0; y < h; ++y) {
-                    for (int x = 0; x < w; ++x) frame.At(qx + x, qy + y) = picture.pixels[static_cast<size_t>(y) * w + x];
+                    for (int x = 0; x < w; ++x)
+                        frame.At(qx + x, qy + y) = picture.pixels[static_cast<size_t>(y) * w + x];
                 }
             }
         }
-        if (trial % 5 == 1) { // transparent corners
-            for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
+        if (trial % 5 == 1) {  // transparent corners
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1})
+                picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
         }
         for (double similarity : {1.0, 0.9}) {
             const ColourAllowance allowance = trial % 4 == 3 ? ColourAllowance{2, 2, 2} : ColourAllowance{};
             for (int direction = 0; direction < kDirectionCount; ++direction) {
-                const SearchRect rect = direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
+                const SearchRect rect =
+                    direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
                 const FoundPoint ref =
                     reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
                 for (int threads : {1, 2}) {
-                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity, direction, threads),
+                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity,
+                                                    direction, threads),
                                ref,
-                               "texture trial " + std::to_string(trial) + " similarity " + std::to_string(similarity) +
-                                   " direction " + std::to_string(direction) + " threads " + std::to_string(threads));
+                               "texture trial " + std::to_string(trial) + " similarity " +
+                                   std::to_string(similarity) + " direction " + std::to_string(direction) +
+                                   " threads " + std::to_string(threads));
                 }
                 found += ref.found;
                 ++searches;
@@ -391,7 +429,8 @@ void MultiColourAgreesWithReference() {
             int dx = random.Int(-4, 4);
             int dy = random.Int(-4, 4);
             if (!offsets.empty()) offsets += ",";
-            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, ax + dx, ay + dy);
+            offsets +=
+                std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, ax + dx, ay + dy);
         }
         double similarity = similarities[random.Int(0, 5)];
         auto scheme = ParseMultiColour(first, offsets, similarity);
@@ -400,8 +439,9 @@ void MultiColourAgreesWithReference() {
         for (int direction = -1; direction <= kDirectionCount; ++direction) {
             FoundPoint engine = FindMultiColour(frame.View(), rect, *scheme, direction);
             FoundPoint ref = reference::FindMultiColour(frame.View(), rect, *scheme, direction);
-            ExpectSame(engine, ref, "trial " + std::to_string(trial) + " " + first + " / " + offsets +
-                                        " direction " + std::to_string(direction));
+            ExpectSame(engine, ref,
+                       "trial " + std::to_string(trial) + " " + first + " / " + offsets + " direction " +
+                           std::to_string(direction));
             found += engine.found;
             ++searches;
         }
@@ -427,12 +467,12 @@ void PictureAgreesWithReference() {
         }
         const uint32_t key = 0xFF00FF;
         int shape = random.Int(0, 9);
-        if (shape < 3) { // transparent corners and a few transparent pixels
+        if (shape < 3) {  // transparent corners and a few transparent pixels
             for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[i] = key;
             for (uint32_t& p : picture.pixels) {
                 if (random.Chance(20)) p = key;
             }
-        } else if (shape == 3) { // nothing but the key colour
+        } else if (shape == 3) {  // nothing but the key colour
             std::fill(picture.pixels.begin(), picture.pixels.end(), key);
         }
         for (uint32_t& p : picture.pixels) {
@@ -444,8 +484,10 @@ void PictureAgreesWithReference() {
         SearchRect rect = random.Rect(frame);
         for (int direction = -1; direction <= kDirectionCount; ++direction) {
             FoundPoint engine = FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
-            FoundPoint ref = reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
-            ExpectSame(engine, ref, "trial " + std::to_string(trial) + " direction " + std::to_string(direction));
+            FoundPoint ref =
+                reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+            ExpectSame(engine, ref,
+                       "trial " + std::to_string(trial) + " direction " + std::to_string(direction));
             found += engine.found;
             ++searches;
         }
@@ -482,8 +524,9 @@ TEST(SearchEngine, MatchAtTheLastPosition) {
         // Picture: a flat patch with one odd pixel, present only at the last
         // top-left corner of the scan.
         Frame flat(w, h, 0x202020, 2, 0x999999);
-        const Picture patch = MakePicture(4, 3, {0x202020, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020,
-                                                 0x999999, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020});
+        const Picture patch = MakePicture(4, 3,
+                                          {0x202020, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020,
+                                           0x999999, 0x202020, 0x202020, 0x202020, 0x202020, 0x202020});
         SearchRect corners{rect.left, rect.top, rect.right - 3, rect.bottom - 2};
         reference::Position end = reference::ScanOrder(corners, direction).back();
         flat.At(end.x + 2, end.y + 1) = 0x999999;
@@ -542,7 +585,8 @@ void LargerFramesAgreeWithReference() {
             for (int x = 0; x < w; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
         }
         if (random.Chance(30) && w > 1 && h > 1) {
-            for (int i : {0, w - 1, (h - 1) * w, h * w - 1}) picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1})
+                picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
         }
         for (uint32_t& p : picture.pixels) {
             if (random.Chance(5)) p ^= static_cast<uint32_t>(random.Int(1, 60));
@@ -556,13 +600,15 @@ void LargerFramesAgreeWithReference() {
             const int dx = random.Int(-6, 6);
             const int dy = random.Int(-6, 6);
             if (!offsets.empty()) offsets += ",";
-            offsets += std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, px + dx, py + dy);
+            offsets +=
+                std::to_string(dx) + "|" + std::to_string(dy) + "|" + random.Choice(frame, px + dx, py + dy);
         }
         auto scheme = ParseMultiColour(first, offsets, random.Chance(70) ? 1.0 : 0.95);
         ASSERT_TRUE(scheme);
         const SearchRect rect = random.Rect(frame);
         for (int direction = 0; direction < kDirectionCount; ++direction) {
-            const std::string what = "trial " + std::to_string(trial) + " direction " + std::to_string(direction);
+            const std::string what =
+                "trial " + std::to_string(trial) + " direction " + std::to_string(direction);
             FoundPoint engine = FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
             ExpectSame(engine,
                        reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction),
@@ -611,7 +657,8 @@ TEST(SearchEngine, SplitPathsAgreeWithReference) {
 // scan, wherever the matching positions lie and however the work interleaves.
 TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
     std::mt19937 rng(99);
-    const SearchRect regions[] = {{0, 0, 40, 30}, {3, 5, 9, 7}, {10, 2, 10, 60}, {0, 0, 200, 3}, {5, 5, 6, 6}};
+    const SearchRect regions[] = {
+        {0, 0, 40, 30}, {3, 5, 9, 7}, {10, 2, 10, 60}, {0, 0, 200, 3}, {5, 5, 6, 6}};
     for (const SearchRect& region : regions) {
         for (int density : {0, 1, 20, 1000}) {
             std::vector<std::vector<bool>> marked(static_cast<size_t>(region.bottom + 1),
@@ -631,14 +678,15 @@ TEST(SearchEngine, SlicesFindTheFirstPositionOfTheWholeScan) {
                     EXPECT_TRUE(slice.left >= region.left && slice.right <= region.right &&
                                 slice.top >= region.top && slice.bottom <= region.bottom);
                     for (reference::Position p : reference::ScanOrder(slice, direction)) {
-                        if (marked[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)]) return FoundPoint{true, p.x, p.y};
+                        if (marked[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)])
+                            return FoundPoint{true, p.x, p.y};
                     }
                     return FoundPoint{};
                 };
                 for (int threads : {1, 2, 3, 8}) {
                     ExpectSame(ScanInSlices(region, direction, threads, scanSlice), expected,
-                               "density " + std::to_string(density) + " direction " + std::to_string(direction) +
-                                   " threads " + std::to_string(threads));
+                               "density " + std::to_string(density) + " direction " +
+                                   std::to_string(direction) + " threads " + std::to_string(threads));
                 }
             }
         }
@@ -687,7 +735,8 @@ TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
         for (int x = 0; x < kSize; ++x) picture.pixels.push_back(frame.At(400 + x, 300 + y) & 0xFFFFFF);
     }
     for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) frame.At(1250 + x, 900 + y) = picture.pixels[static_cast<size_t>(y) * kSize + x];
+        for (int x = 0; x < kSize; ++x)
+            frame.At(1250 + x, 900 + y) = picture.pixels[static_cast<size_t>(y) * kSize + x];
     }
     for (int i = 0; i < 20; ++i) frame.At(1251 + i, 901 + i) = 0x00FF00;
     const ColourAllowance allowance{8, 8, 8};
@@ -697,7 +746,9 @@ TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
                 FindPictureOnThreads(frame.View(), frame.All(), picture, allowance, similarity, direction, 1);
             const FoundPoint two =
                 FindPictureOnThreads(frame.View(), frame.All(), picture, allowance, similarity, direction, 2);
-            ExpectSame(two, one, "similarity " + std::to_string(similarity) + " direction " + std::to_string(direction));
+            ExpectSame(
+                two, one,
+                "similarity " + std::to_string(similarity) + " direction " + std::to_string(direction));
             EXPECT_TRUE(one.found);
         }
     }
@@ -718,7 +769,8 @@ TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
     }
     for (auto [x0, y0] : {std::pair{100, 1300}, std::pair{1800, 200}}) {
         for (int y = 0; y < 30; ++y) {
-            for (int x = 0; x < 30; ++x) board.At(x0 + x, y0 + y) = cut.pixels[static_cast<size_t>(y) * 30 + x];
+            for (int x = 0; x < 30; ++x)
+                board.At(x0 + x, y0 + y) = cut.pixels[static_cast<size_t>(y) * 30 + x];
         }
     }
     for (int direction = 0; direction < kDirectionCount; ++direction) {
@@ -729,4 +781,4 @@ TEST(SearchEngine, SplitSearchesFindWhatOneThreadFinds) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ std::vector<std::pair<int, int>> Pairs(const std::vector<Position>& positions) {
 }
 
 TEST(SearchReference, ScanOrderOfEveryDirection) {
-    const SearchRect region{10, 20, 12, 21}; // 3 columns, 2 rows
+    const SearchRect region{10, 20, 12, 21};  // 3 columns, 2 rows
     struct Case {
         int direction;
         std::vector<std::pair<int, int>> order;
@@ -40,14 +40,14 @@ TEST(SearchReference, ScanOrderOfEveryDirection) {
 TEST(SearchReference, RingsGrowFromTheLowerMiddle) {
     // 4 × 3: the centre rounds down to (1, 1); the far column is ring 2.
     const std::vector<std::pair<int, int>> expected = {
-        {1, 1},                                                  // ring 0
-        {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, // ring 1
-        {3, 0}, {3, 1}, {3, 2},                                  // ring 2
+        {1, 1},                                                          // ring 0
+        {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2},  // ring 1
+        {3, 0}, {3, 1}, {3, 2},                                          // ring 2
     };
     EXPECT_EQ(Pairs(reference::ScanOrder({0, 0, 3, 2}, 4)), expected);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST(SearchReference, APictureMayMissAsManyPixelsAsTheSimilarityForgives) {
     } cases[] = {{1.0, 0, true}, {1.0, 1, false}, {0.9, 10, true}, {0.9, 11, false}, {0.0, 100, true}};
     for (const auto& c : cases) {
         const PlacedPicture placed = Place(c.altered);
-        const FoundPoint found =
-            reference::FindPicture(placed.View(), {0, 0, 15, 13}, placed.picture, ColourAllowance{}, c.similarity, 0);
+        const FoundPoint found = reference::FindPicture(placed.View(), {0, 0, 15, 13}, placed.picture,
+                                                        ColourAllowance{}, c.similarity, 0);
         EXPECT_EQ(found.found, c.found) << c.similarity << " with " << c.altered << " altered";
         if (found.found && c.altered < 100) {
             EXPECT_EQ(found.x, 3);

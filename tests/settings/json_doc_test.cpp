@@ -385,7 +385,8 @@ TEST(JsonDocSet, MemberOrderAndParents) {
              d.SetText("a.b", "y");
          },
          R"({"a":{"b":"y"}})"},
-        {"a text parent takes no member", R"({"a":"t"})", [](JsonDoc& d) { d.SetText("a.b", "y"); }, R"({"a":"t"})"},
+        {"a text parent takes no member", R"({"a":"t"})", [](JsonDoc& d) { d.SetText("a.b", "y"); },
+         R"({"a":"t"})"},
         {"a null parent takes no member", R"({"a":null})", [](JsonDoc& d) { d.SetNumber("a.b", 1); },
          R"({"a":null})"},
         {"an array takes no named member", R"({"a":[]})", [](JsonDoc& d) { d.SetText("a.b", "y"); },
@@ -431,10 +432,12 @@ TEST(JsonDocSet, ArraysAndHoles) {
          R"({"a":[null,null,null,"x"]})"},
         {"replaces below the length", R"({"a":[1,2]})", [](JsonDoc& d) { d.SetNumber("a[0]", 5); },
          R"({"a":[5,2]})"},
-        {"a huge gap is refused", R"({"a":[]})", [](JsonDoc& d) { d.SetText("a[99999999]", "x"); }, R"({"a":[]})"},
+        {"a huge gap is refused", R"({"a":[]})", [](JsonDoc& d) { d.SetText("a[99999999]", "x"); },
+         R"({"a":[]})"},
         {"delete leaves a hole", R"({"a":["p","q"]})", [](JsonDoc& d) { d.DeleteMember("a[0]"); },
          R"({"a":[null,"q"]})"},
-        {"delete beyond the end", R"({"a":["p"]})", [](JsonDoc& d) { d.DeleteMember("a[4]"); }, R"({"a":["p"]})"},
+        {"delete beyond the end", R"({"a":["p"]})", [](JsonDoc& d) { d.DeleteMember("a[4]"); },
+         R"({"a":["p"]})"},
         {"delete the root does nothing", R"({"a":1})",
          [](JsonDoc& d) {
              d.DeleteMember("");
@@ -445,7 +448,8 @@ TEST(JsonDocSet, ArraysAndHoles) {
         {"push onto an absent member", "{}", [](JsonDoc& d) { d.Push(R"({"k":1})", "a", true); },
          R"({"a":[{"k":1}]})"},
         {"push appends", R"({"a":[1]})", [](JsonDoc& d) { d.Push("2", "a", true); }, R"({"a":[1,2]})"},
-        {"push unreadable raw text", R"({"a":"t"})", [](JsonDoc& d) { d.Push("[", "a", true); }, R"({"a":"t"})"},
+        {"push unreadable raw text", R"({"a":"t"})", [](JsonDoc& d) { d.Push("[", "a", true); },
+         R"({"a":"t"})"},
         {"push without a parent", "{}", [](JsonDoc& d) { d.Push("v", "x.y"); }, "{}"},
         {"push onto the root", "{}", [](JsonDoc& d) { d.Push("v", ""); }, R"(["v"])"},
         {"set element", R"({"a":["p"]})",
@@ -455,7 +459,8 @@ TEST(JsonDocSet, ArraysAndHoles) {
              d.SetElement(-1, "a", "w");
          },
          R"({"a":["p","v",null,[true]]})"},
-        {"remove the last", R"({"a":[1,2,3]})", [](JsonDoc& d) { d.RemoveElement(-1, "a"); }, R"({"a":[1,2]})"},
+        {"remove the last", R"({"a":[1,2,3]})", [](JsonDoc& d) { d.RemoveElement(-1, "a"); },
+         R"({"a":[1,2]})"},
         {"remove closes the gap", R"({"a":[1,2,3]})", [](JsonDoc& d) { d.RemoveElement(0, "a"); },
          R"({"a":[2,3]})"},
         {"remove outside the array", R"({"a":[1,2]})",
@@ -487,7 +492,8 @@ TEST(JsonDocSet, MergeOfJsonValues) {
         {R"({"a":{"x":"1","y":"2"}})", "a", R"({"y":"3","z":"4"})", R"({"a":{"x":"1","y":"3","z":"4"}})"},
         {R"({"a":{"o":{"p":"1"},"l":[1]}})", "a", R"({"o":{"q":"2"},"l":[2]})",
          R"({"a":{"o":{"p":"1","q":"2"},"l":[1,2]}})"},
-        {R"({"a":{"t":"x","b":false}})", "a", R"({"t":{"k":"v"},"b":true})", R"({"a":{"t":{"k":"v"},"b":true}})"},
+        {R"({"a":{"t":"x","b":false}})", "a", R"({"t":{"k":"v"},"b":true})",
+         R"({"a":{"t":{"k":"v"},"b":true}})"},
         {R"({"a":{"n":1,"z":null}})", "a", R"({"n":"x","z":"y"})", R"({"a":{"n":"x","z":"y"}})"},
         {R"({"a":{"o":{"k":"v"}}})", "a", R"({"o":"t"})", R"({"a":{"o":{"k":"v"}}})"},
         {R"({"a":{"x":"1"}})", "a", R"(["p","q"])", R"({"a":{"x":"1","0":"p","1":"q"}})"},
@@ -513,7 +519,8 @@ TEST(JsonDocSet, MergeOfJsonValues) {
 // ---- Reading values ----------------------------------------------------------
 
 TEST(JsonDocRead, RenderingsAndEmptyResults) {
-    const JsonDoc doc = DocFrom(R"({"n":1.5,"t":true,"o":{"k":"v"},"a":[1,[2,3],null,{"a":1},"x"],"z":null,"s":"5"})");
+    const JsonDoc doc =
+        DocFrom(R"({"n":1.5,"t":true,"o":{"k":"v"},"a":[1,[2,3],null,{"a":1},"x"],"z":null,"s":"5"})");
     EXPECT_EQ(doc.GetText("n"), "1.5");
     EXPECT_EQ(doc.GetText("t"), "true");
     EXPECT_EQ(doc.GetText("o"), "[object Object]");

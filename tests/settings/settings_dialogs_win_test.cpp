@@ -455,7 +455,8 @@ TEST(CodeSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {
     // A box the author changes is saved as typed.
     TypeText(dialog->Control(kYiyuyanReturnXEdit), "新X");
     EXPECT_EQ(Save(dialog->Control(kCodeSettingsSaveButton)), "保存成功!");
-    EXPECT_EQ(ReadFileText(SettingsFile(session)), Replaced(file, "\"返回X\":\"x\xFF\xFE\"", "\"返回X\":\"新X\""));
+    EXPECT_EQ(ReadFileText(SettingsFile(session)),
+              Replaced(file, "\"返回X\":\"x\xFF\xFE\"", "\"返回X\":\"新X\""));
 }
 
 TEST(PluginSettingsWindow, BoxesLeftAsTheyWereAreWrittenBackExactly) {

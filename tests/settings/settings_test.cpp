@@ -32,7 +32,8 @@ std::vector<SettingsSection> CodeSettingsSave(bool yiyuyanHasReturn, bool lewanC
                                 {"返回Y", "y"}}};
     };
     std::vector<SettingsSection> sections = {dialect("易语言", yiyuyanHasReturn, "r1", "o1"),
-                                             dialect("按键", true, "r2", "o2"), dialect("乐玩", false, "r3", "o3")};
+                                             dialect("按键", true, "r2", "o2"),
+                                             dialect("乐玩", false, "r3", "o3")};
     sections[2].values.emplace_back("找到点击", BoolToText(lewanClick));
     return sections;
 }
@@ -134,14 +135,16 @@ TEST_F(SettingsFileTest, FilesThatLackKeysGiveEmptyFieldsAndFalseFlags) {
 }
 
 TEST_F(SettingsFileTest, SavesKeepOtherSectionsKeysAndOrder) {
-    WriteFile(R"({"其他":{"k":"v"},"易语言":{"额外":"1","返回Y":"oldY","是否有返回值":"真"},"大漠":{"dmreg":"r","dm":"d"}})");
+    WriteFile(
+        R"({"其他":{"k":"v"},"易语言":{"额外":"1","返回Y":"oldY","是否有返回值":"真"},"大漠":{"dmreg":"r","dm":"d"}})");
     ASSERT_TRUE(SaveSettingsSection(CodeSettingsSave(false, true)));
-    EXPECT_EQ(FileText(),
-              R"({"其他":{"k":"v"},)"
-              R"("易语言":{"额外":"1","返回Y":"y","是否有返回值":"假","返回名称":"r1","对象名称":"o1","返回X":"x"},)"
-              R"("大漠":{"dmreg":"r","dm":"d"},)"
-              R"("按键":{"是否有返回值":"真","返回名称":"r2","对象名称":"o2","返回X":"x","返回Y":"y"},)"
-              R"("乐玩":{"是否有返回值":"假","返回名称":"r3","对象名称":"o3","返回X":"x","返回Y":"y","找到点击":"真"}})");
+    EXPECT_EQ(
+        FileText(),
+        R"({"其他":{"k":"v"},)"
+        R"("易语言":{"额外":"1","返回Y":"y","是否有返回值":"假","返回名称":"r1","对象名称":"o1","返回X":"x"},)"
+        R"("大漠":{"dmreg":"r","dm":"d"},)"
+        R"("按键":{"是否有返回值":"真","返回名称":"r2","对象名称":"o2","返回X":"x","返回Y":"y"},)"
+        R"("乐玩":{"是否有返回值":"假","返回名称":"r3","对象名称":"o3","返回X":"x","返回Y":"y","找到点击":"真"}})");
 
     ASSERT_TRUE(SaveSettingsSection({{"大漠", {{"dm", "D"}, {"dmreg", "R"}}}}));
     EXPECT_NE(FileText().find(R"("其他":{"k":"v"},"易语言":{"额外":"1",)"), std::string::npos);
@@ -167,8 +170,10 @@ TEST_F(SettingsFileTest, FlagsRoundTrip) {
 
 TEST_F(SettingsFileTest, SavingWithoutAnObjectStartsFromTheDefaults) {
     for (const char* content : {"<missing>", "", "{corrupt", "[1,2]", "\"text\"", "null"}) {
-        if (std::string(content) == "<missing>") fs::remove(FilePath());
-        else WriteFile(content);
+        if (std::string(content) == "<missing>")
+            fs::remove(FilePath());
+        else
+            WriteFile(content);
         ASSERT_TRUE(SaveSettingsSection({{"大漠", {{"dm", "D"}}}})) << content;
         std::string want = kDefaultFile;
         const std::string defaultDm = R"("dm":"https://plugin-downloads.invalid/public/uploads/360/dm.dll")";
@@ -233,7 +238,8 @@ TEST(SettingsFlags, TextToBoolTakesExactlyTrueText) {
         bool flag;
     };
     const Case cases[] = {
-        {"真", true}, {"假", false}, {"", false}, {"true", false}, {"1", false}, {" 真", false}, {"真 ", false}, {"真真", false},
+        {"真", true}, {"假", false},  {"", false},    {"true", false},
+        {"1", false}, {" 真", false}, {"真 ", false}, {"真真", false},
     };
     for (const Case& c : cases) EXPECT_EQ(TextToBool(c.text), c.flag) << c.text;
     EXPECT_EQ(BoolToText(true), "真");

@@ -19,8 +19,8 @@ TempFolder::TempFolder() {
     fs::path base(temp);
     fs::path dir;
     do {
-        dir = base / (L"tessel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(counter++));
+        dir = base /
+              (L"tessel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++));
     } while (fs::exists(dir));
     fs::create_directories(dir);
     path_ = ToUtf8(dir.wstring()) + "\\";
@@ -31,9 +31,7 @@ TempFolder::~TempFolder() {
     fs::remove_all(FsPath(), ignored);
 }
 
-std::filesystem::path TempFolder::FsPath() const {
-    return fs::path(ToWide(path_));
-}
+std::filesystem::path TempFolder::FsPath() const { return fs::path(ToWide(path_)); }
 
 void PumpFor(int milliseconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -55,13 +53,9 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {
     return done();
 }
 
-void ClickButton(HWND button) {
-    SendMessageW(button, BM_CLICK, 0, 0);
-}
+void ClickButton(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
-std::string TextOf(HWND hwnd) {
-    return GetWindowTextUtf8(hwnd);
-}
+std::string TextOf(HWND hwnd) { return GetWindowTextUtf8(hwnd); }
 
 UINT MenuItemId(HWND window, const std::string& caption) {
     HMENU bar = GetMenu(window);
@@ -87,9 +81,7 @@ bool ChooseMenuItem(HWND window, const std::string& caption) {
     return true;
 }
 
-void TypeText(HWND edit, const std::string& text) {
-    SetWindowTextUtf8(edit, text);
-}
+void TypeText(HWND edit, const std::string& text) { SetWindowTextUtf8(edit, text); }
 
 void SendKeyPress(WORD key, bool shift) {
     std::vector<INPUT> inputs;
@@ -231,13 +223,9 @@ RunningApp::~RunningApp() {
     PumpFor(50);
 }
 
-HWND RunningApp::Main() const {
-    return MainHwnd();
-}
+HWND RunningApp::Main() const { return MainHwnd(); }
 
-HWND RunningApp::Control(const char* name) const {
-    return MainControl(name);
-}
+HWND RunningApp::Control(const char* name) const { return MainControl(name); }
 
 std::string ReadFileText(const std::string& utf8Path) {
     std::ifstream in(fs::path(ToWide(utf8Path)), std::ios::binary);

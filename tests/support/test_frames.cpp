@@ -24,7 +24,8 @@ TestFrame RandomFrames::Make(int w, int h, const FrameColours& colours) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint32_t c = palette[Int(0, count - 1)];
-            if (Chance(colours.jitterPercent)) c ^= static_cast<uint32_t>(Int(0, colours.jitterMax)) << (8 * Int(0, 2));
+            if (Chance(colours.jitterPercent))
+                c ^= static_cast<uint32_t>(Int(0, colours.jitterMax)) << (8 * Int(0, 2));
             frame.At(x, y) = c | (static_cast<uint32_t>(Int(0, 255)) << 24);
         }
     }

@@ -51,8 +51,8 @@ void ExpectLaidOut(HWND window, const std::vector<std::pair<HWND, HWND>>& apart)
     for (const Child& child : children) {
         EXPECT_TRUE(child.rect.left >= 0 && child.rect.top >= 0 && child.rect.right <= client.right &&
                     child.rect.bottom <= client.bottom)
-            << NameOf(child.hwnd) << " at " << child.rect.left << "," << child.rect.top << "–" << child.rect.right
-            << "," << child.rect.bottom;
+            << NameOf(child.hwnd) << " at " << child.rect.left << "," << child.rect.top << "–"
+            << child.rect.right << "," << child.rect.bottom;
     }
     // A label's text, wrapped at its width, is not cut at its bottom.
     for (const Child& child : children) {
@@ -108,8 +108,8 @@ void ExpectFitsTheWorkAreaAndFollowsItsSize(HWND window, HWND owner, const std::
     GetWindowRect(window, &outer);
     EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
                 outer.bottom <= work.bottom)
-        << "window " << outer.left << "," << outer.top << "–" << outer.right << "," << outer.bottom << ", work area "
-        << work.left << "," << work.top << "–" << work.right << "," << work.bottom;
+        << "window " << outer.left << "," << outer.top << "–" << outer.right << "," << outer.bottom
+        << ", work area " << work.left << "," << work.top << "–" << work.right << "," << work.bottom;
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME);
 
     // What stands apart in the window as it opened.
@@ -140,7 +140,8 @@ void ExpectFitsTheWorkAreaAndFollowsItsSize(HWND window, HWND owner, const std::
     const SIZE small = mainSize();
 
     // As large as the work area: the main part takes the room.
-    SetWindowPos(window, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top, SWP_NOZORDER);
+    SetWindowPos(window, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                 SWP_NOZORDER);
     PumpFor(100);
     {
         SCOPED_TRACE("as large as the work area");

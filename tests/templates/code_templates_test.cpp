@@ -35,12 +35,12 @@ TEST(CentreOffsets, OfSchemesAndPictures) {
         std::int32_t y;
     };
     const SchemeCase schemes[] = {
-        {"", 0, 0},                               // one point: the find itself
+        {"", 0, 0},  // one point: the find itself
         {"10|10|D73737", 5, 5},
-        {"11|-3|00FF00", 5, -2},                  // -1.5 rounds down
-        {"-7|0|00FF00,2|9|0000FF", -3, 4},        // box -7..2 × 0..9
-        {"5|-3|00FF00-101010,-2|7|0000FF", 1, 2}, // colour tolerances ignored
-        {"FF0000,3|3", 0, 0},                     // no dx|dy|colour element
+        {"11|-3|00FF00", 5, -2},                   // -1.5 rounds down
+        {"-7|0|00FF00,2|9|0000FF", -3, 4},         // box -7..2 × 0..9
+        {"5|-3|00FF00-101010,-2|7|0000FF", 1, 2},  // colour tolerances ignored
+        {"FF0000,3|3", 0, 0},                      // no dx|dy|colour element
     };
     for (const SchemeCase& c : schemes) {
         const CentreOffset centre = SchemeCentreOffset(c.offsets);
@@ -94,14 +94,14 @@ TEST(LanguageCode, TheShippedExamplesForARowAndAPicture) {
         EXPECT_EQ(GenerateSchemeCode(active, "15,74,469,200", "8C1414,10|10|D73737,107|9|FFFFFF", "0.9", "0"),
                   c.schemeLine);
         if (c.pictureLine) {
-            EXPECT_EQ(GenerateImageSearchCode(active, "button", {"0,0,800,600", "button.bmp", "101010", "0.9", "0"},
-                                              {20, 10}),
+            EXPECT_EQ(GenerateImageSearchCode(active, "button",
+                                              {"0,0,800,600", "button.bmp", "101010", "0.9", "0"}, {20, 10}),
                       c.pictureLine);
         }
     }
     // The picture's centre from the find: a 20 × 10 picture is clicked at +9,+4.
-    const std::string wait = *GenerateImageSearchCode(Active(Shipped(kPythonWaitLanguage)), "b",
-                                                      {"0,0,800,600", "b.bmp", "101010", "0.9", "0"}, {20, 10});
+    const std::string wait = *GenerateImageSearchCode(
+        Active(Shipped(kPythonWaitLanguage)), "b", {"0,0,800,600", "b.bmp", "101010", "0.9", "0"}, {20, 10});
     EXPECT_NE(wait.find("dm.MoveTo(x + 9, y + 4)\r\n"), std::string::npos) << wait;
 }
 
@@ -212,9 +212,9 @@ TEST_F(TemplateFileTest, WithoutAFileTheShippedExamplesAndNothingWritten) {
 
 TEST_F(TemplateFileTest, AnUnreadableFileIsKeptUnderANewName) {
     const char* broken[] = {
-        "{\"version\":1,\"languages\":[{\"name\":\"Lua\"",       // cut off
-        "[]",                                                      // not an object
-        "{\"version\":2,\"languages\":[]}",                        // a later format
+        "{\"version\":1,\"languages\":[{\"name\":\"Lua\"",           // cut off
+        "[]",                                                        // not an object
+        "{\"version\":2,\"languages\":[]}",                          // a later format
         "{\"version\":1,\"languages\":[{\"multiPoint\":\"f()\"}]}",  // a language without a name
     };
     ASSERT_TRUE(EnsureDirectoryAt(folder_));
@@ -240,7 +240,8 @@ TEST(LanguageReadBack, TheShippedOneLineFormsReadBackAndTheWaitFormDoesNot) {
             CodeLanguage variant = language;
             variant.hasReturn = hasReturn;
             const ActiveCodeSettings active = Active(variant);
-            const std::string scheme = *GenerateSchemeCode(active, "1,2,3,4", "FF0000,-1|2|00FF00", "0.8", "2");
+            const std::string scheme =
+                *GenerateSchemeCode(active, "1,2,3,4", "FF0000,-1|2|00FF00", "0.8", "2");
             const std::string picture =
                 *GenerateImageSearchCode(active, "a b", {"5,6,7,8", "a b.bmp", "202020", "1", "1"});
             const auto schemeBack = ReadBackWithLanguages(scheme, languages);
@@ -291,7 +292,8 @@ RandomRow MakeRandomRow(std::mt19937& random) {
                 std::to_string(number(500, 3000)) + "," + std::to_string(number(500, 3000));
     row.colourList = colour();
     for (int i = number(0, 6); i > 0; --i) {
-        row.colourList += "," + std::to_string(number(-80, 80)) + "|" + std::to_string(number(-80, 80)) + "|" + colour();
+        row.colourList +=
+            "," + std::to_string(number(-80, 80)) + "|" + std::to_string(number(-80, 80)) + "|" + colour();
     }
     const char* similarities[] = {"0.9", "1", "1.0", "0.75", ".8"};
     row.similarity = similarities[number(0, 4)];
@@ -317,8 +319,8 @@ TEST(PythonExample, OutputForRandomRowsCompiles) {
             const std::string scheme =
                 *GenerateSchemeCode(active, row.range, row.colourList, row.similarity, row.direction);
             const std::string picture = *GenerateImageSearchCode(
-                active, "图" + std::to_string(i), {row.range, "图 " + std::to_string(i) + ".bmp", "101010",
-                                                   row.similarity, row.direction},
+                active, "图" + std::to_string(i),
+                {row.range, "图 " + std::to_string(i) + ".bmp", "101010", row.similarity, row.direction},
                 {i + 1, 2 * i + 1});
             for (const std::string& code : {scheme, picture}) {
                 ASSERT_TRUE(WriteWholeFileAtomic(folder + std::to_string(files++) + ".py", code));

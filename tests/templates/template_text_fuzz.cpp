@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest = input.substr(1);
     const size_t split = rest.find('\0');
     const std::string text = NormaliseTemplateText(rest.substr(0, split));
-    const std::string_view line = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
+    const std::string_view line =
+        split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
 
     if (NormaliseTemplateText(text) != text) std::abort();
     const ParsedTemplate parsed = ParseTemplate(text, kind);

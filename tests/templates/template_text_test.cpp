@@ -133,8 +133,8 @@ TEST(TemplateParsing, RefusesWithThePosition) {
         EXPECT_TRUE(parsed.pieces.empty()) << c.text;
         EXPECT_EQ(parsed.error->line, c.line) << c.text;
         EXPECT_EQ(parsed.error->column, c.column) << c.text;
-        EXPECT_NE(parsed.error->message.find(c.messagePart), std::string::npos) << c.text << ": "
-                                                                                << parsed.error->message;
+        EXPECT_NE(parsed.error->message.find(c.messagePart), std::string::npos)
+            << c.text << ": " << parsed.error->message;
     }
     const ParsedTemplate parsed = ParseTemplate("a\n{FOO}", CodeKind::MultiPoint);
     ASSERT_TRUE(parsed.error);
@@ -148,17 +148,21 @@ TEST(TemplateReadBack, OneLineTemplatesGiveTheirValuesBack) {
         bool hasReturn;
     };
     const Case cases[] = {
-        {"{R} = {O}.FindMultiColor({RANGE},\"{FIRST}\",\"{OFFS}\",{SIM},{DIR},{X},{Y})", CodeKind::MultiPoint, true},
+        {"{R} = {O}.FindMultiColor({RANGE},\"{FIRST}\",\"{OFFS}\",{SIM},{DIR},{X},{Y})", CodeKind::MultiPoint,
+         true},
         {"{IF_R}{R}{ELSE}_{END}, {X}, {Y} = {O}.FindMultiColor({RANGE},\"{FIRST}\",\"{OFFS}\",{SIM},{DIR})",
          CodeKind::MultiPoint, false},
         {"local ok = {O}:find({X1}, {Y1}, {X2}, {Y2}, '{FIRST}', '{OFFS}', {SIM}, {DIR}) -- {CX};{CY}",
          CodeKind::MultiPoint, true},
-        {"{IF_R}{R} := {END}{O}.FindPic({RANGE},\"{PIC}\",\"{DELTA}\",{SIM},{DIR},&{X},&{Y})", CodeKind::Picture,
-         true},
-        {"find_pic({X1},{Y1},{X2},{Y2},\"{PIC}\",\"{DELTA}\",{SIM},{DIR}) # {NAME}", CodeKind::Picture, false},
+        {"{IF_R}{R} := {END}{O}.FindPic({RANGE},\"{PIC}\",\"{DELTA}\",{SIM},{DIR},&{X},&{Y})",
+         CodeKind::Picture, true},
+        {"find_pic({X1},{Y1},{X2},{Y2},\"{PIC}\",\"{DELTA}\",{SIM},{DIR}) # {NAME}", CodeKind::Picture,
+         false},
     };
     const std::vector<CodeLineValues> values = {
-        SchemeValues(), PictureValues(), [] {
+        SchemeValues(),
+        PictureValues(),
+        [] {
             CodeLineValues single = SchemeValues();
             single.offsetColours.clear();  // one point: an empty offset list
             single.centreX = 0;
@@ -198,10 +202,11 @@ TEST(TemplateReadBack, RefusesWhatTheTemplateCannotHaveWritten) {
     const char* lines[] = {
         "",
         "r = dm.FindPic(0,0,1,1,\"a.bmp\",\"000000\",0.9,0,x,y)",
-        "r = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y",   // no closing parenthesis
+        "r = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y",  // no closing parenthesis
         "r = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y))x",
         " = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)",  // no result name
-        "r = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nr = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)",
+        "r = dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)\r\nr = "
+        "dm.FindMultiColor(0,0,1,1,\"FF0000\",\"\",0.9,0,x,y)",
     };
     for (const char* line : lines) {
         EXPECT_FALSE(ReadBackLine(line, parsed.pieces, CodeKind::MultiPoint, true)) << line;

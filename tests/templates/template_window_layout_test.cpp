@@ -17,7 +17,12 @@ TEST(TemplateWindowLayout, ControlsStayInsideAndApartAtEverySize) {
     const struct {
         int extraWidth;
         int extraHeight;
-    } sizes[] = {{0, 0}, {1, 1}, {60, 90}, {7, 500}, {1000, 2}, {0, kTemplateMinClientHeight - kTemplateClientHeight},
+    } sizes[] = {{0, 0},
+                 {1, 1},
+                 {60, 90},
+                 {7, 500},
+                 {1000, 2},
+                 {0, kTemplateMinClientHeight - kTemplateClientHeight},
                  {5, kTemplateMinClientHeight - kTemplateClientHeight + 1}};
     const ControlTable table = TemplateWindowControls();
     for (const auto& size : sizes) {

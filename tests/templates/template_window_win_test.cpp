@@ -87,8 +87,8 @@ protected:
 };
 
 TEST_F(CodeTemplates, DialectBoxesListTheDialectsThenTheLanguages) {
-    const std::vector<std::string> expected = {"易语言", "按键", "乐玩", kPythonLanguage, kPythonWaitLanguage,
-                                               kAutoHotkeyLanguage};
+    const std::vector<std::string> expected = {
+        "易语言", "按键", "乐玩", kPythonLanguage, kPythonWaitLanguage, kAutoHotkeyLanguage};
     EXPECT_EQ(ComboItems(Control(kDialectBox)), expected);
     EXPECT_EQ(ComboItems(Control(kPictureDialectBox)), expected);
 }
@@ -127,7 +127,8 @@ TEST_F(CodeTemplates, ALanguageChosenInEitherBoxWritesTheLinesOfBothPages) {
     // Several lines reach the clipboard with CR LF between them.
     Choose(kDialectBox, 4);
     const std::string wait = CopyRow();
-    EXPECT_EQ(wait.rfind("import time\r\ndeadline = time.time() + 10\r\nwhile True:\r\n    ret, x, y = ", 0), 0u)
+    EXPECT_EQ(wait.rfind("import time\r\ndeadline = time.time() + 10\r\nwhile True:\r\n    ret, x, y = ", 0),
+              0u)
         << wait;
     EXPECT_NE(wait.find("\r\n        dm.MoveTo(x + 2, y + -2)\r\n"), std::string::npos) << wait;
     for (size_t at = wait.find('\n'); at != std::string::npos; at = wait.find('\n', at + 1)) {
@@ -274,7 +275,8 @@ TEST(Scaling, TheTemplateWindowFitsTheWorkAreaAndFollowsItsSize) {
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "代码模板…"));
     HWND window = FindTemplateWindow();
     ASSERT_NE(window, nullptr);
-    HWND box = GetDlgItem(window, ControlIdOf(std::vector<ControlTable>{TemplateWindowControls()}, kMultiPointTemplateEdit));
+    HWND box = GetDlgItem(
+        window, ControlIdOf(std::vector<ControlTable>{TemplateWindowControls()}, kMultiPointTemplateEdit));
     ExpectFitsTheWorkAreaAndFollowsItsSize(window, session.Main(), box);
     DestroyWindow(window);
 }

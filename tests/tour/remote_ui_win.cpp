@@ -138,8 +138,8 @@ void ClickControl(HWND control) {
 std::string WindowText(HWND window) {
     wchar_t buffer[4096] = {};
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
-                             &copied)) {
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                             5000, &copied)) {
         return {};
     }
     return ToUtf8(std::wstring_view(buffer, copied));
@@ -218,8 +218,8 @@ RECT ListViewItemScreenRect(HANDLE process, HWND listView, int item) {
         SendMessageTimeoutW(listView, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(memory.Base()),
                             SMTO_ABORTIFHUNG, 5000, &ok);
     }
-    Expect(ok != 0 && memory.Read(0, &r, sizeof(r)), "the list did not tell where its item " +
-                                                         std::to_string(item) + " is");
+    Expect(ok != 0 && memory.Read(0, &r, sizeof(r)),
+           "the list did not tell where its item " + std::to_string(item) + " is");
     MapWindowPoints(listView, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
@@ -229,8 +229,8 @@ RECT TabItemScreenRect(HANDLE process, HWND tab, int index) {
     RECT r{};
     Expect(memory.Valid(), "no memory in the other process for the tab's place");
     DWORD_PTR ok = 0;
-    SendMessageTimeoutW(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(memory.Base()), SMTO_ABORTIFHUNG,
-                        5000, &ok);
+    SendMessageTimeoutW(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(memory.Base()),
+                        SMTO_ABORTIFHUNG, 5000, &ok);
     Expect(ok != 0 && memory.Read(0, &r, sizeof(r)), "the tab control did not tell where its tab is");
     MapWindowPoints(tab, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     return r;
@@ -250,7 +250,8 @@ void EmptyClipboardText() {
 
 std::string AnswerMessageBox(DWORD process, int timeoutMilliseconds) {
     HWND box = nullptr;
-    WaitUntil([&] { return (box = FindProcessWindow(process, L"#32770", "提示")) != nullptr; }, timeoutMilliseconds);
+    WaitUntil([&] { return (box = FindProcessWindow(process, L"#32770", "提示")) != nullptr; },
+              timeoutMilliseconds);
     Expect(box != nullptr, "no message box \"提示\" appeared");
     // The message is the static control with id 0xFFFF.
     const std::string text = WindowText(GetDlgItem(box, 0xFFFF));

@@ -91,13 +91,17 @@ public:
             {"new scheme, choose its range in the overlay", &Tour::ChooseRange},
             {"pick three points on the red button", &Tour::PickPoints},
             {"test the scheme and copy its code in each dialect", &Tour::TestAndCopy},
-            {"choose the Python example, copy the scheme, look at the code templates", &Tour::CopyInTemplates},
+            {"choose the Python example, copy the scheme, look at the code templates",
+             &Tour::CopyInTemplates},
             {"cut out the icon, save it, find it, copy the code", &Tour::FindIcon},
             {"rename the 按键 output variables, copy again", &Tour::RenameVariables},
-            {"match analysis: one match for the scheme, three for the buttons' badges", &Tour::ExploreMatches},
+            {"match analysis: one match for the scheme, three for the buttons' badges",
+             &Tour::ExploreMatches},
             {"智能取点 around the green button, test what it chose", &Tour::AutoScheme},
-            {"多图取点 from three screens of the practice target, one without the green button", &Tour::LearnFromScreens},
-            {"save a scheme and the icon to the library, close Tessel and start it again", &Tour::SaveAndRestart},
+            {"多图取点 from three screens of the practice target, one without the green button",
+             &Tour::LearnFromScreens},
+            {"save a scheme and the icon to the library, close Tessel and start it again",
+             &Tour::SaveAndRestart},
             {"open the library, load the scheme, paste its copied line back", &Tour::LoadAndPaste},
             {"close Tessel", &Tour::Close},
         };
@@ -137,13 +141,15 @@ private:
         SetLibraryAside();
 
         demoProcess_ = Launch(L"demo_target.exe", {});
-        Expect(WaitUntil([&] { return (demo_ = FindProcessWindow(demoProcess_.dwProcessId, demo::kWindowClass)); }),
+        Expect(WaitUntil(
+                   [&] { return (demo_ = FindProcessWindow(demoProcess_.dwProcessId, demo::kWindowClass)); }),
                "the demo target's window did not appear");
         SetWindowPos(demo_, HWND_TOP, kDemoAt.x, kDemoAt.y, 0, 0, SWP_NOSIZE);
 
         tesselProcess_ = Launch(L"tessel.exe", workFolder_);
-        Expect(WaitUntil([&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
-                         20000),
+        Expect(WaitUntil(
+                   [&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
+                   20000),
                "Tessel's main window did not appear");
         // The start thread writes the plug-in's version after "大漠：".
         std::string title;
@@ -219,9 +225,9 @@ private:
         const std::array<std::string, 4> edits = RangeEditTexts(range_);
         const char* names[] = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit, kRangeBottomEdit};
         for (int k = 0; k < 4; ++k) {
-            Expect(WindowText(Control(names[k])) == edits[k],
-                   std::string(names[k]) + " shows " + Quoted(WindowText(Control(names[k]))) + ", not " +
-                       Quoted(edits[k]));
+            Expect(WindowText(Control(names[k])) == edits[k], std::string(names[k]) + " shows " +
+                                                                  Quoted(WindowText(Control(names[k]))) +
+                                                                  ", not " + Quoted(edits[k]));
         }
         const std::string cell = ListViewCell(tesselProcess_.hProcess, grid, 0, 1);
         Expect(cell == RangeToText(range_),
@@ -338,7 +344,8 @@ private:
         PressKey(VK_RETURN);
         HWND window = nullptr;
         Expect(WaitUntil([&] {
-                   return (window = FindProcessWindow(tesselProcess_.dwProcessId, kTemplateWindowClass)) != nullptr;
+                   return (window = FindProcessWindow(tesselProcess_.dwProcessId, kTemplateWindowClass)) !=
+                          nullptr;
                }),
                "\"代码模板…\" opened no window");
         Sleep(400);
@@ -392,7 +399,8 @@ private:
         std::optional<std::string> shotBytes;
         Expect(WaitUntil([&] { return (shotBytes = ReadWholeFile(screenshot)).has_value(); }),
                "the overlay wrote no " + screenshot);
-        const auto picture = ReadBitmap({reinterpret_cast<const uint8_t*>(shotBytes->data()), shotBytes->size()});
+        const auto picture =
+            ReadBitmap({reinterpret_cast<const uint8_t*>(shotBytes->data()), shotBytes->size()});
         Expect(picture && picture->width >= demo::kIconSize - 1 && picture->width <= demo::kIconSize &&
                    picture->height >= demo::kIconSize - 1 && picture->height <= demo::kIconSize,
                "the cut-out is not the icon's size");
@@ -422,11 +430,12 @@ private:
         std::string line;
         Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"生成代码\" put nothing on the clipboard" + MessageBoxNote());
-        const ImageSearchSummary summary{RangeToText(range_), std::string(kPictureName) + ".bmp", "101010", "0.9",
-                                         "0"};
-        const std::optional<std::string> wanted = GenerateImageSearchCode(ActiveFor(2), kPictureName, summary);
-        Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
-                                               Quoted(wanted.value_or("")));
+        const ImageSearchSummary summary{RangeToText(range_), std::string(kPictureName) + ".bmp", "101010",
+                                         "0.9", "0"};
+        const std::optional<std::string> wanted =
+            GenerateImageSearchCode(ActiveFor(2), kPictureName, summary);
+        Expect(wanted && line == *wanted,
+               "the clipboard holds " + Quoted(line) + ", expected " + Quoted(wanted.value_or("")));
         std::printf("  %s\n", line.c_str());
         Shot("find");
     }
@@ -435,14 +444,16 @@ private:
         OpenMenuItem("代码设置");
         HWND dialog = nullptr;
         Expect(WaitUntil([&] {
-                   return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, kCodeSettingsClass)) != nullptr;
+                   return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, kCodeSettingsClass)) !=
+                          nullptr;
                }),
                "\"代码设置\" opened no window");
         Sleep(300);
         const std::pair<const char*, const char*> renames[] = {
             {kAnjianObjectEdit, "dm2"}, {kAnjianReturnXEdit, "posX"}, {kAnjianReturnYEdit, "posY"}};
         for (const auto& [name, value] : renames) {
-            HWND edit = FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()}, name));
+            HWND edit =
+                FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()}, name));
             ClickControl(edit);
             PressKey(VK_END);
             PressKeyWith(VK_SHIFT, VK_HOME);
@@ -451,8 +462,8 @@ private:
                    std::string(name) + " shows " + Quoted(WindowText(edit)) + " after typing " + value);
         }
         Shot("code-settings");
-        ClickControl(FindChildById(dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()},
-                                                       kCodeSettingsSaveButton)));
+        ClickControl(FindChildById(
+            dialog, ControlIdOf(std::vector<ControlTable>{CodeSettingsControls()}, kCodeSettingsSaveButton)));
         const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId);
         Expect(message == kSavedMessage, "saving said " + Quoted(message));
         PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -465,8 +476,8 @@ private:
                "the page \"多点找色\" did not open");
         ChooseDialect(kDialectBox, 1);
         const std::string line = CopyRowCode();
-        Expect(line.find("dm2.FindMultiColor(") != std::string::npos && line.find("posX") != std::string::npos &&
-                   line.find("posY") != std::string::npos,
+        Expect(line.find("dm2.FindMultiColor(") != std::string::npos &&
+                   line.find("posX") != std::string::npos && line.find("posY") != std::string::npos,
                "the new names are not in " + Quoted(line));
         std::printf("  %s\n", line.c_str());
         Shot("renamed");
@@ -486,15 +497,21 @@ private:
         // Figures still being computed say so.
         auto computed = [&](const char* label) {
             const std::string text = ExplorerText(explorer, label);
-            return text.find(kComputingText) == std::string::npos && text.find(kComputingMark) == std::string::npos;
+            return text.find(kComputingText) == std::string::npos &&
+                   text.find(kComputingMark) == std::string::npos;
         };
-        Expect(WaitUntil([&] { return computed(kExplorerCountLabel) && computed(kExplorerTimingLabel) &&
-                                      ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0"; }, 10000),
+        Expect(WaitUntil(
+                   [&] {
+                       return computed(kExplorerCountLabel) && computed(kExplorerTimingLabel) &&
+                              ExplorerText(explorer, kExplorerCountLabel) != "匹配数：0";
+                   },
+                   10000),
                "the explorer counted nothing");
-        HWND matches = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
-                                                           kExplorerMatchGrid));
+        HWND matches = FindChildById(
+            explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, kExplorerMatchGrid));
         const std::string firstListed = ListViewCell(tesselProcess_.hProcess, matches, 0, 1);
-        Expect(firstListed == firstFound, "the first match listed is " + Quoted(firstListed) + ", not " + Quoted(firstFound));
+        Expect(firstListed == firstFound,
+               "the first match listed is " + Quoted(firstListed) + ", not " + Quoted(firstFound));
         std::printf("  row 1: %s, %s, first %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(),
                     ExplorerText(explorer, kExplorerUniqueLabel).c_str(), firstListed.c_str());
         Shot("explorer");
@@ -544,7 +561,8 @@ private:
         // light background comes near enough to white.
         TypeSimilarity(explorer, "1.00");
         Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：3"; }, 10000),
-               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：3\"");
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) +
+                   ", not \"匹配数：3\"");
         std::printf("  %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str());
         Shot("explorer-three");
         PostMessageW(explorer, WM_CLOSE, 0, 0);
@@ -564,30 +582,36 @@ private:
         clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
         SendInput(2, clicks, sizeof(INPUT));
         HWND menu = nullptr;
-        Expect(WaitUntil([&] { return (menu = FindProcessWindow(tesselProcess_.dwProcessId, L"#32768")) != nullptr; }),
+        Expect(WaitUntil([&] {
+                   return (menu = FindProcessWindow(tesselProcess_.dwProcessId, L"#32768")) != nullptr;
+               }),
                "no context menu opened on row " + Decimal(row) + MessageBoxNote());
         Sleep(200);
         PressKey(VK_DOWN);
         PressKey(VK_RETURN);
         HWND explorer = nullptr;
-        Expect(WaitUntil([&] {
-                   explorer = FindProcessWindow(tesselProcess_.dwProcessId, L"TesselMatchExplorer", kExplorerCaption);
-                   return explorer != nullptr;
-               }, 10000),
+        Expect(WaitUntil(
+                   [&] {
+                       explorer = FindProcessWindow(tesselProcess_.dwProcessId, L"TesselMatchExplorer",
+                                                    kExplorerCaption);
+                       return explorer != nullptr;
+                   },
+                   10000),
                "\"匹配分析\" did not open the explorer" + MessageBoxNote());
         return explorer;
     }
 
     static void TypeSimilarity(HWND explorer, std::string_view text) {
-        HWND edit = FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()},
-                                                        kExplorerSimilarityEdit));
+        HWND edit = FindChildById(
+            explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, kExplorerSimilarityEdit));
         ClickControl(edit);
         PressKeyWith(VK_CONTROL, 'A');
         TypeChars(text);
     }
 
     static std::string ExplorerText(HWND explorer, std::string_view name) {
-        return WindowText(FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name)));
+        return WindowText(
+            FindChildById(explorer, ControlIdOf(std::vector<ControlTable>{ExplorerControls()}, name)));
     }
 
     void Close() {
@@ -604,7 +628,8 @@ private:
     // tour starts with none and puts back what was there when it ends.
     void SetLibraryAside() {
         PWSTR roaming = nullptr;
-        Expect(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)), "no roaming folder");
+        Expect(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)),
+               "no roaming folder");
         libraryFolder_ = fs::path(roaming) / kDefaultLibraryFolder;
         CoTaskMemFree(roaming);
         std::error_code ignored;
@@ -644,10 +669,12 @@ private:
     void SaveCurrent(const std::string& offered, std::string_view resultBox) {
         OpenLibraryItem("保存当前方案…");
         HWND box = nullptr;
-        Expect(WaitUntil([&] { return (box = FindProcessWindow(tesselProcess_.dwProcessId, kNameBoxClass)); }),
-               "the name box did not open" + MessageBoxNote());
+        Expect(
+            WaitUntil([&] { return (box = FindProcessWindow(tesselProcess_.dwProcessId, kNameBoxClass)); }),
+            "the name box did not open" + MessageBoxNote());
         Sleep(200);
-        HWND edit = FindChildById(box, ControlIdOf(std::vector<ControlTable>{NameBoxControls()}, kNameBoxEdit));
+        HWND edit =
+            FindChildById(box, ControlIdOf(std::vector<ControlTable>{NameBoxControls()}, kNameBoxEdit));
         Expect(WindowText(edit) == offered, "the name box offers " + Quoted(WindowText(edit)));
         PressKey(VK_RETURN);
         Expect(WaitUntil([&] { return !IsWindow(box); }), "Enter did not close the name box");
@@ -674,8 +701,9 @@ private:
         CloseHandle(tesselProcess_.hThread);
         CloseHandle(tesselProcess_.hProcess);
         tesselProcess_ = Launch(L"tessel.exe", workFolder_);
-        Expect(WaitUntil([&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
-                         20000),
+        Expect(WaitUntil(
+                   [&] { return (main_ = FindProcessWindow(tesselProcess_.dwProcessId, kMainWindowClass)); },
+                   20000),
                "Tessel's main window did not appear again");
         SetWindowPos(main_, HWND_TOP, kMainAt.x, kMainAt.y, 0, 0, SWP_NOSIZE);
         Sleep(500);
@@ -715,11 +743,12 @@ private:
         Sleep(150);
         PressKey(VK_RETURN);  // loads
         HWND grid = Control(kPointGrid);
-        Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }), "the scheme was not loaded" + MessageBoxNote());
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 1; }),
+               "the scheme was not loaded" + MessageBoxNote());
         Expect(ListViewCell(tesselProcess_.hProcess, grid, 0, 1) == savedRange_ &&
                    ListViewCell(tesselProcess_.hProcess, grid, 0, 2) == savedColours_,
-               "the loaded row holds " + Quoted(ListViewCell(tesselProcess_.hProcess, grid, 0, 2)) + ", saved was " +
-                   Quoted(savedColours_));
+               "the loaded row holds " + Quoted(ListViewCell(tesselProcess_.hProcess, grid, 0, 2)) +
+                   ", saved was " + Quoted(savedColours_));
         PostMessageW(library, WM_CLOSE, 0, 0);
         Expect(WaitUntil([&] { return !IsWindow(library); }), "the window 方案库 did not close");
 
@@ -730,7 +759,8 @@ private:
         Expect(WaitUntil([&] { return !(line = GetClipboardText(nullptr)).empty(); }),
                "\"复制\" put nothing on the clipboard" + MessageBoxNote());
         OpenLibraryItem("粘贴代码");
-        Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }), "粘贴代码 made no row" + MessageBoxNote());
+        Expect(WaitUntil([&] { return ListViewCount(grid) == 2; }),
+               "粘贴代码 made no row" + MessageBoxNote());
         Expect(ListViewCell(tesselProcess_.hProcess, grid, 1, 1) == savedRange_ &&
                    ListViewCell(tesselProcess_.hProcess, grid, 1, 2) == savedColours_,
                "the pasted row holds " + Quoted(ListViewCell(tesselProcess_.hProcess, grid, 1, 2)));
@@ -796,9 +826,11 @@ private:
         Shot("auto-scheme-box");
         PressKey(VK_RETURN);
         Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
-        Expect(WaitUntil([&] { return FindProcessWindow(tesselProcess_.dwProcessId, L"#32770", "提示") != nullptr; },
-                         10000),
-               "智能取点 showed no result box");
+        Expect(
+            WaitUntil(
+                [&] { return FindProcessWindow(tesselProcess_.dwProcessId, L"#32770", "提示") != nullptr; },
+                10000),
+            "智能取点 showed no result box");
         Shot("auto-scheme");
         const std::string message = AnswerMessageBox(tesselProcess_.dwProcessId);
         std::printf("  %s\n", message.c_str());
@@ -809,8 +841,8 @@ private:
         Expect(!cell.empty() && cell != colourList_, "row 1's colours did not change: " + Quoted(cell));
         std::printf("  colours %s\n", cell.c_str());
         const size_t comma = cell.find(',');
-        const std::optional<MultiColourScheme> scheme =
-            ParseMultiColour(cell.substr(0, comma), comma == std::string::npos ? "" : cell.substr(comma + 1), 0.9);
+        const std::optional<MultiColourScheme> scheme = ParseMultiColour(
+            cell.substr(0, comma), comma == std::string::npos ? "" : cell.substr(comma + 1), 0.9);
         Expect(scheme.has_value(), "row 1's colours do not parse: " + Quoted(cell));
         const SearchRect range{range_.left + demoOuter_.left, range_.top + demoOuter_.top,
                                range_.right + demoOuter_.left, range_.bottom + demoOuter_.top};
@@ -836,7 +868,8 @@ private:
         // range of similarity keeps it so.
         HWND explorer = AnalyseRow(1);
         Expect(WaitUntil([&] { return ExplorerText(explorer, kExplorerCountLabel) == "匹配数：1"; }, 10000),
-               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) + ", not \"匹配数：1\"");
+               "the explorer shows " + Quoted(ExplorerText(explorer, kExplorerCountLabel)) +
+                   ", not \"匹配数：1\"");
         const std::string unique = ExplorerText(explorer, kExplorerUniqueLabel);
         Expect(unique.rfind("唯一区间：0.", 0) == 0, "the explorer shows " + Quoted(unique));
         std::printf("  row 1: %s, %s\n", ExplorerText(explorer, kExplorerCountLabel).c_str(), unique.c_str());
@@ -899,17 +932,20 @@ private:
             } else {
                 SelectImage(images, k);
                 ClickControl(ExplorerChild(explorer, kExplorerMarkAbsentButton));
-                Expect(WaitUntil([&] { return ListViewCell(tesselProcess_.hProcess, images, k, 4) == "目标不在"; }),
+                Expect(WaitUntil(
+                           [&] { return ListViewCell(tesselProcess_.hProcess, images, k, 4) == "目标不在"; }),
                        "the dialog's screen was not marked \"目标不在\"" + MessageBoxNote());
             }
         }
         std::vector<std::string> outcomes;
-        Expect(WaitUntil([&] {
-                   outcomes = ImageOutcomes(images);
-                   return std::none_of(outcomes.begin(), outcomes.end(), [](const std::string& outcome) {
-                       return outcome.empty() || outcome.find(kComputingMark) != std::string::npos;
-                   });
-               }, 10000),
+        Expect(WaitUntil(
+                   [&] {
+                       outcomes = ImageOutcomes(images);
+                       return std::none_of(outcomes.begin(), outcomes.end(), [](const std::string& outcome) {
+                           return outcome.empty() || outcome.find(kComputingMark) != std::string::npos;
+                       });
+                   },
+                   10000),
                "the marked set was not searched");
         for (const std::string& outcome : outcomes) {
             std::printf("  before: %s\n", outcome.c_str());
@@ -935,7 +971,8 @@ private:
         for (size_t k = 0; k < files.size(); ++k) {
             const std::optional<std::string> bytes = ReadWholeFile(files[k]);
             const auto picture =
-                bytes ? ReadBitmap({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}) : std::nullopt;
+                bytes ? ReadBitmap({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()})
+                      : std::nullopt;
             Expect(picture.has_value(), "could not read back " + files[k]);
             const FoundPoint found = reference::FindMultiColour(ViewOf(*picture), range, *scheme, 0);
             if (kLookShots[k].showsTarget) {
@@ -949,13 +986,16 @@ private:
         }
         // The explorer's set agrees.
         const char* const wanted[] = {"√ 在标记处找到", "√ 在标记处找到", "√ 未找到"};
-        Expect(WaitUntil([&] {
-                   outcomes = ImageOutcomes(images);
-                   return std::equal(outcomes.begin(), outcomes.end(), std::begin(wanted), std::end(wanted));
-               }, 10000),
-               "the explorer's set shows " + Quoted(ListViewCell(tesselProcess_.hProcess, images, 0, 5)) + ", " +
-                   Quoted(ListViewCell(tesselProcess_.hProcess, images, 1, 5)) + ", " +
-                   Quoted(ListViewCell(tesselProcess_.hProcess, images, 2, 5)));
+        Expect(
+            WaitUntil(
+                [&] {
+                    outcomes = ImageOutcomes(images);
+                    return std::equal(outcomes.begin(), outcomes.end(), std::begin(wanted), std::end(wanted));
+                },
+                10000),
+            "the explorer's set shows " + Quoted(ListViewCell(tesselProcess_.hProcess, images, 0, 5)) + ", " +
+                Quoted(ListViewCell(tesselProcess_.hProcess, images, 1, 5)) + ", " +
+                Quoted(ListViewCell(tesselProcess_.hProcess, images, 2, 5)));
         Shot("learned");
 
         // Every point against every image, beside the main window.
@@ -970,14 +1010,15 @@ private:
         HWND grid = FindWindowExW(table, nullptr, WC_LISTVIEWW, nullptr);
         Expect(grid != nullptr, "the window 点与图对照 has no table");
         Expect(WaitUntil([&] { return ListViewCount(grid) == static_cast<int>(points->size()); }),
-               "the table lists " + Decimal(ListViewCount(grid)) + " points, the row has " + Decimal(points->size()));
+               "the table lists " + Decimal(ListViewCount(grid)) + " points, the row has " +
+                   Decimal(points->size()));
         // Columns: point, offset, colour, tolerance, then the current frame
         // and the three files; every point holds on the screens with the button.
         for (int r = 0; r < static_cast<int>(points->size()); ++r) {
             for (int c : {4, 5, 6}) {
                 const std::string cell = ListViewCell(tesselProcess_.hProcess, grid, r, c);
-                Expect(cell.rfind("√", 0) == 0, "point " + Decimal(r + 1) + " shows " + Quoted(cell) + " in column " +
-                                                   Decimal(c + 1));
+                Expect(cell.rfind("√", 0) == 0,
+                       "point " + Decimal(r + 1) + " shows " + Quoted(cell) + " in column " + Decimal(c + 1));
             }
         }
         Sleep(300);
@@ -995,13 +1036,14 @@ private:
             int x = -1, y = -1;
             std::sscanf(report.c_str() + std::string_view("识别坐标：").size(), "%d,%d", &x, &y);
             if (shot.showsTarget) {
-                Expect(OnGreenButton(x, y), "\"调试\" on the " + std::string(shot.file) + " look reported " +
-                                               Quoted(report));
+                Expect(OnGreenButton(x, y),
+                       "\"调试\" on the " + std::string(shot.file) + " look reported " + Quoted(report));
             } else {
                 Expect(x == -1 && y == -1, "\"调试\" on the message box reported " + Quoted(report));
             }
             if (shot.look != demo::Look::Normal) {
-                Shot(std::string("learned-test-") + std::string(shot.file).substr(0, std::string(shot.file).find('.')));
+                Shot(std::string("learned-test-") +
+                     std::string(shot.file).substr(0, std::string(shot.file).find('.')));
             }
         }
     }
@@ -1021,7 +1063,8 @@ private:
         const demo::Button& green = demo::kButtons[demo::kHoveredButton];
         const demo::Point fill = demo::SchemePoint(green, 1);
         POINT probe = OnDemo(fill.x, fill.y);
-        COLORREF wanted = look == demo::Look::Hovered ? demo::Darker(green.fill, demo::kHoverShade) : green.fill;
+        COLORREF wanted =
+            look == demo::Look::Hovered ? demo::Darker(green.fill, demo::kHoverShade) : green.fill;
         if (look == demo::Look::Dialog) {
             probe = OnDemo(demo::kDialogLeft + 4, demo::kDialogTop + demo::kDialogTitleHeight + 4);
             wanted = demo::kDialogBody;
@@ -1066,14 +1109,18 @@ private:
         PressKey(VK_DOWN);
         PressKey(VK_RETURN);
         HWND dialog = nullptr;
-        Expect(WaitUntil([&] { return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, L"#32770")) != nullptr; },
-                         15000),
+        Expect(WaitUntil(
+                   [&] {
+                       return (dialog = FindProcessWindow(tesselProcess_.dwProcessId, L"#32770")) != nullptr;
+                   },
+                   15000),
                "\"图片文件…\" opened no file dialog");
         // It opens with the keyboard in its file name box.
         HWND name = nullptr;
         Expect(WaitUntil([&] {
                    GUITHREADINFO focus{sizeof(focus)};
-                   if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &focus)) name = focus.hwndFocus;
+                   if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &focus))
+                       name = focus.hwndFocus;
                    wchar_t kind[16] = {};
                    return name != nullptr && GetClassNameW(name, kind, 16) && lstrcmpiW(kind, L"Edit") == 0;
                }),
@@ -1106,13 +1153,15 @@ private:
         HWND images = ExplorerChild(explorer, kExplorerImageGrid);
         // The image's first match, once its file is read.
         std::string first;
-        Expect(WaitUntil([&] {
-                   first = ListViewCell(tesselProcess_.hProcess, images, row, 2);
-                   const std::string count = ListViewCell(tesselProcess_.hProcess, images, row, 1);
-                   return !count.empty() && count.find(kReadingText) == std::string::npos &&
-                          count.find(kComputingMark) == std::string::npos &&
-                          first.find(kComputingMark) == std::string::npos;
-               }, 10000),
+        Expect(WaitUntil(
+                   [&] {
+                       first = ListViewCell(tesselProcess_.hProcess, images, row, 2);
+                       const std::string count = ListViewCell(tesselProcess_.hProcess, images, row, 1);
+                       return !count.empty() && count.find(kReadingText) == std::string::npos &&
+                              count.find(kComputingMark) == std::string::npos &&
+                              first.find(kComputingMark) == std::string::npos;
+                   },
+                   10000),
                "image " + Decimal(row + 1) + " of the set was not searched");
         int x = -1, y = -1;
         const bool shownOnButton = std::sscanf(first.c_str(), "%d,%d", &x, &y) == 2 && OnGreenButton(x, y);
@@ -1134,7 +1183,8 @@ private:
             if (!shownOnButton) PressKey(VK_DOWN);
             PressKey(VK_RETURN);
             if (!shownOnButton) {
-                Expect(WaitUntil([&] { return (marker = FindProcessWindow(pid, L"TesselBoxMarker")) != nullptr; }),
+                Expect(WaitUntil(
+                           [&] { return (marker = FindProcessWindow(pid, L"TesselBoxMarker")) != nullptr; }),
                        "\"在图上框出目标…\" opened no window");
             }
         }
@@ -1154,12 +1204,12 @@ private:
         Sleep(300);
         const double width = demoOuter_.right - demoOuter_.left;
         const double height = demoOuter_.bottom - demoOuter_.top;
-        const double scale =
-            std::min({kBoxMarkerImageWidth / width, kBoxMarkerImageHeight / height, 2.0});
+        const double scale = std::min({kBoxMarkerImageWidth / width, kBoxMarkerImageHeight / height, 2.0});
         POINT origin{kBoxMarkerImageLeft, kBoxMarkerImageTop};
         ClientToScreen(marker, &origin);
         auto onImage = [&](int x, int y) {
-            return POINT{origin.x + static_cast<int>((x + 0.5) * scale), origin.y + static_cast<int>((y + 0.5) * scale)};
+            return POINT{origin.x + static_cast<int>((x + 0.5) * scale),
+                         origin.y + static_cast<int>((y + 0.5) * scale)};
         };
         const demo::Button& green = demo::kButtons[demo::kHoveredButton];
         const int left = demoClient_.x - demoOuter_.left + green.left - 2;
@@ -1170,7 +1220,8 @@ private:
         const std::vector<HWND> ok = FindChildrenByCaption(marker, L"Button", "确定");
         Expect(!ok.empty(), "框出目标 has no button 确定");
         ClickControl(ok.front());
-        Expect(WaitUntil([&] { return !IsWindow(marker); }), "框出目标 did not close on 确定" + MessageBoxNote());
+        Expect(WaitUntil([&] { return !IsWindow(marker); }),
+               "框出目标 did not close on 确定" + MessageBoxNote());
     }
 
     // The set's "结果" column as it shows.
@@ -1200,7 +1251,7 @@ private:
     // and walks down to its second item, "智能取点".
     void OpenAutoSchemeItem() {
         OpenFirstMenu();
-        PressKey(VK_RIGHT); // 分析 opens with its first item chosen
+        PressKey(VK_RIGHT);  // 分析 opens with its first item chosen
         Sleep(200);
         PressKey(VK_DOWN);
         Sleep(200);
@@ -1221,7 +1272,9 @@ private:
         Expect(SaveScreenBitmap(ShotPath(name)), "could not save the screenshot " + name);
     }
 
-    POINT OnDemo(int clientX, int clientY) const { return {demoClient_.x + clientX, demoClient_.y + clientY}; }
+    POINT OnDemo(int clientX, int clientY) const {
+        return {demoClient_.x + clientX, demoClient_.y + clientY};
+    }
 
     HWND Control(std::string_view name) const {
         HWND control = FindChildById(main_, ControlIdOf(MainWindowTables(), name));
@@ -1312,15 +1365,16 @@ private:
             // One of the author's languages; {CLICK} stays 乐玩's.
             active.dialect.clear();
             const std::vector<CodeLanguage> languages = Languages();
-            Expect(dialect - 3 < static_cast<int>(languages.size()), "no language at item " + Decimal(dialect));
+            Expect(dialect - 3 < static_cast<int>(languages.size()),
+                   "no language at item " + Decimal(dialect));
             const bool click = ActiveFor(2).clickWhenFound;
             SelectLanguage(languages[dialect - 3], active);
             active.clickWhenFound = click;
         }
         const std::optional<std::string> wanted =
             GenerateSchemeCode(active, RangeToText(range_), colourList_, "0.9", "0");
-        Expect(wanted && line == *wanted, "the clipboard holds " + Quoted(line) + ", expected " +
-                                              Quoted(wanted.value_or("")));
+        Expect(wanted && line == *wanted,
+               "the clipboard holds " + Quoted(line) + ", expected " + Quoted(wanted.value_or("")));
         return line;
     }
 
