@@ -48,6 +48,7 @@ constexpr char kSavedStatus[] = "已保存到方案库：";
 constexpr char kNoSelectionMessage[] = "请先在列表中选中一个条目。";
 constexpr char kNoLineMessage[] = "这个条目还没有范围和颜色，生成不了代码。";
 constexpr char kNothingToCopyMessage[] = "方案库中没有能生成代码的条目。";
+constexpr char kNotALibraryMessage[] = "这个文件不是能读取的方案库，没有打开，也没有改动它：\r\n";
 constexpr char kLoadedStatus[] = "已载入：";
 constexpr char kPastedRowsStatus[] = "已读回代码：%d 行进入表格";
 constexpr char kPastedLibraryStatus[] = "，%d 行表格已满，存入方案库";
@@ -757,8 +758,19 @@ void SaveLibraryTo(HWND owner, const std::string& path) {
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
 }
 
+void OpenChosenLibrary(HWND owner, const std::string& path) {
+    if (FileExistsAt(path)) {
+        const std::optional<std::string> bytes = ReadWholeFile(path);
+        if (!bytes || ParseLibraryText(*bytes).status == LibraryReadStatus::Corrupt) {
+            ShowMessage(owner, kNotALibraryMessage + path);
+            return;
+        }
+    }
+    UseLibraryAt(owner, path);
+}
+
 void OpenOtherLibrary(HWND owner) {
-    if (const auto path = AskLibraryFile(owner, false)) UseLibraryAt(owner, *path);
+    if (const auto path = AskLibraryFile(owner, false)) OpenChosenLibrary(owner, *path);
 }
 
 void SaveLibraryAsOther(HWND owner) {

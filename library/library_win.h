@@ -45,6 +45,11 @@ void OpenOtherLibrary(HWND owner);
 void SaveLibraryAsOther(HWND owner);
 // The same without the file box (tests, and the boxes' result).
 void UseLibraryAt(HWND owner, const std::string& path);
+// The file the author chose in "打开其他方案库…": a file that is there but is
+// no library Tessel can read (another program's file, an empty one) is left
+// as it is, and so is the library in use, with a message; otherwise as
+// UseLibraryAt.
+void OpenChosenLibrary(HWND owner, const std::string& path);
 void SaveLibraryTo(HWND owner, const std::string& path);
 
 // "载入" of an entry: a scheme into a new row, a picture onto the page

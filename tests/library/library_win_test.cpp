@@ -16,6 +16,7 @@
 #include "imagesearch/image_layout.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
+#include "platform/file_io.h"
 #include "platform/picture_box_win.h"
 #include "platform/window_win.h"
 #include "platform/text_win.h"
@@ -328,6 +329,25 @@ TEST(LibraryWindow, ALibraryThatCannotBeWrittenGetsAMessageAndStaysWhole) {
     CloseHandle(held);
     EXPECT_EQ(ReadFileText(schemeLibrary.path), before);
     EXPECT_EQ(FindEntry(schemeLibrary, "另一个"), nullptr);
+}
+
+// A file of another program, or an empty one, chosen by mistake in
+// "打开其他方案库…" stays as it is, and the library in use stays in use.
+TEST(LibraryWindow, AChosenFileThatIsNoLibraryIsLeftAlone) {
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    const std::string inUse = schemeLibrary.path;
+    const std::string folder = inUse.substr(0, inUse.find_last_of("\\/") + 1);
+    ASSERT_TRUE(EnsureDirectoryAt(folder));
+    for (const std::string& text : {std::string("{\"窗口\":{\"宽\":800}}"), std::string()}) {
+        const std::string foreign = folder + "别的程序.json";
+        ASSERT_TRUE(WriteWholeFileAtomic(foreign, text));
+        MessageBoxWatcher watcher;
+        OpenChosenLibrary(session.Main(), foreign);
+        EXPECT_NE(watcher.Text().find("不是能读取的方案库"), std::string::npos) << watcher.Text();
+        EXPECT_EQ(ReadWholeFile(foreign), text);
+        EXPECT_EQ(schemeLibrary.path, inUse);
+    }
 }
 
 // At the desktop's scale, opened for a main window near the screen's right
