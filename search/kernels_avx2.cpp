@@ -80,8 +80,50 @@ TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, cons
     return n;
 }
 
+TESSEL_TARGET_AVX2 int PrefixSumsAvx2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix,
+                                      int from, int n) {
+    __m256i carry = _mm256_set1_epi32(static_cast<int>(prefix[from]));
+    const __m256i last = _mm256_set1_epi32(7);
+    int c = from;
+    for (; c + 8 <= n; c += 8) {
+        __m256i x = _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vertical + c)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(powers + c)));
+        // Sums within each half, then the low half's total into the high one.
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+        const __m256i lowTotal = _mm256_shuffle_epi32(x, 0xFF);
+        x = _mm256_add_epi32(x, _mm256_permute2x128_si256(lowTotal, lowTotal, 0x08));
+        x = _mm256_add_epi32(x, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + c + 1), x);
+        carry = _mm256_permutevar8x32_epi32(x, last);
+    }
+    return c;
+}
+
+TESSEL_TARGET_AVX2 int FirstEqualWithinAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets,
+                                            const uint32_t* pixels, PackedBounds bounds, int from, int n) {
+    const __m256i low = _mm256_set1_epi32(static_cast<int>(bounds.low));
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(bounds.high));
+    int x = from;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i window = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
+        const __m256i equal = _mm256_and_si256(
+            _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x))),
+            InAvx2(pixels + x, low, high));
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
+        if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
+    }
+    return x;
+}
+
 #else
 
+int PrefixSumsAvx2(const uint32_t*, const uint32_t*, uint32_t*, int from, int) { return from; }
+int FirstEqualWithinAvx2(const uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*, PackedBounds,
+                         int from, int) {
+    return from;
+}
 int CountMatchesAvx2(const PicturePoint*, const uint32_t*, int, size_t, size_t, int32_t*) { return 0; }
 int RollColumnsAvx2(uint32_t*, const uint32_t*, const uint32_t*, int, uint32_t, uint32_t) { return 0; }
 int FirstEqualAvx2(const uint32_t*, const uint32_t*, const uint32_t*, int from, int) { return from; }

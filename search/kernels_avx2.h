@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/colour_bounds.h"
 #include "search/picture_points.h"
 #include "search/vector_use.h"
 
@@ -22,3 +23,15 @@ TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, c
 // The first x in [from, n) with a[x] − b[x] == targets[x], or n.
 TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from,
                                       int n);
+
+// The exact hash search's prefix sums across a row: from `from` on,
+// prefix[c + 1] = prefix[c] + vertical[c]·powers[c] (mod 2³²), eight
+// columns a vector; returns the end of what it did.
+TESSEL_TARGET_AVX2 int PrefixSumsAvx2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix,
+                                      int from, int n);
+
+// Rules out positions x from `from` on for which a[x] − b[x] ≠ targets[x] or
+// pixels[x] lies outside `bounds`: returns the first x it could not rule out
+// (a match, or where it stopped), from which the caller's plain loop goes on.
+TESSEL_TARGET_AVX2 int FirstEqualWithinAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets,
+                                            const uint32_t* pixels, PackedBounds bounds, int from, int n);

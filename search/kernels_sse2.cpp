@@ -157,9 +157,75 @@ int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int fro
     return i;
 }
 
+namespace {
+
+// The low 32 bits of each lane's product (SSE2 multiplies two lanes at a time).
+__m128i MulLow(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+}  // namespace
+
+int RollColumnsSse2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int from, int n,
+                    uint32_t columnBase, uint32_t cOut) {
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    const __m128i c = _mm_set1_epi32(static_cast<int>(columnBase));
+    const __m128i co = _mm_set1_epi32(static_cast<int>(cOut));
+    int i = from;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(vertical + i);
+        __m128i v = _mm_add_epi32(MulLow(_mm_loadu_si128(at), c), _mm_and_si128(Load(in + i), colour));
+        if (out != nullptr) v = _mm_sub_epi32(v, MulLow(_mm_and_si128(Load(out + i), colour), co));
+        _mm_storeu_si128(at, v);
+    }
+    return i;
+}
+
+int PrefixSumsSse2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix, int from, int n) {
+    __m128i carry = _mm_set1_epi32(static_cast<int>(prefix[from]));
+    int c = from;
+    for (; c + 4 <= n; c += 4) {
+        __m128i x = MulLow(Load(vertical + c), Load(powers + c));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi32(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + c + 1), x);
+        carry = _mm_shuffle_epi32(x, 0xFF);
+    }
+    return c;
+}
+
+int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, const uint32_t* pixels,
+                         PackedBounds bounds, int from, int n) {
+    const __m128i low = _mm_set1_epi32(static_cast<int>(bounds.low));
+    const __m128i high = _mm_set1_epi32(static_cast<int>(bounds.high));
+    const __m128i zero = _mm_setzero_si128();
+    int x = from;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pixel = Load(pixels + x);
+        const __m128i in =
+            _mm_cmpeq_epi32(_mm_or_si128(_mm_subs_epu8(low, pixel), _mm_subs_epu8(pixel, high)), zero);
+        const __m128i equal = _mm_cmpeq_epi32(_mm_sub_epi32(Load(a + x), Load(b + x)), Load(targets + x));
+        const int bits = Bits(_mm_and_si128(equal, in));
+        if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
+    }
+    return x;
+}
+
 #else
 
 bool Sse2KernelsBuilt() { return false; }
+int RollColumnsSse2(uint32_t*, const uint32_t*, const uint32_t*, int from, int, uint32_t, uint32_t) {
+    return from;
+}
+int PrefixSumsSse2(const uint32_t*, const uint32_t*, uint32_t*, int from, int) { return from; }
+int FirstEqualWithinSse2(const uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*, PackedBounds,
+                         int from, int) {
+    return from;
+}
 RunScan FirstInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
 RunScan LastInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
 RunScan FirstOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) {

@@ -44,3 +44,12 @@ RunScan LastOfBothSse2(const uint32_t* run, const AnyOfBounds& bounds, const uin
 // points [first, last) to matches[i]; returns the end of what it did.
 int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int from, int length, size_t first,
                      size_t last, int32_t* matches);
+
+// The exact hash search's loops (see kernels_avx2.h), four columns a vector.
+// One row of column sums: vertical[i] = vertical[i]·columnBase + v(in[i]) −
+// v(out[i])·cOut from `from` on, out may be null; returns the end of what it did.
+int RollColumnsSse2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int from, int n,
+                    uint32_t columnBase, uint32_t cOut);
+int PrefixSumsSse2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix, int from, int n);
+int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, const uint32_t* pixels,
+                         PackedBounds bounds, int from, int n);

@@ -4,7 +4,9 @@
 #include <array>
 #include <atomic>
 
+#include "search/failing_points.h"
 #include "search/kernels_avx2.h"
+#include "search/kernels_sse2.h"
 #include "search/scan_order.h"
 #include "search/thread_split.h"
 #include "search/vector_use.h"
@@ -67,7 +69,7 @@ class HashSearch {
 public:
     HashSearch(const PixelView& view, const Picture& picture, const Block& block,
                const std::vector<PicturePoint>& points)
-        : view(view), block(block), points(points) {
+        : view(view), block(block), checks(OutsideFirst(points, block, view.stride)), check(checks, 0) {
         uint32_t target = 0;
         uint32_t columnPower = 1;
         for (int j = block.height - 1; j >= 0; --j) {
@@ -115,17 +117,23 @@ public:
                 k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
             int i = 0;
             if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, kColumnBase, columnOut);
+            if (vectors.sse2) i = RollColumnsSse2(vertical.data(), in, out, i, length, kColumnBase, columnOut);
             RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
             if (k < block.height - 1) continue;
             if (givenUp()) return {};
-            uint32_t sum = 0;
-            for (int c = 0; c < length; ++c) {
-                sum += vertical[static_cast<size_t>(c)] * powers[static_cast<size_t>(c)];
-                prefix[static_cast<size_t>(c) + 1] = sum;
-            }
+            PrefixSums(vertical.data(), powers.data(), prefix.data(), length);
             const int y = region.top + k - (block.height - 1);
+            // Where the hash matches, the first point to check must match
+            // too: on periodic content the hash matches at every period, and
+            // this point (learned where such positions failed) rules most of
+            // them out in the same loop.
+            const PicturePoint* learned = check.LastLearned();
+            const PicturePoint& lead = learned != nullptr ? *learned : checks.front();
+            const uint32_t* leadPixels =
+                view.pixels + static_cast<ptrdiff_t>(y) * view.stride + region.left + lead.offset;
             for (int x = 0;; ++x) {
-                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), x, columns);
+                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), leadPixels, lead, x,
+                               columns);
                 if (x >= columns) break;
                 const int px = region.left + x;
                 if (!Matches(px, y)) continue;
@@ -140,25 +148,60 @@ public:
     }
 
 private:
-    int FirstEqual(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from, int n) const {
-        if (vectors.avx2) return FirstEqualAvx2(a, b, targets, from, n);
-        for (int x = from; x < n; ++x) {
-            if (a[x] - b[x] == targets[x]) return x;
+    // The first x of [from, n) with a[x] − b[x] == targets[x] whose pixels[x]
+    // matches `point`, or n.
+    int FirstEqual(const uint32_t* a, const uint32_t* b, const uint32_t* targets, const uint32_t* pixels,
+                   const PicturePoint& point, int from, int n) const {
+        int x = from;
+        if (vectors.avx2) x = FirstEqualWithinAvx2(a, b, targets, pixels, point.packed, x, n);
+        if (vectors.sse2) x = FirstEqualWithinSse2(a, b, targets, pixels, point.packed, x, n);
+        for (; x < n; ++x) {
+            if (a[x] - b[x] == targets[x] && Within(pixels[x], point.bounds)) return x;
         }
         return n;
     }
 
-    bool Matches(int x, int y) const {
-        const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
-        for (const PicturePoint& p : points) {
-            if (!Within(origin[p.offset], p.bounds)) return false;
+    // prefix[c + 1] = prefix[c] + vertical[c]·powers[c] for c < n, prefix[0] = 0.
+    void PrefixSums(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix, int n) const {
+        int c = 0;
+        if (vectors.avx2) c = PrefixSumsAvx2(vertical, powers, prefix, c, n);
+        if (vectors.sse2) c = PrefixSumsSse2(vertical, powers, prefix, c, n);
+        uint32_t sum = prefix[c];
+        for (; c < n; ++c) {
+            sum += vertical[c] * powers[c];
+            prefix[c + 1] = sum;
         }
-        return true;
+    }
+
+    bool Matches(int x, int y) const {
+        return check.AllMatch(view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x);
+    }
+
+    // A position whose hash matches almost surely matches the hashed block:
+    // the points outside it decide, so they come first (in the order
+    // given), and the block's own points last, against collisions.
+    static std::vector<PicturePoint> OutsideFirst(const std::vector<PicturePoint>& points, const Block& block,
+                                                  ptrdiff_t stride) {
+        std::vector<PicturePoint> ordered;
+        ordered.reserve(points.size());
+        auto inside = [&](const PicturePoint& p) {
+            const ptrdiff_t y = p.offset / stride;
+            const ptrdiff_t x = p.offset % stride;
+            return x >= block.x && x < block.x + block.width && y >= block.y && y < block.y + block.height;
+        };
+        for (const PicturePoint& p : points) {
+            if (!inside(p)) ordered.push_back(p);
+        }
+        for (const PicturePoint& p : points) {
+            if (inside(p)) ordered.push_back(p);
+        }
+        return ordered;
     }
 
     PixelView view;
     Block block;
-    const std::vector<PicturePoint>& points;
+    std::vector<PicturePoint> checks;  // every compared point, in the order they are checked
+    FailingPoints check;
     uint32_t pictureSum = 0;
     uint32_t columnOut = 1;
     VectorUse vectors = CurrentVectorUse();

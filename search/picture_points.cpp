@@ -14,13 +14,27 @@ std::vector<PicturePoint> ComparedPoints(const Picture& picture, ColourAllowance
     bool transparent = corner == at(w - 1, 0) && corner == at(0, h - 1) && corner == at(w - 1, h - 1);
     std::vector<PicturePoint> points;
     points.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // The bounds of the last two colours met are kept: pictures of flat
+    // areas, textures and grids repeat a few colours.
+    struct Seen {
+        uint32_t colour;
+        ChannelBounds bounds;
+        PackedBounds packed;
+    };
+    Seen seen[2] = {{~0u, {}, {}}, {~0u, {}, {}}};
     for (int pass = 0; pass < 2 && points.empty(); ++pass) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 uint32_t colour = at(x, y);
                 if (transparent && colour == corner) continue;
-                const ChannelBounds bounds = BoundsOf(colour, allowance);
-                points.push_back({static_cast<ptrdiff_t>(y) * stride + x, bounds, Pack(bounds)});
+                if (colour != seen[0].colour) {
+                    std::swap(seen[0], seen[1]);
+                    if (colour != seen[0].colour) {
+                        const ChannelBounds bounds = BoundsOf(colour, allowance);
+                        seen[0] = {colour, bounds, Pack(bounds)};
+                    }
+                }
+                points.push_back({static_cast<ptrdiff_t>(y) * stride + x, seen[0].bounds, seen[0].packed});
             }
         }
         transparent = false;  // a picture of nothing but the key colour compares all pixels

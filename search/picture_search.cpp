@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "search/anchor_walk.h"
+#include "search/failing_points.h"
 #include "search/frame_sample.h"
 #include "search/picture_exact_hash.h"
 #include "search/picture_miss_count.h"
@@ -35,17 +36,19 @@ double EstimateMissCountingNanoseconds(const SearchRect& candidates, int64_t com
 }
 
 // The anchor walk: the points it compares at a grid of sample positions (the
-// anchor, and the rest up to a miss, at most 1,024 of them), at about a
-// nanosecond a point after the anchor loop's third of one.
+// anchor, and the rest up to a miss, at most 32 of them: enough to tell
+// the walk from the hashes, few reads of cold memory; learning the
+// points that fail as the walk does), at about a nanosecond a point after
+// the anchor loop's third of one.
 double EstimateAnchorWalkNanoseconds(const PixelView& view, const SearchRect& candidates,
                                      const std::vector<PicturePoint>& points) {
     constexpr int kGridRows = 32;
     constexpr int kGridColumns = 64;
+    constexpr size_t kMostPointsPerSample = 32;
     const int rows = std::min(kGridRows, candidates.bottom - candidates.top + 1);
     const int cols = std::min(kGridColumns, candidates.right - candidates.left + 1);
     const PicturePoint& anchorPoint = points.front();
-    const PicturePoint* restBegin = points.data() + 1;
-    const PicturePoint* restEnd = points.data() + points.size();
+    const FailingPoints rest(points, 1);
     int64_t checks = 0;
     for (int i = 0; i < rows; ++i) {
         const int y = candidates.top + (candidates.bottom - candidates.top + 1) * (2 * i + 1) / (2 * rows);
@@ -55,10 +58,7 @@ double EstimateAnchorWalkNanoseconds(const PixelView& view, const SearchRect& ca
             const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
             ++checks;
             if (!Within(origin[anchorPoint.offset], anchorPoint.bounds)) continue;
-            for (const PicturePoint* p = restBegin; p != restEnd && p - restBegin < 1024; ++p) {
-                ++checks;
-                if (!Within(origin[p->offset], p->bounds)) break;
-            }
+            checks += static_cast<int64_t>(rest.Compared(origin, kMostPointsPerSample));
         }
     }
     const double meanChecks = static_cast<double>(checks) / (static_cast<double>(rows) * cols);
@@ -131,20 +131,22 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     // order of rarity at the positions where it does.
     const PicturePoint anchorPoint = points.front();
     const AnchorTester anchor(anchorPoint.bounds);
-    const PicturePoint* restBegin = points.data() + 1;
-    const PicturePoint* restEnd = points.data() + points.size();
+    const FailingPoints rest(points, 1);
     const uint32_t* pixels = view.pixels;
     const ptrdiff_t stride = view.stride;
     auto find = [&](int y, int x0, int x1, bool forward) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
-        return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward,
-                              [&](int x) {
-                                  const uint32_t* origin = row + x;
-                                  for (const PicturePoint* p = restBegin; p != restEnd; ++p) {
-                                      if (!Within(origin[p->offset], p->bounds)) return false;
-                                  }
-                                  return true;
-                              });
+        // Once a point has been learned (the content repeats, and the
+        // positions that pass the anchor fail at the same point), the
+        // vector loop filters by it too.
+        const PicturePoint* learned = rest.LastLearned();
+        if (learned == nullptr) {
+            return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward,
+                                  [&](int x) { return rest.AllMatch(row + x); });
+        }
+        const AnchorTester second(learned->bounds);
+        return WalkFromAnchor(anchor, row + anchorPoint.offset, &second, row + learned->offset, x0, x1,
+                              forward, [&](int x) { return rest.AllMatch(row + x); });
     };
     const double walkExpected = EstimateAnchorWalkNanoseconds(view, candidates, points);
     const double hashExpected = EstimateHashSearchNanoseconds(candidates, picture);

@@ -479,6 +479,79 @@ double OpenCvFor(const Frame& f, const Picture& p, FoundPoint expected, const st
 #endif
 }
 
+// Ruled frames: lines every `period` pixels (horizontal ones in one colour,
+// vertical ones in another, which wins where they cross), with `major` > 0
+// a third colour every `major` pixels, and a few lines of text.
+struct Grid {
+    int period;
+    int major;
+    uint32_t horizontal;
+    uint32_t vertical;
+    uint32_t majorColour;
+};
+
+uint32_t GridColour(const Grid& g, int x, int y) {
+    if (g.major > 0 && (x % g.major == 0 || y % g.major == 0)) return g.majorColour;
+    if (x % g.period == 0) return g.vertical;
+    if (y % g.period == 0) return g.horizontal;
+    return 0xFFFFFF;
+}
+
+Frame MakeGrid(const Grid& g) {
+    Frame f;
+    std::mt19937 rng(2718);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) f.At(x, y) = GridColour(g, x, y);
+    }
+    auto put = [&](int x, int y, uint32_t c) {
+        if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) f.At(x, y) = c;
+    };
+    auto under = [&](int x, int y) {
+        return f.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    };
+    for (int i = 0; i < 30; ++i)
+        DrawText(rng, static_cast<int>(rng() % 1700), static_cast<int>(rng() % 1060), 20, 0x203040, put, under);
+    return f;
+}
+
+// A size × size piece of the ruled pattern on the key colour, from the
+// first place at or after (600, 400) with no line on its edges (so that its
+// corners are key): kind 0 keeps every line pixel, 1 dashed lines (two on,
+// one off), 2 only the dots where lines cross. One line pixel near the end
+// takes another line colour.
+Picture GridPicture(const Grid& g, int size, int kind) {
+    auto clear = [&](int v) { return v % g.period != 0 && (g.major == 0 || v % g.major != 0); };
+    int x0 = 600;
+    while (!clear(x0) || !clear(x0 + size - 1)) ++x0;
+    int y0 = 400;
+    while (!clear(y0) || !clear(y0 + size - 1)) ++y0;
+    Picture p{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, kKey)};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int fx = x0 + x;
+            const int fy = y0 + y;
+            const bool vertical = !clear(fx);
+            const bool horizontal = !clear(fy);
+            bool keep = vertical || horizontal;
+            if (kind == 1) keep = (vertical && fy % 3 != 2) || (horizontal && fx % 3 != 2);
+            if (kind == 2) keep = vertical && horizontal;
+            if (keep) p.pixels[static_cast<size_t>(y) * size + x] = GridColour(g, fx, fy);
+        }
+    }
+    for (int i = size * size * 3 / 4; i < size * size; ++i) {
+        uint32_t& c = p.pixels[static_cast<size_t>(i)];
+        if (c == kKey) continue;
+        for (uint32_t other : {g.horizontal, g.vertical, g.majorColour}) {
+            if (other != c && (other != g.majorColour || g.major > 0)) {
+                c = other;
+                break;
+            }
+        }
+        break;
+    }
+    return p;
+}
+
 void Adversarial(const Frame& ui) {
     const ColourAllowance none{};
     const ColourAllowance offset{0x10, 0x10, 0x10};
@@ -568,6 +641,75 @@ void Adversarial(const Frame& ui) {
         }
         BenchMultiColour("C2 8 points s0.8 offsets", ui,
                          Hex6(ui.pixels[static_cast<size_t>(y0) * kWidth + x0]) + "-101010", offsets, 0.8);
+    }
+
+    std::printf(
+        "\nFine grids: pictures of thin lines on the key colour (so their largest opaque block\n"
+        "is tiny), cut from ruled paper with one pixel of another line colour, found only\n"
+        "at the last position, on the ruled paper and on the UI frame\n");
+    if (Selected("G ")) {
+        struct Paper {
+            const char* name;
+            Grid grid;
+        };
+        // Graph paper (fine lines every 4 pixels, darker ones every 20), and
+        // a hatch of lines every 3 pixels in two colours.
+        const Paper papers[] = {{"paper", {4, 20, 0xD8E4F0, 0xD8E4F0, 0x9DB4CC}},
+                                {"hatch", {3, 0, 0xD0D0D0, 0xB0B0B0, 0}}};
+        struct Shape {
+            const char* name;
+            int size;
+            int kind;  // as GridPicture
+        };
+        const Shape shapes[] = {{"lines", 60, 0}, {"dashes", 60, 1}, {"dots", 60, 2}, {"lines", 120, 0}};
+        for (const Paper& paper : papers) {
+            const Frame ruled = MakeGrid(paper.grid);
+            for (const Shape& s : shapes) {
+                const std::string label = std::string("G ") + paper.name + " " + s.name + " " +
+                                          std::to_string(s.size) + "x" + std::to_string(s.size);
+                const Picture p = GridPicture(paper.grid, s.size, s.kind);
+                for (int onUi = 0; onUi < 2; ++onUi) {
+                    const std::string name = label + (onUi ? " on ui" : "");
+                    if (!Selected(name)) continue;
+                    Frame f = onUi ? ui : ruled;
+                    Plant(f, p, kWidth - s.size, kHeight - s.size);
+                    const double openCv = OpenCvFor(f, p, {true, kWidth - s.size, kHeight - s.size}, name);
+                    BenchPicture(name + " s1.0", f, p, none, 1.0, openCv);
+                    BenchPicture(name + " s0.9", f, p, offset, 0.9, openCv);
+                }
+            }
+        }
+    }
+
+    std::printf(
+        "\nLarge periodic pictures: 200x200 cut from a texture, key-coloured corners, and odd\n"
+        "pixels (the texture's neighbours) only beside the corners, outside any block worth\n"
+        "hashing; found only at the last position\n");
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::string label = std::string("L periodic 200x200 ") + textureNames[kind];
+        if (!Selected(label)) continue;
+        Frame f = MakeTexture(kind);
+        constexpr int kSize = 200;
+        Picture p = Cut(f, 600, 400, kSize, kSize);
+        auto at = [&](int x, int y) -> uint32_t& { return p.pixels[static_cast<size_t>(y) * kSize + x]; };
+        // Corner triangles of the key colour: the largest opaque block then
+        // leaves out the corners' neighbours.
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x + y < 3; ++x) {
+                at(x, y) = at(kSize - 1 - x, y) = at(x, kSize - 1 - y) = at(kSize - 1 - x, kSize - 1 - y) = kKey;
+            }
+        }
+        // The nearest pixel of the texture's row that differs.
+        auto odd = [&](int x, int y) {
+            int k = 1;
+            while (f.At(600 + x + k, 400 + y) == at(x, y)) ++k;
+            at(x, y) = f.At(600 + x + k, 400 + y);
+        };
+        odd(2, 1);
+        odd(kSize - 2, kSize - 3);
+        Plant(f, p, kWidth - kSize, kHeight - kSize);
+        const double openCv = OpenCvFor(f, p, {true, kWidth - kSize, kHeight - kSize}, label);
+        BenchPicture(label + " s1.0", f, p, none, 1.0, openCv);
     }
 
     std::printf(
