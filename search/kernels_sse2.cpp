@@ -198,8 +198,8 @@ int PrefixSumsSse2(const uint32_t* vertical, const uint32_t* powers, uint32_t* p
     return c;
 }
 
-int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, const uint32_t* pixels,
-                         PackedBounds bounds, int from, int n) {
+int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets,
+                         const uint32_t* pixels, PackedBounds bounds, int from, int n) {
     const __m128i low = _mm_set1_epi32(static_cast<int>(bounds.low));
     const __m128i high = _mm_set1_epi32(static_cast<int>(bounds.high));
     const __m128i zero = _mm_setzero_si128();

@@ -51,5 +51,5 @@ int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int fro
 int RollColumnsSse2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int from, int n,
                     uint32_t columnBase, uint32_t cOut);
 int PrefixSumsSse2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix, int from, int n);
-int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, const uint32_t* pixels,
-                         PackedBounds bounds, int from, int n);
+int FirstEqualWithinSse2(const uint32_t* a, const uint32_t* b, const uint32_t* targets,
+                         const uint32_t* pixels, PackedBounds bounds, int from, int n);

@@ -117,7 +117,8 @@ public:
                 k >= block.height ? in - static_cast<ptrdiff_t>(block.height) * view.stride : nullptr;
             int i = 0;
             if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, kColumnBase, columnOut);
-            if (vectors.sse2) i = RollColumnsSse2(vertical.data(), in, out, i, length, kColumnBase, columnOut);
+            if (vectors.sse2)
+                i = RollColumnsSse2(vertical.data(), in, out, i, length, kColumnBase, columnOut);
             RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
             if (k < block.height - 1) continue;
             if (givenUp()) return {};
@@ -132,8 +133,8 @@ public:
             const uint32_t* leadPixels =
                 view.pixels + static_cast<ptrdiff_t>(y) * view.stride + region.left + lead.offset;
             for (int x = 0;; ++x) {
-                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), leadPixels, lead, x,
-                               columns);
+                x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), leadPixels, lead,
+                               x, columns);
                 if (x >= columns) break;
                 const int px = region.left + x;
                 if (!Matches(px, y)) continue;

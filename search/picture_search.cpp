@@ -113,7 +113,8 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     if (required > compared) return {};
     const int64_t allowedMisses = compared - required;
 
-    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
+    const std::vector<uint32_t> sample = SamplePixels(view, r, kSampleRows, kSampleColumns);
+    OrderByRarity(points, sample, allowedMisses > 0);
     // Exact: after the rarest, points spread over the picture, not row by
     // row. (Counting below 1.0 keeps picture order among equally rare
     // points: neighbouring points read neighbouring memory.)
@@ -132,14 +133,22 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     const PicturePoint anchorPoint = points.front();
     const AnchorTester anchor(anchorPoint.bounds);
     const FailingPoints rest(points, 1);
+    // Where even the rarest colour is common (over 1/32 of the sample), the
+    // vector loop filters by the next point too, rather than stop at every
+    // few positions.
+    const auto anchorHits = std::count_if(sample.begin(), sample.end(),
+                                          [&](uint32_t pixel) { return Within(pixel, anchorPoint.bounds); });
+    const PicturePoint* secondPoint =
+        points.size() > 1 && static_cast<size_t>(anchorHits) * 32 > sample.size() ? &points[1] : nullptr;
     const uint32_t* pixels = view.pixels;
     const ptrdiff_t stride = view.stride;
     auto find = [&](int y, int x0, int x1, bool forward) {
         const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
         // Once a point has been learned (the content repeats, and the
         // positions that pass the anchor fail at the same point), the
-        // vector loop filters by it too.
+        // vector loop filters by it instead.
         const PicturePoint* learned = rest.LastLearned();
+        if (learned == nullptr) learned = secondPoint;
         if (learned == nullptr) {
             return WalkFromAnchor(anchor, row + anchorPoint.offset, nullptr, nullptr, x0, x1, forward,
                                   [&](int x) { return rest.AllMatch(row + x); });

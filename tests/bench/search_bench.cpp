@@ -510,7 +510,8 @@ Frame MakeGrid(const Grid& g) {
         return f.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
     };
     for (int i = 0; i < 30; ++i)
-        DrawText(rng, static_cast<int>(rng() % 1700), static_cast<int>(rng() % 1060), 20, 0x203040, put, under);
+        DrawText(rng, static_cast<int>(rng() % 1700), static_cast<int>(rng() % 1060), 20, 0x203040, put,
+                 under);
     return f;
 }
 
@@ -696,7 +697,8 @@ void Adversarial(const Frame& ui) {
         // leaves out the corners' neighbours.
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x + y < 3; ++x) {
-                at(x, y) = at(kSize - 1 - x, y) = at(x, kSize - 1 - y) = at(kSize - 1 - x, kSize - 1 - y) = kKey;
+                at(x, y) = at(kSize - 1 - x, y) = at(x, kSize - 1 - y) = at(kSize - 1 - x, kSize - 1 - y) =
+                    kKey;
             }
         }
         // The nearest pixel of the texture's row that differs.

@@ -413,6 +413,155 @@ void TexturesAgreeWithReference() {
     EXPECT_GT(found, searches / 4);
 }
 
+// Ruled frames (lines every few pixels in two colours, sometimes darker
+// lines farther apart) and pictures of their lines on the key colour: every
+// line pixel, dashed lines or the dots where lines cross, so the largest
+// opaque block is a line or a pixel or two. The picture lines up with the
+// rules at every period, and one line pixel of another line colour decides.
+void RuledGridsAgreeWithReference() {
+    std::mt19937 rng(5150);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const uint32_t key = 0xFF00FF;
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 18; ++trial) {
+        const int period = pick(3, 5);
+        const int major = trial % 3 == 0 ? period * pick(3, 5) : 0;
+        const uint32_t horizontal = 0xC0C8D0 + static_cast<uint32_t>(pick(0, 15));
+        const uint32_t vertical = trial % 2 ? horizontal : 0x90A0B0;
+        const uint32_t majorColour = 0x506070;
+        auto line = [&](int v) { return v % period == 0 || (major > 0 && v % major == 0); };
+        auto colour = [&](int x, int y) -> uint32_t {
+            if (major > 0 && (x % major == 0 || y % major == 0)) return majorColour;
+            if (x % period == 0) return vertical;
+            if (y % period == 0) return horizontal;
+            return 0xFFFFFF;
+        };
+        Frame frame(pick(60, 120), pick(36, 60), 0);
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) frame.At(x, y) = colour(x, y);
+        }
+        for (int k = 0; k < 12; ++k) frame.At(pick(0, frame.width - 1), pick(0, frame.height - 1)) = 0x203040;
+        // A piece with no line on its edges, so that its corners are key.
+        const int size = pick(8, 22);
+        int x0 = pick(0, frame.width - size - period - 1);
+        while (line(x0) || line(x0 + size - 1)) ++x0;
+        int y0 = pick(0, frame.height - size - period - 1);
+        while (line(y0) || line(y0 + size - 1)) ++y0;
+        if (x0 + size > frame.width || y0 + size > frame.height) continue;
+        const int kind = trial % 3;  // every line pixel, dashed lines, the crossings
+        Picture picture{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size, key)};
+        std::vector<size_t> opaque;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool v = line(x0 + x);
+                const bool h = line(y0 + y);
+                bool keep = v || h;
+                if (kind == 1) keep = (v && (y0 + y) % 3 != 2) || (h && (x0 + x) % 3 != 2);
+                if (kind == 2) keep = v && h;
+                if (!keep) continue;
+                picture.pixels[static_cast<size_t>(y) * size + x] = colour(x0 + x, y0 + y);
+                opaque.push_back(static_cast<size_t>(y) * size + x);
+            }
+        }
+        if (opaque.empty()) continue;
+        // The odd pixel, far into the picture; found where it is planted.
+        if (trial % 4 != 3) {
+            uint32_t& odd = picture.pixels[opaque[opaque.size() * 3 / 4]];
+            odd = odd == vertical ? (horizontal != vertical ? horizontal : majorColour) : vertical;
+            for (int k = 0, plants = pick(0, 2); k < plants; ++k) {
+                const int qx = pick(0, frame.width - size);
+                const int qy = pick(0, frame.height - size);
+                for (size_t i : opaque)
+                    frame.At(qx + static_cast<int>(i) % size, qy + static_cast<int>(i) / size) =
+                        picture.pixels[i];
+            }
+        }
+        for (double similarity : {1.0, 0.9}) {
+            const ColourAllowance allowance =
+                similarity < 1 && trial % 2 ? ColourAllowance{16, 16, 16} : ColourAllowance{};
+            for (int direction = 0; direction < kDirectionCount; ++direction) {
+                const SearchRect rect =
+                    direction == 4 ? SearchRect{2, 3, frame.width - 4, frame.height - 1} : frame.All();
+                const FoundPoint ref =
+                    reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+                for (int threads : {1, 2}) {
+                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity,
+                                                    direction, threads),
+                               ref,
+                               "ruled trial " + std::to_string(trial) + " similarity " +
+                                   std::to_string(similarity) + " direction " + std::to_string(direction) +
+                                   " threads " + std::to_string(threads));
+                }
+                found += ref.found;
+                ++searches;
+            }
+        }
+    }
+    EXPECT_GT(found, searches / 4);
+}
+
+// Pictures cut from a texture with key-coloured corners, so that the block
+// the exact search hashes leaves out the corners' neighbours, and odd pixels
+// only there: the hash matches at every period and the pixels outside the
+// block decide.
+void PeriodicPicturesAgreeWithReference() {
+    std::mt19937 rng(6262);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 16; ++trial) {
+        Frame frame = Texture(trial % 4, pick(60, 120), pick(40, 64), static_cast<uint32_t>(100 + trial));
+        const int size = pick(10, 24);
+        const int px = pick(0, frame.width - size - 8);
+        const int py = pick(0, frame.height - size);
+        Picture picture{size, size, {}};
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
+        }
+        auto at = [&](int x, int y) -> uint32_t& {
+            return picture.pixels[static_cast<size_t>(y) * size + x];
+        };
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x + y < 3; ++x)
+                at(x, y) = at(size - 1 - x, y) = at(x, size - 1 - y) = at(size - 1 - x, size - 1 - y) =
+                    0xFF00FF;
+        }
+        // Odd pixels in the texture's own colours (the nearest different
+        // pixel of the row), beside one or two corners.
+        auto odd = [&](int x, int y) {
+            int k = 1;
+            while (k < 8 && (frame.At(px + x + k, py + y) & 0xFFFFFF) == at(x, y)) ++k;
+            at(x, y) = frame.At(px + x + k, py + y) & 0xFFFFFF;
+        };
+        odd(2, 1);
+        if (trial % 2) odd(size - 2, size - 3);
+        for (int k = 0, plants = trial % 3; k < plants; ++k) {
+            const int qx = pick(0, frame.width - size);
+            const int qy = pick(0, frame.height - size);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    if (at(x, y) != 0xFF00FF) frame.At(qx + x, qy + y) = at(x, y);
+                }
+            }
+        }
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const SearchRect rect =
+                direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
+            const FoundPoint ref = reference::FindPicture(frame.View(), rect, picture, {}, 1.0, direction);
+            for (int threads : {1, 2}) {
+                ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, {}, 1.0, direction, threads),
+                           ref,
+                           "periodic trial " + std::to_string(trial) + " direction " +
+                               std::to_string(direction) + " threads " + std::to_string(threads));
+            }
+            found += ref.found;
+            ++searches;
+        }
+    }
+    EXPECT_GT(found, searches / 4);
+}
+
 void MultiColourAgreesWithReference() {
     SearchRandom random(20240611);
     const double similarities[] = {1.0, 1.0, 0.99, 0.95, 0.9, 0.5};
@@ -629,6 +778,8 @@ TEST(SearchEngine, AgreesWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    RuledGridsAgreeWithReference();
+    PeriodicPicturesAgreeWithReference();
 }
 
 TEST(SearchEngine, PlainPathsAgreeWithReference) {
@@ -637,6 +788,8 @@ TEST(SearchEngine, PlainPathsAgreeWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    RuledGridsAgreeWithReference();
+    PeriodicPicturesAgreeWithReference();
 }
 
 // Every search split, however small: each split path (slices for rows,
@@ -651,6 +804,8 @@ TEST(SearchEngine, SplitPathsAgreeWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    RuledGridsAgreeWithReference();
+    PeriodicPicturesAgreeWithReference();
 }
 
 // Slices taken by several threads must give the first position of the whole
