@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -54,14 +55,17 @@ MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<c
 
 // The positions (x, y) at which a scheme (parsed at the similarity searched)
 // or a picture matches in `r` (clipped to the view, non-empty), in row
-// order, the first `most` of them: what the listings above are made of.
+// order from `from` (x, y; see kFromTheStart), the first `most` of them:
+// what the listings above are made of. One pass of the engine's search.
 std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, const SearchRect& r,
                                                      const MultiColourScheme& scheme,
-                                                     size_t most = std::numeric_limits<size_t>::max());
+                                                     size_t most = std::numeric_limits<size_t>::max(),
+                                                     std::array<int, 2> from = {INT_MIN, INT_MIN});
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
                                                       const Picture& picture,
                                                       const ColourAllowance& allowance, double similarity,
-                                                      size_t most = std::numeric_limits<size_t>::max());
+                                                      size_t most = std::numeric_limits<size_t>::max(),
+                                                      std::array<int, 2> from = {INT_MIN, INT_MIN});
 
 // The compared pixels of a picture, for scoring a position.
 struct PicturePixels {
