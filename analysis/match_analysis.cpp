@@ -44,14 +44,26 @@ int WideningNeeded(uint32_t pixel, const ColourChoice& choice) {
 // that step changes neither of the two. The step only rises, and every find
 // that counts raises the best or the runner-up, so at most about a hundred
 // finds count: the work is one pass over the range at the rising step,
-// whatever the frame holds. Finds are asked for kFindsAtOnce at a time (each
-// call into the engine pays the picture's set-up again); those of a batch
-// below a step reached meanwhile are passed over.
+// whatever the frame holds. Finds are asked for in batches (each call into
+// the engine pays the search's set-up again), larger while the step rises
+// slowly; those of a batch below a step reached meanwhile are passed over.
 //
 // `nextFinds(step, after, most)` lists up to `most` positions matching at
 // `step` after the find `after` (from the start for nullptr), in row order;
 // `highestStep(find)` is the highest step at which a position matches.
-constexpr size_t kFindsAtOnce = 16;
+constexpr size_t kFirstBatch = 16;
+
+// The interval from the two best positions' steps.
+UniqueAnalysis ResultOf(int best, int runnerUp) {
+    UniqueAnalysis result;
+    result.bestStep = best;
+    result.runnerUpStep = runnerUp;
+    if (best >= kLowestSimilarityStep && best > runnerUp) {
+        result.unique = {true, std::max(kLowestSimilarityStep, runnerUp + 1), best};
+    }
+    return result;
+}
+constexpr size_t kLargestBatch = 4096;
 
 template <typename Find, typename NextFinds, typename HighestStep>
 UniqueAnalysis AnalyseInOnePass(NextFinds&& nextFinds, HighestStep&& highestStep) {
@@ -59,8 +71,10 @@ UniqueAnalysis AnalyseInOnePass(NextFinds&& nextFinds, HighestStep&& highestStep
     int best = kNothing;
     int runnerUp = kNothing;
     std::optional<Find> last;
+    size_t batch = kFirstBatch;
     while (runnerUp < kHighestSimilarityStep) {
-        const std::vector<Find> finds = nextFinds(runnerUp + 1, last ? &*last : nullptr, kFindsAtOnce);
+        const int stepBefore = runnerUp;
+        const std::vector<Find> finds = nextFinds(runnerUp + 1, last ? &*last : nullptr, batch);
         for (const Find& find : finds) {
             const int step = highestStep(find);
             if (step <= runnerUp) continue;
@@ -71,16 +85,11 @@ UniqueAnalysis AnalyseInOnePass(NextFinds&& nextFinds, HighestStep&& highestStep
                 runnerUp = step;
             }
         }
-        if (finds.size() < kFindsAtOnce) break;
+        if (finds.size() < batch) break;
         last = finds.back();
+        if (runnerUp - stepBefore < 4) batch = std::min(kLargestBatch, batch * 4);
     }
-    UniqueAnalysis result;
-    result.bestStep = best;
-    result.runnerUpStep = runnerUp;
-    if (best >= kLowestSimilarityStep && best > runnerUp) {
-        result.unique = {true, std::max(kLowestSimilarityStep, runnerUp + 1), best};
-    }
-    return result;
+    return ResultOf(best, runnerUp);
 }
 
 // Just after (x, y) in row order.
@@ -135,37 +144,37 @@ UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect,
 
 UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect,
                                      std::span<const Picture* const> pictures, ColourAllowance allowance) {
+    // One walk per picture at a bar that rises with the runner-up's step, as
+    // AnalyseInOnePass does for a scheme; the engine keeps the picture's
+    // set-up for the whole walk, so only the finds that count are scored.
+    constexpr int kNothing = kLowestSimilarityStep - 1;
     const SearchRect r = ClipToView(view, rect);
-    struct Find {
-        size_t index;
-        int x, y;
-    };
-    std::vector<PicturePixels> points(pictures.size());
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (pictures[i] != nullptr && Usable(*pictures[i])) points[i] = ComparedPixels(*pictures[i]);
-    }
-    return AnalyseInOnePass<Find>(
-        [&](int step, const Find* after, size_t most) {
-            std::vector<Find> finds;
-            if (IsEmpty(r)) return finds;
-            for (size_t i = after ? after->index : 0; i < pictures.size() && finds.size() < most; ++i) {
-                if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
-                const bool same = after && after->index == i;
-                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance,
-                                                         SimilarityOfStep(step), most - finds.size(),
-                                                         same ? After(after->x, after->y) : kFromTheStart)) {
-                    finds.push_back({i, x, y});
+    int best = kNothing;
+    int runnerUp = kNothing;
+    for (size_t i = 0; i < pictures.size() && !IsEmpty(r) && runnerUp < kHighestSimilarityStep; ++i) {
+        if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
+        const PicturePixels points = ComparedPixels(*pictures[i]);
+        const int compared = points.Compared();
+        WalkRisingPictureMatches(
+            view, r, *pictures[i], allowance,
+            [&]() -> int64_t {
+                if (runnerUp >= kHighestSimilarityStep) return int64_t{compared} + 1;
+                return RequiredMatches(SimilarityOfStep(runnerUp + 1), compared);
+            },
+            [&](int x, int y) {
+                const int matched = ScorePicture(view, points, allowance, 0, x, y).matched;
+                int step = kHighestSimilarityStep;
+                while (step >= kLowestSimilarityStep &&
+                       RequiredMatches(SimilarityOfStep(step), compared) > matched)
+                    --step;
+                if (step <= runnerUp) return;
+                if (step > best) {
+                    runnerUp = best;
+                    best = step;
+                } else {
+                    runnerUp = step;
                 }
-            }
-            return finds;
-        },
-        [&](const Find& f) {
-            const int compared = points[f.index].Compared();
-            const int matched = ScorePicture(view, points[f.index], allowance, 0, f.x, f.y).matched;
-            int step = kHighestSimilarityStep;
-            while (step >= kLowestSimilarityStep &&
-                   RequiredMatches(SimilarityOfStep(step), compared) > matched)
-                --step;
-            return step;
-        });
+            });
+    }
+    return ResultOf(best, runnerUp);
 }

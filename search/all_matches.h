@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -66,6 +67,17 @@ std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, con
                                                       const ColourAllowance& allowance, double similarity,
                                                       size_t most = std::numeric_limits<size_t>::max(),
                                                       std::array<int, 2> from = {INT_MIN, INT_MIN});
+
+// The positions of `r` (clipped to the view) at which a picture matches at a
+// bar that rises as the walk goes, in row order: `requiredNow()` is how many
+// of the picture's compared pixels must match (ComparedPixels; it may only
+// rise), asked at the start and after each find, and `onFind(x, y)` hears
+// each position that reaches it. The walk ends when the bar passes the
+// number of compared pixels. One pass and one set-up, however often the bar
+// rises: what an analysis of the best positions alone needs.
+void WalkRisingPictureMatches(const PixelView& view, const SearchRect& r, const Picture& picture,
+                              const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
+                              const std::function<void(int x, int y)>& onFind);
 
 // The compared pixels of a picture, for scoring a position.
 struct PicturePixels {

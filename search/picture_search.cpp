@@ -1,18 +1,25 @@
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "search/all_matches.h"
 #include "search/anchor_walk.h"
 #include "search/frame_sample.h"
 #include "search/picture_exact_hash.h"
+#include "search/picture_flat_areas.h"
 #include "search/picture_miss_count.h"
 #include "search/picture_points.h"
 #include "search/scan_order.h"
 #include "search/search_engine.h"
 #include "search/thread_split.h"
 
-// The picture search picks one of three strategies:
+// The picture search picks one of four strategies:
 // - below similarity 1, counting misses (picture_miss_count.h);
+// - below similarity 1 for pictures made mostly of one-colour rectangles,
+//   counting those rectangles from tables of running sums
+//   (picture_flat_areas.h) and the rest point by point;
 // - at similarity 1, the anchor walk (anchor_walk.h): anchor on the rarest
 //   point, test the rest in order of rarity where it matches;
 // - at similarity 1 with exact colours, where the anchor walk would compare
@@ -119,9 +126,16 @@ void PreparePicture(const PixelView& view, SearchRect rect, const Picture& pictu
     const int cx = CentreOf(candidates.left, candidates.right);
     const int cy = CentreOf(candidates.top, candidates.bottom);
     if (allowedMisses > 0) {
+        const double countingExpected = EstimateMissCountingNanoseconds(candidates, compared, allowedMisses);
+        FlatPlan plan = PlanFlatAreas(picture, points, allowance, view.stride);
+        const double flatExpected = EstimateFlatAreaNanoseconds(plan, candidates, picture, allowedMisses);
+        if (flatExpected < countingExpected || (FlatAreasAlways() && !plan.areas.empty())) {
+            const FlatAreaFinder find(view, candidates, picture, std::move(plan), allowedMisses);
+            use.Rows(candidates, cx, cy, flatExpected, find);
+            return;
+        }
         const CountingFinder find(view, points, allowedMisses);
-        use.Rows(candidates, cx, cy, EstimateMissCountingNanoseconds(candidates, compared, allowedMisses),
-                 find);
+        use.Rows(candidates, cx, cy, countingExpected, find);
         return;
     }
 
@@ -211,4 +225,46 @@ MatchPositions CollectPictureOnThreads(const PixelView& view, SearchRect rect, c
     EveryMatch use{view, picture, most, maxThreads, from, {}};
     PreparePicture(view, rect, picture, allowance, similarity, use);
     return use.found;
+}
+
+void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, const Picture& picture,
+                              const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
+                              const std::function<void(int x, int y)>& onFind) {
+    const SearchRect r = ClipToView(view, rect);
+    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return;
+    }
+    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    if (IsEmpty(candidates)) return;
+    std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
+    const int64_t compared = static_cast<int64_t>(points.size());
+    int64_t required = requiredNow();
+    if (required > compared) return;
+    // Ordered for counting; the bar's first height picks the strategy.
+    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), true);
+    FlatPlan plan = PlanFlatAreas(picture, points, allowance, view.stride);
+    std::optional<FlatAreaFinder> flat;
+    if (EstimateFlatAreaNanoseconds(plan, candidates, picture, compared - required) <
+            EstimateMissCountingNanoseconds(candidates, compared, compared - required) ||
+        (FlatAreasAlways() && !plan.areas.empty())) {
+        flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+    }
+    for (int y = candidates.top; y <= candidates.bottom; ++y) {
+        for (int x0 = candidates.left; x0 <= candidates.right;) {
+            const int64_t allowedMisses = compared - required;
+            int x = kNone;
+            if (flat) {
+                flat->SetAllowedMisses(allowedMisses);
+                x = (*flat)(y, x0, candidates.right, true);
+            } else {
+                x = CountingFinder(view, points, allowedMisses)(y, x0, candidates.right, true);
+            }
+            if (x == kNone) break;
+            onFind(x, y);
+            required = std::max(required, requiredNow());
+            if (required > compared) return;
+            x0 = x + 1;
+        }
+    }
 }

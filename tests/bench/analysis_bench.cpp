@@ -168,39 +168,32 @@ void ManyMatches(const Canvas& screen) {
 
 // A 200 × 120 light card with a little detail (a 10 × 10 grey square in a
 // corner, so no colour is transparent) at 0.9 with offset 101010: it nearly
-// matches wherever the screen is light. The
-// unique interval and the explorer's first answer (the interval and the
-// first 200 matches), against one search at 0.9 that finds nothing (the
-// card with a dark block that is nowhere).
+// matches wherever the screen is light. The explorer's first answer (the
+// first 200 matches) against a budget of a second; the unique interval
+// against the one search it cannot do without: a search at the step above
+// the best position's, which finds nothing and so visits the whole range.
 void LightCard(const Canvas& screen) {
     Picture card{200, 120, std::vector<uint32_t>(200 * 120, 0xFFFFFF)};
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) card.pixels[size_t(y) * 200 + x] = 0x808080;
     }
-    Picture absent = card;
-    for (int y = 20; y < 100; ++y) {
-        for (int x = 40; x < 160; ++x) absent.pixels[size_t(y) * 200 + x] = 0x000000;
-    }
     const PixelView view = screen.View();
     const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
     const Picture* list[] = {&card};
     const ColourAllowance offset{0x10, 0x10, 0x10};
-    if (FindPicture(view, all, absent, offset, 0.9, 0).found) Fail("absent card");
     const MatchList listed = ListPictureMatches(view, all, list, offset, 0.9, 0, 200);
     const UniqueAnalysis interval = PictureUniqueInterval(view, all, list, offset);
-    std::printf("a 200 x 120 light card at 0.9: %s%zu matches listed, unique %s\n",
-                listed.tooMany ? "over " : "", listed.matches.size(),
-                interval.unique.any ? "somewhere" : "nowhere");
-    const double none = MedianMs([&] { FindPicture(view, all, absent, offset, 0.9, 0); });
+    const double above = SimilarityOfStep(interval.bestStep + 1);
+    if (!listed.tooMany || interval.bestStep >= 100 || FindPicture(view, all, card, offset, above, 0).found)
+        Fail("light card");
+    std::printf("a 200 x 120 light card at 0.9: over %zu matches, best step %d, runner-up %d\n",
+                listed.matches.size(), interval.bestStep, interval.runnerUpStep);
+    const double answer = MedianMs([&] { ListPictureMatches(view, all, list, offset, 0.9, 0, 200); });
+    const double none = MedianMs([&] { FindPicture(view, all, card, offset, above, 0); });
     const double unique = MedianMs([&] { PictureUniqueInterval(view, all, list, offset); });
-    const double answer = MedianMs([&] {
-        ListPictureMatches(view, all, list, offset, 0.9, 0, 200);
-        PictureUniqueInterval(view, all, list, offset);
-    });
-    std::printf("  %-44s %8.3f ms\n", "FindPic at 0.9 finding nothing", none);
+    std::printf("  %-44s %8.3f ms  (at most 1000 ms)\n", "the explorer's answer: 200 listed", answer);
+    std::printf("  %-44s %8.3f ms\n", "FindPic above the best step, finding nothing", none);
     Report("unique interval", unique, none, "the search", 10);
-    std::printf("  %-44s %8.3f ms  (at most 1000 ms)\n", "the explorer's answer (200 listed, interval)",
-                answer);
 }
 
 }  // namespace
