@@ -14,28 +14,28 @@
 // anchor matches; where the anchor is common, the point that most often
 // fails beside it is filtered in the same vector loop.
 
-FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                           int direction) {
-    return FindMultiColourOnThreads(view, rect, scheme, direction, SearchThreadCount());
-}
+namespace {
 
-FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                                    int direction, int maxThreads) {
+// Prepares the search of `scheme` in `rect` and hands `use(candidates, cx,
+// cy, expectedNanoseconds, find)` its row finder (see scan_order.h), unless
+// nothing can match.
+template <typename Use>
+void PrepareMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, Use&& use) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || scheme.first.alternatives.empty()) return {};
+    if (IsEmpty(r) || scheme.first.alternatives.empty()) return;
 
     // Only positions whose every offset point stays inside the rectangle can
     // match, so the others are never visited.
     int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
     for (const OffsetColour& o : scheme.offsets) {
-        if (o.colour.alternatives.empty()) return {};
+        if (o.colour.alternatives.empty()) return;
         minDx = std::min(minDx, o.dx);
         maxDx = std::max(maxDx, o.dx);
         minDy = std::min(minDy, o.dy);
         maxDy = std::max(maxDy, o.dy);
     }
     const SearchRect candidates{r.left - minDx, r.top - minDy, r.right - maxDx, r.bottom - maxDy};
-    if (IsEmpty(candidates)) return {};
+    if (IsEmpty(candidates)) return;
 
     struct Point {
         int dx;
@@ -135,6 +135,33 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
     const double candidateShare = anchorPoint.share * (pair ? secondGivenAnchor : 1.0);
     const double expected = positions * (0.5 + 4.0 * candidateShare * static_cast<double>(points.size()));
-    return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction,
-                          expected, maxThreads, find);
+    use(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), expected, find);
+}
+
+}  // namespace
+
+FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                           int direction) {
+    return FindMultiColourOnThreads(view, rect, scheme, direction, SearchThreadCount());
+}
+
+FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                                    int direction, int maxThreads) {
+    FoundPoint found;
+    PrepareMultiColour(view, rect, scheme,
+                       [&](const SearchRect& candidates, int cx, int cy, double expected, const auto& find) {
+                           found = ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
+                       });
+    return found;
+}
+
+MatchPositions CollectMultiColourOnThreads(const PixelView& view, SearchRect rect,
+                                           const MultiColourScheme& scheme, size_t most, int maxThreads,
+                                           std::array<int, 2> from) {
+    MatchPositions found;
+    PrepareMultiColour(view, rect, scheme,
+                       [&](const SearchRect& candidates, int, int, double expected, const auto& find) {
+                           found = CollectMaybeSplit(candidates, expected, maxThreads, most, find, from);
+                       });
+    return found;
 }
