@@ -18,10 +18,10 @@
 
 class FailingPoints {
 public:
-    // Checks at most `slots` learned points ahead of `points` in their order.
+    // At most this many learned points are checked ahead of the others.
     static constexpr int kSlots = 4;
     // A point that fails this far (or further) into the order is learned.
-    static constexpr size_t kLearnFrom = 4;
+    static constexpr size_t kLearnFrom = 8;
 
     // points[first…) (kept by the caller for the lifetime of this object)
     // in the order to check them when nothing is learned yet.
@@ -73,21 +73,25 @@ public:
     // The point learned last, or null: on periodic content it rules out
     // most positions, so a vector loop can filter them by it.
     const PicturePoint* LastLearned() const {
-        const uint32_t i = slots[(next.load(std::memory_order_relaxed) + kSlots - 1) % kSlots].load(
-            std::memory_order_relaxed);
+        const uint32_t i = last.load(std::memory_order_relaxed);
         return i != kEmpty ? &points[i] : nullptr;
     }
 
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
+    // Each point has its slot (its index modulo kSlots), and a slot or the
+    // last learned point is written only when it changes: threads that keep
+    // learning the same points then only read the shared cache line.
     void Learn(size_t i) const {
-        const unsigned k = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
-        slots[k].store(static_cast<uint32_t>(i), std::memory_order_relaxed);
+        const auto index = static_cast<uint32_t>(i);
+        std::atomic<uint32_t>& slot = slots[i % kSlots];
+        if (slot.load(std::memory_order_relaxed) != index) slot.store(index, std::memory_order_relaxed);
+        if (last.load(std::memory_order_relaxed) != index) last.store(index, std::memory_order_relaxed);
     }
 
     const std::vector<PicturePoint>& points;
     size_t first;
     mutable std::array<std::atomic<uint32_t>, kSlots> slots;
-    mutable std::atomic<unsigned> next{0};
+    mutable std::atomic<uint32_t> last{kEmpty};
 };
