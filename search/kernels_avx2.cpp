@@ -63,23 +63,6 @@ TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, c
     return i;
 }
 
-TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from,
-                                      int n) {
-    int x = from;
-    for (; x + 8 <= n; x += 8) {
-        const __m256i window = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
-                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
-        const __m256i equal =
-            _mm256_cmpeq_epi32(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(targets + x)));
-        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(equal));
-        if (bits != 0) return x + std::countr_zero(static_cast<unsigned>(bits));
-    }
-    for (; x < n; ++x) {
-        if (a[x] - b[x] == targets[x]) return x;
-    }
-    return n;
-}
-
 TESSEL_TARGET_AVX2 int PrefixSumsAvx2(const uint32_t* vertical, const uint32_t* powers, uint32_t* prefix,
                                       int from, int n) {
     __m256i carry = _mm256_set1_epi32(static_cast<int>(prefix[from]));
@@ -126,6 +109,5 @@ int FirstEqualWithinAvx2(const uint32_t*, const uint32_t*, const uint32_t*, cons
 }
 int CountMatchesAvx2(const PicturePoint*, const uint32_t*, int, size_t, size_t, int32_t*) { return 0; }
 int RollColumnsAvx2(uint32_t*, const uint32_t*, const uint32_t*, int, uint32_t, uint32_t) { return 0; }
-int FirstEqualAvx2(const uint32_t*, const uint32_t*, const uint32_t*, int from, int) { return from; }
 
 #endif

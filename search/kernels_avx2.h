@@ -20,10 +20,6 @@ TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32
 TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n,
                                        uint32_t columnBase, uint32_t cOut);
 
-// The first x in [from, n) with a[x] − b[x] == targets[x], or n.
-TESSEL_TARGET_AVX2 int FirstEqualAvx2(const uint32_t* a, const uint32_t* b, const uint32_t* targets, int from,
-                                      int n);
-
 // The exact hash search's prefix sums across a row: from `from` on,
 // prefix[c + 1] = prefix[c] + vertical[c]·powers[c] (mod 2³²), eight
 // columns a vector; returns the end of what it did.

@@ -703,7 +703,7 @@ void Adversarial(const Frame& ui) {
         "pixels (the texture's neighbours) only beside the corners, outside any block worth\n"
         "hashing; found only at the last position\n");
     for (int kind = 0; kind < 4; ++kind) {
-        const std::string label = std::string("L periodic 200x200 ") + textureNames[kind];
+        const std::string label = std::string("R periodic 200x200 ") + textureNames[kind];
         if (!Selected(label)) continue;
         Frame f = MakeTexture(kind);
         constexpr int kSize = 200;
