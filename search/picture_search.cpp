@@ -104,7 +104,7 @@ Block HashedBlock(const Picture& picture, size_t comparedCount) {
 // points, expectedNanoseconds)`; neither when nothing can match.
 template <typename Use>
 void PreparePicture(const PixelView& view, SearchRect rect, const Picture& picture, ColourAllowance allowance,
-                    double similarity, Use& use) {
+                    double similarity, int maxThreads, Use& use) {
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
@@ -133,7 +133,8 @@ void PreparePicture(const PixelView& view, SearchRect rect, const Picture& pictu
         std::optional<FlatAreaFinder> flat;
         if (flatExpected < countingExpected || (FlatAreasAlways() && !plan.areas.empty())) {
             try {
-                flat.emplace(view, candidates, picture, std::move(plan), allowedMisses);
+                const int threads = flatExpected > SearchSplitThreshold() ? maxThreads : 1;
+                flat.emplace(view, candidates, picture, std::move(plan), allowedMisses, threads);
             } catch (const std::bad_alloc&) {  // no room for the tables: count instead
             }
         }
@@ -222,7 +223,7 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
 FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
                                 ColourAllowance allowance, double similarity, int direction, int maxThreads) {
     FirstMatch use{view, picture, direction, maxThreads, {}};
-    PreparePicture(view, rect, picture, allowance, similarity, use);
+    PreparePicture(view, rect, picture, allowance, similarity, maxThreads, use);
     return use.found;
 }
 
@@ -230,7 +231,7 @@ MatchPositions CollectPictureOnThreads(const PixelView& view, SearchRect rect, c
                                        ColourAllowance allowance, double similarity, size_t most,
                                        int maxThreads, std::array<int, 2> from) {
     EveryMatch use{view, picture, most, maxThreads, from, {}};
-    PreparePicture(view, rect, picture, allowance, similarity, use);
+    PreparePicture(view, rect, picture, allowance, similarity, maxThreads, use);
     return use.found;
 }
 
@@ -256,7 +257,8 @@ void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, con
             EstimateMissCountingNanoseconds(candidates, compared, compared - required) ||
         (FlatAreasAlways() && !plan.areas.empty())) {
         try {
-            flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+            flat.emplace(view, candidates, picture, std::move(plan), compared - required,
+                         SearchThreadCount());
         } catch (const std::bad_alloc&) {  // no room for the tables: count instead
         }
     }
