@@ -98,6 +98,16 @@ Block HashedBlock(const Picture& picture, size_t comparedCount) {
     return LargestOpaqueBlock(opaque, w, h);
 }
 
+// The top-left corners at which a whole picture fits in `r` (clipped to the
+// view); empty when there are none or the picture is not whole.
+SearchRect CornersIn(const SearchRect& r, const Picture& picture) {
+    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return {};
+    }
+    return {r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+}
+
 // Prepares the search of `picture` in `rect`, picks its strategy and hands
 // it to `use`: `use.Rows(candidates, cx, cy, expectedNanoseconds, find)`
 // with a row finder (see scan_order.h), or `use.Hashes(candidates, block,
@@ -106,11 +116,7 @@ template <typename Use>
 void PreparePicture(const PixelView& view, SearchRect rect, const Picture& picture, ColourAllowance allowance,
                     double similarity, int maxThreads, Use& use) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-        return;
-    }
-    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    const SearchRect candidates = CornersIn(r, picture);
     if (IsEmpty(candidates)) return;
 
     std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
@@ -239,11 +245,7 @@ void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, con
                               const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
                               const std::function<void(int x, int y)>& onFind) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-        return;
-    }
-    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    const SearchRect candidates = CornersIn(r, picture);
     if (IsEmpty(candidates)) return;
     std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
     const int64_t compared = static_cast<int64_t>(points.size());
