@@ -1,9 +1,15 @@
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "search/anchor_walk.h"
 #include "search/colour_bounds.h"
+#include "search/colour_mask_rows.h"
 #include "search/frame_sample.h"
 #include "search/scan_order.h"
 #include "search/search_engine.h"
@@ -13,6 +19,177 @@
 // sample of the screen) and tests the rest in the order they fail where the
 // anchor matches; where the anchor is common, the point that most often
 // fails beside it is filtered in the same vector loop.
+
+namespace {
+
+struct Point {
+    int dx;
+    int dy;
+    const ColourChoice* choice;
+    ChoiceTester tester;
+    double share;  // of the sample that matches
+};
+
+// Above this share of the anchor's matches, the search runs on match bits.
+constexpr double kMaskAnchorShare = 0.02;
+// The most a thread's match bits may take.
+constexpr double kMaskCacheBytes = 24.0 * 1024 * 1024;
+
+bool SameChoice(const ColourChoice& a, const ColourChoice& b) {
+    if (a.alternatives.size() != b.alternatives.size()) return false;
+    for (size_t i = 0; i < a.alternatives.size(); ++i) {
+        const ColourTerm& s = a.alternatives[i];
+        const ColourTerm& t = b.alternatives[i];
+        if (s.colour != t.colour || s.allowance.red != t.allowance.red ||
+            s.allowance.green != t.allowance.green || s.allowance.blue != t.allowance.blue)
+            return false;
+    }
+    return true;
+}
+
+// The points in the order to test them: the anchor (points[0]) first, then
+// greedily the point that fails at the most sampled positions where every
+// point so far matched, so that a block of positions is emptied after few
+// points; once no sampled position is left, the rest by how often each
+// fails where the anchor matches. The sample is of pseudo-random positions,
+// which periodic frames cannot alias with. Also estimates the share of
+// positions still alive after each point (`alive`).
+std::vector<size_t> OrderByJointFailure(const PixelView& view, const SearchRect& candidates,
+                                        const std::vector<Point>& points, std::vector<double>& alive) {
+    constexpr int kTries = 8192;
+    constexpr int kWords = 4;  // 256 positions where the anchor matched
+    constexpr int kEnough = kWords * 64;
+    const size_t n = points.size();
+    const uint32_t width = static_cast<uint32_t>(candidates.right - candidates.left + 1);
+    const uint32_t height = static_cast<uint32_t>(candidates.bottom - candidates.top + 1);
+    // Per point, one bit for each anchored sample where it fails.
+    std::vector<std::array<uint64_t, kWords>> fails(n, std::array<uint64_t, kWords>{});
+    uint32_t state = 0x9E3779B9u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int tries = 0;
+    int anchored = 0;
+    for (; tries < kTries && anchored < kEnough; ++tries) {
+        const int x = candidates.left + static_cast<int>(next() % width);
+        const int y = candidates.top + static_cast<int>(next() % height);
+        auto pixel = [&](const Point& p) {
+            return view.pixels[static_cast<ptrdiff_t>(y + p.dy) * view.stride + x + p.dx];
+        };
+        if (!points[0].tester.Matches(pixel(points[0]))) continue;
+        for (size_t k = 1; k < n; ++k) {
+            if (!points[k].tester.Matches(pixel(points[k])))
+                fails[k][anchored / 64] |= uint64_t{1} << (anchored % 64);
+        }
+        ++anchored;
+    }
+    auto count = [&](size_t k, const std::array<uint64_t, kWords>& among) {
+        int total = 0;
+        for (int w = 0; w < kWords; ++w) total += std::popcount(fails[k][w] & among[w]);
+        return total;
+    };
+    std::array<uint64_t, kWords> living{};
+    for (int i = 0; i < anchored; ++i) living[i / 64] |= uint64_t{1} << (i % 64);
+    const std::array<uint64_t, kWords> sampled = living;
+    int livingCount = anchored;
+    std::vector<size_t> order{0};
+    std::vector<bool> used(n, false);
+    used[0] = true;
+    const double anchorShare = tries > 0 ? static_cast<double>(anchored) / tries : 1.0;
+    alive.assign(1, anchorShare);
+    while (order.size() < n) {
+        // Once no sampled position is left, by how often each fails alone.
+        const std::array<uint64_t, kWords>& among = livingCount > 0 ? living : sampled;
+        size_t best = n;
+        int bestCount = -1;
+        for (size_t k = 1; k < n; ++k) {
+            if (used[k]) continue;
+            const int c = count(k, among);
+            if (c > bestCount) {
+                best = k;
+                bestCount = c;
+            }
+        }
+        used[best] = true;
+        order.push_back(best);
+        for (int w = 0; w < kWords; ++w) living[w] &= ~fails[best][w];
+        livingCount = 0;
+        for (int w = 0; w < kWords; ++w) livingCount += std::popcount(living[w]);
+        alive.push_back(anchored > 0 ? anchorShare * livingCount / anchored : anchorShare);
+    }
+    return order;
+}
+
+// One match-bit cache for each thread that searches.
+struct CacheSlot {
+    std::atomic<std::thread::id> owner{};
+    std::unique_ptr<MaskRowCache> cache;
+};
+
+// The search on match bits, where the cache fits (false otherwise).
+bool FindByMaskRows(const PixelView& view, const SearchRect& r, const SearchRect& candidates,
+                    const std::vector<Point>& points, int rowSpan, int direction, int maxThreads,
+                    FoundPoint& found) {
+    std::vector<const ChoiceTester*> colours;
+    std::vector<const ColourChoice*> choices;
+    std::vector<MaskPoint> all;
+    for (const Point& p : points) {
+        size_t c = 0;
+        while (c < choices.size() && !SameChoice(*choices[c], *p.choice)) ++c;
+        if (c == choices.size()) {
+            choices.push_back(p.choice);
+            colours.push_back(&p.tester);
+        }
+        all.push_back({p.dx, p.dy, static_cast<int>(c)});
+    }
+    const int width = r.right - r.left + 1;
+    if (MaskRowCache::Bytes(static_cast<int>(colours.size()), rowSpan, width) > kMaskCacheBytes) return false;
+
+    std::vector<double> alive;
+    std::vector<MaskPoint> order;
+    for (size_t k : OrderByJointFailure(view, candidates, points, alive)) order.push_back(all[k]);
+
+    // About a third of a nanosecond a position for reading the frame, and
+    // two and a half for each point a block of 64 positions needs while
+    // any of them is alive.
+    const double positions =
+        (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
+    double perBlock = 2.5;  // the anchor's
+    for (size_t k = 0; k + 1 < alive.size(); ++k) perBlock += 2.5 * std::min(1.0, 64.0 * alive[k]);
+    const double expected = positions * (0.3 + perBlock / 64.0);
+
+    const VectorUse use = CurrentVectorUse();
+    const int slotCount = std::clamp(maxThreads, 1, 64);
+    std::unique_ptr<CacheSlot[]> slots(new CacheSlot[static_cast<size_t>(slotCount)]);
+    auto cacheOfThisThread = [&]() -> MaskRowCache* {
+        const std::thread::id me = std::this_thread::get_id();
+        for (int i = 0; i < slotCount; ++i) {
+            if (slots[i].owner.load(std::memory_order_acquire) == me) return slots[i].cache.get();
+        }
+        for (int i = 0; i < slotCount; ++i) {
+            std::thread::id none;
+            if (slots[i].owner.compare_exchange_strong(none, me)) {
+                slots[i].cache = std::make_unique<MaskRowCache>(view, r, colours, rowSpan, use);
+                return slots[i].cache.get();
+            }
+        }
+        return nullptr;
+    };
+    auto find = [&](int y, int x0, int x1, bool forward) {
+        MaskRowCache* cache = cacheOfThisThread();
+        if (cache != nullptr) return cache->Find(order, y, x0, x1, forward);
+        MaskRowCache own(view, r, colours, rowSpan, use);  // more threads than slots: correct, if slower
+        return own.Find(order, y, x0, x1, forward);
+    };
+    found = ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction,
+                           expected, maxThreads, find);
+    return true;
+}
+
+}  // namespace
 
 FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
                            int direction) {
@@ -37,16 +214,11 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     const SearchRect candidates{r.left - minDx, r.top - minDy, r.right - maxDx, r.bottom - maxDy};
     if (IsEmpty(candidates)) return {};
 
-    struct Point {
-        int dx;
-        int dy;
-        ChoiceTester tester;
-        double share;  // of the sample that matches
-    };
     std::vector<Point> points;
     points.reserve(scheme.offsets.size() + 1);
-    points.push_back({0, 0, ChoiceTester(scheme.first), 0});
-    for (const OffsetColour& o : scheme.offsets) points.push_back({o.dx, o.dy, ChoiceTester(o.colour), 0});
+    points.push_back({0, 0, &scheme.first, ChoiceTester(scheme.first), 0});
+    for (const OffsetColour& o : scheme.offsets)
+        points.push_back({o.dx, o.dy, &o.colour, ChoiceTester(o.colour), 0});
 
     // The rarest point goes first: it is the anchor that the vector loop
     // looks for, and the rest are tested rarest first too. Ties go to the
@@ -60,6 +232,13 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const Point& a, const Point& b) { return a.share < b.share; });
+    // Where the anchor matches often and more points follow, rows of
+    // positions are searched 64 at a time on match bits (colour_mask_rows).
+    if (points.front().share > kMaskAnchorShare && points.size() > 2) {
+        FoundPoint found;
+        if (FindByMaskRows(view, r, candidates, points, maxDy - minDy + 1, direction, maxThreads, found))
+            return found;
+    }
     // The rest go in the order they fail where the anchor matches, measured
     // at sample positions: points near the anchor often share its colour
     // and match wherever it does, however rare each is alone.
