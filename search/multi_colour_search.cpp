@@ -129,37 +129,43 @@ struct CacheSlot {
     std::unique_ptr<MaskRowCache> cache;
 };
 
-// The search on match bits, where the cache fits (false otherwise).
+// The search on match bits, for the points in the order to test them, where
+// it is expected to cost less than `plainCost` (nanoseconds a position) and
+// its cache fits; false otherwise.
 bool FindByMaskRows(const PixelView& view, const SearchRect& r, const SearchRect& candidates,
-                    const std::vector<Point>& points, int rowSpan, int direction, int maxThreads,
-                    FoundPoint& found) {
+                    const std::vector<Point>& points, const std::vector<double>& alive, double plainCost,
+                    int rowSpan, int direction, int maxThreads, FoundPoint& found) {
     std::vector<const ChoiceTester*> colours;
     std::vector<const ColourChoice*> choices;
-    std::vector<MaskPoint> all;
-    for (const Point& p : points) {
+    std::vector<MaskPoint> order;
+    // A point is reached in a block of 64 positions while any of them is
+    // alive; a colour's bits are computed once for the rows of all its points.
+    std::vector<double> reached;
+    double pointsReached = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const Point& p = points[k];
         size_t c = 0;
         while (c < choices.size() && !SameChoice(*choices[c], *p.choice)) ++c;
         if (c == choices.size()) {
             choices.push_back(p.choice);
             colours.push_back(&p.tester);
+            reached.push_back(0);
         }
-        all.push_back({p.dx, p.dy, static_cast<int>(c)});
+        order.push_back({p.dx, p.dy, static_cast<int>(c)});
+        const double blockAlive = k == 0 ? 1.0 : std::min(1.0, 64.0 * alive[k - 1]);
+        reached[c] = std::max(reached[c], blockAlive);
+        pointsReached += blockAlive;
     }
     const int width = r.right - r.left + 1;
     if (MaskRowCache::Bytes(static_cast<int>(colours.size()), rowSpan, width) > kMaskCacheBytes) return false;
-
-    std::vector<double> alive;
-    std::vector<MaskPoint> order;
-    for (size_t k : OrderByJointFailure(view, candidates, points, alive)) order.push_back(all[k]);
-
-    // About a third of a nanosecond a position for reading the frame, and
-    // two and a half for each point a block of 64 positions needs while
-    // any of them is alive.
+    // Nanoseconds a position: about 0.3 for a colour's bits, 1.2 for each
+    // point a block of 64 positions tests, and a little for the walk.
+    double cost = 0.15 + 1.2 * pointsReached / 64.0;
+    for (double share : reached) cost += 0.3 * share;
+    if (cost >= plainCost) return false;
     const double positions =
         (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
-    double perBlock = 2.5;  // the anchor's
-    for (size_t k = 0; k + 1 < alive.size(); ++k) perBlock += 2.5 * std::min(1.0, 64.0 * alive[k]);
-    const double expected = positions * (0.3 + perBlock / 64.0);
+    const double expected = positions * cost;
 
     const VectorUse use = CurrentVectorUse();
     const int slotCount = std::clamp(maxThreads, 1, 64);
@@ -232,18 +238,30 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const Point& a, const Point& b) { return a.share < b.share; });
-    // Where the anchor matches often and more points follow, rows of
-    // positions are searched 64 at a time on match bits (colour_mask_rows).
-    if (points.front().share > kMaskAnchorShare && points.size() > 2) {
-        FoundPoint found;
-        if (FindByMaskRows(view, r, candidates, points, maxDy - minDy + 1, direction, maxThreads, found))
-            return found;
-    }
-    // The rest go in the order they fail where the anchor matches, measured
-    // at sample positions: points near the anchor often share its colour
-    // and match wherever it does, however rare each is alone.
+    // The rest go in the order they fail where the anchor matches. Where it
+    // matches often, that order is measured jointly on a pseudo-random
+    // sample, and rows of positions may be searched 64 at a time on match
+    // bits (colour_mask_rows) when that is expected to be cheaper.
     double secondGivenAnchor = 1.0;  // share of anchor matches where the next point matches too
-    if (points.size() > 2) {
+    if (points.size() > 2 && points.front().share > kMaskAnchorShare) {
+        std::vector<double> alive;
+        std::vector<Point> ordered;
+        ordered.reserve(points.size());
+        for (size_t k : OrderByJointFailure(view, candidates, points, alive))
+            ordered.push_back(std::move(points[k]));
+        points = std::move(ordered);
+        // The plain walk: the vector loop over the anchor and the second
+        // point, then each further point tested one position at a time.
+        double plainCost = 0.5 + 5.0 * alive[1];
+        for (size_t k = 1; k + 1 < alive.size(); ++k) plainCost += 3.0 * alive[k];
+        FoundPoint found;
+        if (FindByMaskRows(view, r, candidates, points, alive, plainCost, maxDy - minDy + 1, direction,
+                           maxThreads, found))
+            return found;
+        if (alive[0] > 0) secondGivenAnchor = std::min(1.0, alive[1] / alive[0]);
+    } else if (points.size() > 2) {
+        // Measured at sample positions: points near the anchor often share
+        // its colour and match wherever it does, however rare each is alone.
         constexpr int kGridRows = 48;
         constexpr int kGridColumns = 96;
         constexpr int kEnough = 256;  // positions where the anchor matched
