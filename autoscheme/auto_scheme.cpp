@@ -70,6 +70,43 @@ bool IsEmpty(SearchRect r) { return r.right < r.left || r.bottom < r.top; }
 
 bool Inside(SearchRect r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
+// Pixels of a few colours among many: an open-addressed table.
+class ColourCounts {
+public:
+    explicit ColourCounts(const std::vector<uint32_t>& colours) {
+        size_t size = 16;
+        while (size < 2 * colours.size()) size *= 2;
+        mask_ = size - 1;
+        keys_.assign(size, kEmpty);
+        counts_.assign(size, 0);
+        for (uint32_t colour : colours) keys_[Slot(colour)] = colour;
+    }
+
+    void Add(uint32_t colour, int64_t n) {
+        const size_t slot = Slot(colour);
+        if (keys_[slot] == colour) counts_[slot] += n;
+    }
+
+    int64_t Count(uint32_t colour) const {
+        const size_t slot = Slot(colour);
+        return keys_[slot] == colour ? counts_[slot] : 0;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no colour: colours have 24 bits
+
+    // The colour's slot, or the empty one where it would go.
+    size_t Slot(uint32_t colour) const {
+        size_t slot = (colour * 0x9E3779B1u) >> 8 & mask_;
+        while (keys_[slot] != colour && keys_[slot] != kEmpty) slot = (slot + 1) & mask_;
+        return slot;
+    }
+
+    size_t mask_ = 0;
+    std::vector<uint32_t> keys_;
+    std::vector<int64_t> counts_;
+};
+
 class Chooser {
 public:
     Chooser(const AutoSchemeInput& input, SearchRect range, SearchRect target)
@@ -112,7 +149,10 @@ private:
     SearchRect target_;
     int allowance_;
     std::vector<Candidate> candidates_;
+    // Pixels of each colour in the range: every colour, or with
+    // allRangeColours_ false, the candidates' colours only.
     std::unordered_map<uint32_t, int64_t> rangeColours_;
+    bool allRangeColours_ = true;
     std::vector<uint8_t> firstDifferences_;
     size_t firstDifferencesOf_ = SIZE_MAX;
 };
@@ -192,32 +232,59 @@ void Chooser::CollectCandidates() {
 }
 
 void Chooser::CountRangeColours() {
-    // Sized once for the most colours the range can hold (one a run of equal
-    // pixels): a frame of millions of colours would otherwise rehash the
-    // map again and again as it grows.
-    size_t runs = 0;
-    for (int y = range_.top; y <= range_.bottom; ++y) {
-        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
-        runs += 1;
-        for (int x = range_.left + 1; x <= range_.right; ++x) runs += ((row[x] ^ row[x - 1]) & 0xFFFFFF) != 0;
-    }
-    rangeColours_.reserve(std::min<size_t>(runs, size_t{1} << 24));
-    for (int y = range_.top; y <= range_.bottom; ++y) {
-        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
-        int x = range_.left;
-        while (x <= range_.right) {
-            const uint32_t colour = row[x] & 0xFFFFFF;
-            int run = 1;
-            while (x + run <= range_.right && (row[x + run] & 0xFFFFFF) == colour) ++run;
-            rangeColours_[colour] += run;
-            x += run;
+    // Rarity looks at every distinct colour of the range only while their
+    // number times the candidates' stays within kMaxRarityWork, and never at
+    // allowance 0; otherwise it asks for the exact counts of the candidates'
+    // own colours, and only those are counted (a frame of millions of
+    // colours would spend most of the choice filling a map of them all).
+    const size_t allColoursUpTo =
+        static_cast<size_t>(kMaxRarityWork / static_cast<int64_t>(candidates_.size()));
+    auto forEachRun = [&](auto&& add) {
+        for (int y = range_.top; y <= range_.bottom; ++y) {
+            const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+            int x = range_.left;
+            while (x <= range_.right) {
+                const uint32_t colour = row[x] & 0xFFFFFF;
+                int run = 1;
+                while (x + run <= range_.right && (row[x + run] & 0xFFFFFF) == colour) ++run;
+                if (!add(colour, run)) return false;
+                x += run;
+            }
         }
+        return true;
+    };
+    if (allowance_ > 0) {
+        // Sized once for the most colours the range can hold (one a run of
+        // equal pixels) or that are worth holding.
+        size_t runs = 0;
+        for (int y = range_.top; y <= range_.bottom; ++y) {
+            const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+            runs += 1;
+            for (int x = range_.left + 1; x <= range_.right; ++x)
+                runs += ((row[x] ^ row[x - 1]) & 0xFFFFFF) != 0;
+        }
+        rangeColours_.reserve(std::min(runs, allColoursUpTo + 1));
+        const bool all = forEachRun([&](uint32_t colour, int run) {
+            rangeColours_[colour] += run;
+            return rangeColours_.size() <= allColoursUpTo;
+        });
+        if (all) return;
     }
+    allRangeColours_ = false;
+    std::vector<uint32_t> wanted;
+    for (const Candidate& c : candidates_) wanted.push_back(c.colour & 0xFFFFFF);
+    ColourCounts counts(wanted);
+    forEachRun([&](uint32_t colour, int run) {
+        counts.Add(colour, run);
+        return true;
+    });
+    rangeColours_.clear();
+    for (uint32_t colour : wanted) rangeColours_[colour] = counts.Count(colour);
 }
 
 int64_t Chooser::Rarity(uint32_t colour, int threshold) const {
     colour &= 0xFFFFFF;
-    if (threshold == 0 ||
+    if (threshold == 0 || !allRangeColours_ ||
         static_cast<int64_t>(rangeColours_.size()) * static_cast<int64_t>(candidates_.size()) >
             kMaxRarityWork) {
         const auto it = rangeColours_.find(colour);
