@@ -1,6 +1,7 @@
 #include "autoscheme/auto_scheme.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -44,6 +45,8 @@ constexpr int kFirstPointTries = 3;
 // first colour alone matches more than this many positions.
 constexpr int kMarginSearchSpan = 96;
 constexpr size_t kMarginSearchAlive = 50'000;
+// Positions ahead whose pixels the ranking of a candidate asks memory for.
+constexpr size_t kPrefetchAhead = 16;
 
 int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
 
@@ -79,10 +82,17 @@ public:
         mask_ = size - 1;
         keys_.assign(size, kEmpty);
         counts_.assign(size, 0);
-        for (uint32_t colour : colours) keys_[Slot(colour)] = colour;
+        for (uint32_t colour : colours) {
+            keys_[Slot(colour)] = colour;
+            const uint32_t h = Hash(colour) >> 16;
+            filter_[h >> 6] |= uint64_t{1} << (h & 63);
+        }
     }
 
     void Add(uint32_t colour, int64_t n) {
+        // Most pixels have none of the colours: one bit says so.
+        const uint32_t h = Hash(colour) >> 16;
+        if (((filter_[h >> 6] >> (h & 63)) & 1) == 0) return;
         const size_t slot = Slot(colour);
         if (keys_[slot] == colour) counts_[slot] += n;
     }
@@ -95,9 +105,11 @@ public:
 private:
     static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no colour: colours have 24 bits
 
+    static uint32_t Hash(uint32_t colour) { return colour * 0x9E3779B1u; }
+
     // The colour's slot, or the empty one where it would go.
     size_t Slot(uint32_t colour) const {
-        size_t slot = (colour * 0x9E3779B1u) >> 8 & mask_;
+        size_t slot = Hash(colour) >> 8 & mask_;
         while (keys_[slot] != colour && keys_[slot] != kEmpty) slot = (slot + 1) & mask_;
         return slot;
     }
@@ -105,6 +117,7 @@ private:
     size_t mask_ = 0;
     std::vector<uint32_t> keys_;
     std::vector<int64_t> counts_;
+    std::array<uint64_t, 1024> filter_{};  // a bit for each 16-bit hash of a colour
 };
 
 class Chooser {
@@ -367,26 +380,61 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
     std::vector<uint32_t> colours{anchor.colour};
 
     std::vector<Position> sample;
+    // Candidates are tried in the order of how many positions they left
+    // matching at the step before, so that a good one is met early and the
+    // others stop counting as soon as they do worse. The choice is the same
+    // as trying them in their own order: ties go to the earlier candidate.
+    std::vector<size_t> tryOrder(candidates_.size());
+    for (size_t i = 0; i < tryOrder.size(); ++i) tryOrder[i] = i;
+    std::vector<size_t> lastCount(candidates_.size(), 0);
+    // The candidates' offsets from the first point span this box.
+    int boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+    for (const Candidate& c : candidates_) {
+        boxLeft = std::min(boxLeft, c.x - anchor.x);
+        boxRight = std::max(boxRight, c.x - anchor.x);
+        boxTop = std::min(boxTop, c.y - anchor.y);
+        boxBottom = std::max(boxBottom, c.y - anchor.y);
+    }
+    struct JudgedAt {
+        ptrdiff_t index;
+        int x, y;
+        bool inside;
+    };
+    std::vector<JudgedAt> judgedAt;
     while (!alive.empty() && static_cast<int>(attempt.points.size()) < maxPoints) {
         // With many positions left, a spread sample ranks the points as well.
         const std::vector<Position>* judged = &SpreadSample(alive, kJudgedPositions, sample);
+        // Each judged position as a pixel index, and whether every candidate's
+        // pixel lies inside the range there (most do: no test then).
+        judgedAt.clear();
+        for (const Position& q : *judged) {
+            const bool inside = Inside(range_, q.x + boxLeft, q.y + boxTop) &&
+                                Inside(range_, q.x + boxRight, q.y + boxBottom);
+            judgedAt.push_back({static_cast<ptrdiff_t>(q.y) * frame_.stride + q.x, q.x, q.y, inside});
+        }
         size_t best = candidates_.size();
         size_t bestCount = judged->size();
         int bestTier = kAnyPixel + 1;
         bool bestNewColour = false;
         int64_t bestSpread = -1;
-        for (size_t i = 0; i < candidates_.size(); ++i) {
+        for (size_t i : tryOrder) {
             if (used[i]) continue;
             const Candidate& c = candidates_[i];
             const int dx = c.x - anchor.x;
             const int dy = c.y - anchor.y;
+            const uint32_t* shifted = frame_.pixels + static_cast<ptrdiff_t>(dy) * frame_.stride + dx;
             size_t count = 0;
-            for (const Position& q : *judged) {
-                const int px = q.x + dx;
-                const int py = q.y + dy;
-                if (!Inside(range_, px, py)) continue;
-                if (Difference(Pixel(px, py), c.colour) <= threshold && ++count > bestCount) break;
+            for (size_t j = 0; j < judgedAt.size(); ++j) {
+                const JudgedAt& q = judgedAt[j];
+                // The pixels are scattered over the frame: ask for them ahead.
+#if defined(__GNUC__) || defined(__clang__)
+                if (j + kPrefetchAhead < judgedAt.size())
+                    __builtin_prefetch(shifted + judgedAt[j + kPrefetchAhead].index);
+#endif
+                if (!q.inside && !Inside(range_, q.x + dx, q.y + dy)) continue;
+                if (Difference(shifted[q.index], c.colour) <= threshold && ++count > bestCount) break;
             }
+            lastCount[i] = count;
             if (count > bestCount) continue;
             const bool newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
                 return Difference(k, c.colour) <= allowance_;
@@ -401,8 +449,9 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
                 count < bestCount ||
                 (count == bestCount &&
                  (c.tier < bestTier ||
-                  (c.tier == bestTier &&
-                   (newColour > bestNewColour || (newColour == bestNewColour && spread > bestSpread)))));
+                  (c.tier == bestTier && (newColour > bestNewColour ||
+                                          (newColour == bestNewColour &&
+                                           (spread > bestSpread || (spread == bestSpread && i < best)))))));
             if (!better) continue;
             best = i;
             bestCount = count;
@@ -411,6 +460,8 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
             bestSpread = spread;
         }
         if (best == candidates_.size()) break;
+        std::stable_sort(tryOrder.begin(), tryOrder.end(),
+                         [&](size_t a, size_t b) { return lastCount[a] < lastCount[b]; });
         const Candidate& c = candidates_[best];
         const int dx = c.x - anchor.x;
         const int dy = c.y - anchor.y;
