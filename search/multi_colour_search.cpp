@@ -56,7 +56,7 @@ bool SameChoice(const ColourChoice& a, const ColourChoice& b) {
 // positions still alive after each point (`alive`).
 std::vector<size_t> OrderByJointFailure(const PixelView& view, const SearchRect& candidates,
                                         const std::vector<Point>& points, std::vector<double>& alive) {
-    constexpr int kTries = 8192;
+    constexpr int kTries = 2048;
     constexpr int kWords = 4;  // 256 positions where the anchor matched
     constexpr int kEnough = kWords * 64;
     const size_t n = points.size();
@@ -158,10 +158,11 @@ bool FindByMaskRows(const PixelView& view, const SearchRect& r, const SearchRect
     }
     const int width = r.right - r.left + 1;
     if (MaskRowCache::Bytes(static_cast<int>(colours.size()), rowSpan, width) > kMaskCacheBytes) return false;
-    // Nanoseconds a position: about 0.3 for a colour's bits, 1.2 for each
-    // point a block of 64 positions tests, and a little for the walk.
-    double cost = 0.15 + 1.2 * pointsReached / 64.0;
-    for (double share : reached) cost += 0.3 * share;
+    // Nanoseconds a position (measured with AVX2): about 0.1 for a colour's
+    // bits, 2.5 for each point a block of 64 positions tests, and 0.1 for
+    // the walk.
+    double cost = 0.1 + 2.5 * pointsReached / 64.0;
+    for (double share : reached) cost += 0.1 * share;
     if (cost >= plainCost) return false;
     const double positions =
         (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
@@ -250,10 +251,11 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         for (size_t k : OrderByJointFailure(view, candidates, points, alive))
             ordered.push_back(std::move(points[k]));
         points = std::move(ordered);
-        // The plain walk: the vector loop over the anchor and the second
-        // point, then each further point tested one position at a time.
-        double plainCost = 0.5 + 5.0 * alive[1];
-        for (size_t k = 1; k + 1 < alive.size(); ++k) plainCost += 3.0 * alive[k];
+        // The plain walk, in the same measure: the vector loop over the
+        // anchor and the second point, then each further point tested one
+        // position at a time (its branches mispredict on such frames).
+        double plainCost = 0.15 + 10.0 * alive[1];
+        for (size_t k = 1; k + 1 < alive.size(); ++k) plainCost += 6.0 * alive[k];
         FoundPoint found;
         if (FindByMaskRows(view, r, candidates, points, alive, plainCost, maxDy - minDy + 1, direction,
                            maxThreads, found))

@@ -501,24 +501,31 @@ uint32_t NearMain(std::mt19937& rng) {
     return c;
 }
 
-// Every point kMain-101010 (offsets ≥ 0); with `plant`, the points are put
-// at the last position, so that the scheme is found there at the latest.
-void BenchPoints(const std::string& name, Frame f, const std::vector<SchemePoint>& points, bool plant) {
+// Every point kMain-101010 (offsets ≥ 0), or with `ownColours` each point a
+// colour of its own near kMain (-202020, matching the same pixels); with
+// `plant`, the points are put at the last position, so that the scheme is
+// found there at the latest.
+void BenchPoints(const std::string& name, Frame f, const std::vector<SchemePoint>& points, bool plant,
+                 bool ownColours = false) {
     if (!Selected(name)) return;
+    auto colour = [&](size_t i) {
+        if (!ownColours) return Hex6(kMain) + "-101010";
+        return Hex6(kMain + static_cast<uint32_t>(i % 16) + static_cast<uint32_t>(i / 16) * 0x100) +
+               "-202020";
+    };
     int maxDx = 0, maxDy = 0;
     std::string offsets;
     for (size_t i = 1; i < points.size(); ++i) {
         maxDx = std::max(maxDx, points[i].dx);
         maxDy = std::max(maxDy, points[i].dy);
         if (!offsets.empty()) offsets += ",";
-        offsets +=
-            std::to_string(points[i].dx) + "|" + std::to_string(points[i].dy) + "|" + Hex6(kMain) + "-101010";
+        offsets += std::to_string(points[i].dx) + "|" + std::to_string(points[i].dy) + "|" + colour(i);
     }
     if (plant) {
         for (const SchemePoint& p : points)
             f.At(kWidth - 1 - maxDx + p.dx, kHeight - 1 - maxDy + p.dy) = kMain;
     }
-    BenchMultiColour(name, f, Hex6(kMain) + "-101010", offsets);
+    BenchMultiColour(name, f, colour(0), offsets);
 }
 
 void MultiColourAdversarial() {
@@ -573,6 +580,7 @@ void MultiColourAdversarial() {
         }
         BenchPoints("M4 30 points diagonals /29, nowhere", f, points, false);
         BenchPoints("M4 30 points diagonals /29, last", f, points, true);
+        BenchPoints("M6 30 points 30 colours diagonals /29, last", f, points, true, true);
     }
     {
         // 20 points on a two-colour dither that each point matches on 3
