@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "search/scan_order.h"
+#include "search/thread_split.h"
 
 // The unique interval needs only the steps of the two best positions, and
-// bounded probes find them (AnalyseByProbes); each probe is the engine's own
-// listing of matches (search/all_matches.h), stopped after two.
+// one pass of the engine's own listing of matches (search/all_matches.h)
+// finds them (AnalyseInOnePass).
 
 namespace {
 
@@ -36,60 +38,62 @@ int WideningNeeded(uint32_t pixel, const ColourChoice& choice) {
     return best;
 }
 
-// The two best positions' steps from bounded searches: a search at a step
-// finds every position that matches at that step or above, and two finds
-// are enough to know a step is not unique, so each probe stops after two.
-// The count of finds only falls as the step rises, so the best step (the
-// highest with a find) and the runner-up's (the highest with two) are each
-// found by halving 0.50…1.00, a find's own highest step moving the lower
-// bound up at once. At most about a dozen probes, each at most two searches:
-// the work is bounded whatever the frame holds.
-constexpr size_t kEnoughFinds = 2;
+// The two best positions' steps in one pass: positions are visited in row
+// order, each find's own highest step is taken, and the pass goes on at the
+// step above the runner-up's so far, since a position that does not reach
+// that step changes neither of the two. The step only rises, and every find
+// that counts raises the best or the runner-up, so at most about a hundred
+// finds count: the work is one pass over the range at the rising step,
+// whatever the frame holds. Finds are asked for in batches (each call into
+// the engine pays the search's set-up again), larger while the step rises
+// slowly; those of a batch below a step reached meanwhile are passed over.
+//
+// `nextFinds(step, after, most)` lists up to `most` positions matching at
+// `step` after the find `after` (from the start for nullptr), in row order;
+// `highestStep(find)` is the highest step at which a position matches.
+constexpr size_t kFirstBatch = 16;
 
-// `findsAt(step, most)` lists up to `most` positions matching at a step;
-// `highestStep(p)` is the highest step at which position p matches.
-template <typename FindsAt, typename HighestStep>
-UniqueAnalysis AnalyseByProbes(FindsAt&& findsAt, HighestStep&& highestStep) {
-    constexpr int kNothing = kLowestSimilarityStep - 1;
-    std::array<int, kHighestSimilarityStep + 1> known{};  // finds at a step, at most two; −1 not probed
-    known.fill(-1);
-    int atLeastOne = kNothing;  // highest step known to have a find
-    int atLeastTwo = kNothing;  // highest step known to have two
-    auto count = [&](int step) {
-        if (known[static_cast<size_t>(step)] < 0) {
-            const auto finds = findsAt(step, kEnoughFinds);
-            known[static_cast<size_t>(step)] = static_cast<int>(finds.size());
-            std::array<int, 2> steps{kNothing, kNothing};
-            for (size_t i = 0; i < finds.size() && i < 2; ++i) steps[i] = highestStep(finds[i]);
-            if (steps[1] > steps[0]) std::swap(steps[0], steps[1]);
-            atLeastOne = std::max(atLeastOne, steps[0]);
-            if (finds.size() >= 2) atLeastTwo = std::max(atLeastTwo, steps[1]);
-        }
-        return known[static_cast<size_t>(step)];
-    };
-    // The highest step whose count reaches `wanted`, within (low, high].
-    auto highest = [&](size_t wanted, int& bound, int high) {
-        int low = bound;  // count(low) ≥ wanted, or low is kNothing
-        while (low < high) {
-            const int mid = std::max(low + 1, (low + high + 1) / 2);
-            if (static_cast<size_t>(count(mid)) >= wanted) {
-                low = std::max(mid, wanted == 1 ? atLeastOne : atLeastTwo);
-            } else {
-                high = mid - 1;
-            }
-            low = std::max(low, wanted == 1 ? atLeastOne : atLeastTwo);
-        }
-        bound = low;
-        return low;
-    };
+// The interval from the two best positions' steps.
+UniqueAnalysis ResultOf(int best, int runnerUp) {
     UniqueAnalysis result;
-    result.bestStep = highest(1, atLeastOne, kHighestSimilarityStep);
-    result.runnerUpStep = highest(2, atLeastTwo, result.bestStep);
-    if (result.bestStep >= kLowestSimilarityStep && result.bestStep > result.runnerUpStep) {
-        result.unique = {true, std::max(kLowestSimilarityStep, result.runnerUpStep + 1), result.bestStep};
+    result.bestStep = best;
+    result.runnerUpStep = runnerUp;
+    if (best >= kLowestSimilarityStep && best > runnerUp) {
+        result.unique = {true, std::max(kLowestSimilarityStep, runnerUp + 1), best};
     }
     return result;
 }
+constexpr size_t kLargestBatch = 4096;
+
+template <typename Find, typename NextFinds, typename HighestStep>
+UniqueAnalysis AnalyseInOnePass(NextFinds&& nextFinds, HighestStep&& highestStep) {
+    constexpr int kNothing = kLowestSimilarityStep - 1;
+    int best = kNothing;
+    int runnerUp = kNothing;
+    std::optional<Find> last;
+    size_t batch = kFirstBatch;
+    while (runnerUp < kHighestSimilarityStep) {
+        const int stepBefore = runnerUp;
+        const std::vector<Find> finds = nextFinds(runnerUp + 1, last ? &*last : nullptr, batch);
+        for (const Find& find : finds) {
+            const int step = highestStep(find);
+            if (step <= runnerUp) continue;
+            if (step > best) {
+                runnerUp = best;
+                best = step;
+            } else {
+                runnerUp = step;
+            }
+        }
+        if (finds.size() < batch) break;
+        last = finds.back();
+        if (runnerUp - stepBefore < 4) batch = std::min(kLargestBatch, batch * 4);
+    }
+    return ResultOf(best, runnerUp);
+}
+
+// Just after (x, y) in row order.
+std::array<int, 2> After(int x, int y) { return {x + 1, y}; }
 
 }  // namespace
 
@@ -121,9 +125,13 @@ UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect,
         for (OffsetColour& o : scheme.offsets) widen(o.colour);
         return scheme;
     };
-    return AnalyseByProbes(
-        [&](int step, size_t most) { return SchemeMatchPositions(view, r, widened(step), most); },
-        [&](const std::array<int, 2>& p) {
+    using Find = std::array<int, 2>;
+    return AnalyseInOnePass<Find>(
+        [&](int step, const Find* after, size_t most) {
+            return SchemeMatchPositions(view, r, widened(step), most,
+                                        after ? After((*after)[0], (*after)[1]) : kFromTheStart);
+        },
+        [&](const Find& p) {
             int need = WideningNeeded(PixelAt(view, p[0], p[1]), baseScheme.first);
             for (const OffsetColour& o : baseScheme.offsets) {
                 need = std::max(need, WideningNeeded(PixelAt(view, p[0] + o.dx, p[1] + o.dy), o.colour));
@@ -136,35 +144,37 @@ UniqueAnalysis SchemeUniqueInterval(const PixelView& view, SearchRect rect,
 
 UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect,
                                      std::span<const Picture* const> pictures, ColourAllowance allowance) {
+    // One walk per picture at a bar that rises with the runner-up's step, as
+    // AnalyseInOnePass does for a scheme; the engine keeps the picture's
+    // set-up for the whole walk, so only the finds that count are scored.
+    constexpr int kNothing = kLowestSimilarityStep - 1;
     const SearchRect r = ClipToView(view, rect);
-    struct Find {
-        size_t index;
-        int x, y;
-    };
-    std::vector<PicturePixels> points(pictures.size());
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (pictures[i] != nullptr && Usable(*pictures[i])) points[i] = ComparedPixels(*pictures[i]);
-    }
-    return AnalyseByProbes(
-        [&](int step, size_t most) {
-            std::vector<Find> finds;
-            if (IsEmpty(r)) return finds;
-            for (size_t i = 0; i < pictures.size() && finds.size() < most; ++i) {
-                if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
-                for (auto [x, y] : PictureMatchPositions(view, r, *pictures[i], allowance,
-                                                         SimilarityOfStep(step), most - finds.size())) {
-                    finds.push_back({i, x, y});
+    int best = kNothing;
+    int runnerUp = kNothing;
+    for (size_t i = 0; i < pictures.size() && !IsEmpty(r) && runnerUp < kHighestSimilarityStep; ++i) {
+        if (pictures[i] == nullptr || !Usable(*pictures[i])) continue;
+        const PicturePixels points = ComparedPixels(*pictures[i]);
+        const int compared = points.Compared();
+        WalkRisingPictureMatches(
+            view, r, *pictures[i], allowance,
+            [&]() -> int64_t {
+                if (runnerUp >= kHighestSimilarityStep) return int64_t{compared} + 1;
+                return RequiredMatches(SimilarityOfStep(runnerUp + 1), compared);
+            },
+            [&](int x, int y) {
+                const int matched = ScorePicture(view, points, allowance, 0, x, y).matched;
+                int step = kHighestSimilarityStep;
+                while (step >= kLowestSimilarityStep &&
+                       RequiredMatches(SimilarityOfStep(step), compared) > matched)
+                    --step;
+                if (step <= runnerUp) return;
+                if (step > best) {
+                    runnerUp = best;
+                    best = step;
+                } else {
+                    runnerUp = step;
                 }
-            }
-            return finds;
-        },
-        [&](const Find& f) {
-            const int compared = points[f.index].Compared();
-            const int matched = ScorePicture(view, points[f.index], allowance, 0, f.x, f.y).matched;
-            int step = kHighestSimilarityStep;
-            while (step >= kLowestSimilarityStep &&
-                   RequiredMatches(SimilarityOfStep(step), compared) > matched)
-                --step;
-            return step;
-        });
+            });
+    }
+    return ResultOf(best, runnerUp);
 }

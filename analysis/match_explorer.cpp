@@ -77,25 +77,37 @@ EditedStep StepOfEdit(std::string_view text) {
 std::string StepText(int step) { return Fixed(SimilarityOfStep(step), 2); }
 
 FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step) {
+    FrameAnalysis result = ListFrameMatches(target, frame, place, step);
+    result.unique = FrameUniqueInterval(target, frame, place);
+    return result;
+}
+
+FrameAnalysis ListFrameMatches(const ExplorerTarget& target, const PixelView& frame, FramePlace place,
+                               int step) {
     FrameAnalysis result;
+    const SearchRect rect = RangeOnFrame(target, place);
+    MatchList listed;
+    if (target.isPicture) {
+        const Picture* list[] = {&target.picture};
+        listed = ListPictureMatches(frame, rect, list, target.allowance, SimilarityOfStep(step),
+                                    target.direction, kMostListedMatches);
+    } else if (const auto scheme =
+                   ParseMultiColour(target.firstColour, target.offsetColours, SimilarityOfStep(step))) {
+        listed = ListSchemeMatches(frame, rect, *scheme, target.direction, kMostListedMatches);
+    }
+    result.matches = std::move(listed.matches);
+    result.tooManyMatches = listed.tooMany;
+    return result;
+}
+
+UniqueAnalysis FrameUniqueInterval(const ExplorerTarget& target, const PixelView& frame, FramePlace place) {
     const SearchRect rect = RangeOnFrame(target, place);
     if (target.isPicture) {
         const Picture* list[] = {&target.picture};
-        MatchList listed = ListPictureMatches(frame, rect, list, target.allowance, SimilarityOfStep(step),
-                                              target.direction, kMostListedMatches);
-        result.matches = std::move(listed.matches);
-        result.tooManyMatches = listed.tooMany;
-        result.unique = PictureUniqueInterval(frame, rect, list, target.allowance);
-        return result;
+        return PictureUniqueInterval(frame, rect, list, target.allowance);
     }
-    const auto scheme = ParseMultiColour(target.firstColour, target.offsetColours, SimilarityOfStep(step));
     const auto base = ParseMultiColour(target.firstColour, target.offsetColours, 1.0);
-    if (!scheme || !base) return result;
-    MatchList listed = ListSchemeMatches(frame, rect, *scheme, target.direction, kMostListedMatches);
-    result.matches = std::move(listed.matches);
-    result.tooManyMatches = listed.tooMany;
-    result.unique = SchemeUniqueInterval(frame, rect, *base);
-    return result;
+    return base ? SchemeUniqueInterval(frame, rect, *base) : UniqueAnalysis{};
 }
 
 void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step) {

@@ -80,6 +80,13 @@ struct FramePlace {
 // frame; match positions are the frame's.
 FrameAnalysis AnalyseFrame(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step);
 
+// Its two halves, which the explorer shows as each comes: the matches (the
+// interval left empty), and the unique interval, the longer of the two on a
+// frame where many positions nearly match.
+FrameAnalysis ListFrameMatches(const ExplorerTarget& target, const PixelView& frame, FramePlace place,
+                               int step);
+UniqueAnalysis FrameUniqueInterval(const ExplorerTarget& target, const PixelView& frame, FramePlace place);
+
 // The single search a script makes (FindMultiColor or FindPic) on the frame:
 // what "耗时" measures.
 void SearchOnce(const ExplorerTarget& target, const PixelView& frame, FramePlace place, int step);

@@ -62,12 +62,13 @@ constexpr char kDrawBoxChoice[] = "在图上框出目标…";
 constexpr int kMarkMargin = 2;
 
 // What the worker posts to the window as a run goes on: the frame's own
-// result first, then its time, then each test image's row, then the end.
+// matches first, then its unique interval, then its time, then each test
+// image's row, then the end.
 struct RunUpdate {
-    enum class Kind { Frame, Timing, Image, Done, Failed };
+    enum class Kind { Frame, Unique, Timing, Image, Done, Failed };
     Kind kind = Kind::Done;
     uint64_t generation = 0;
-    FrameAnalysis analysis;                     // Frame
+    FrameAnalysis analysis;                     // Frame: the matches; Unique: the interval
     double medianMs = 0, minMs = 0, maxMs = 0;  // Timing
     uint64_t imageId = 0;                       // Image: which one
     TestImageResult row;
@@ -170,6 +171,7 @@ public:
         actions_ = actions;
         // Nothing of the previous target stays on show under the new title.
         shownFrame_.reset();
+        shownUnique_.reset();
         shownTiming_.reset();
         imageRows_.clear();
         SetRows(Control(kExplorerMatchGrid), {});
@@ -597,16 +599,21 @@ private:
         return update;
     }
 
-    // The frame's own result first, then its time, then the test images one
-    // by one. Running out of memory ends the run with a message; for one
-    // test image, it fails only that image.
+    // The frame's own matches first, then its unique interval (which takes
+    // longer where many positions nearly match), then its time, then the
+    // test images one by one. Running out of memory ends the run with a
+    // message; for one test image, it fails only that image.
     void Run(const Job& job) {
         try {
             const FramePlace place{job.target.range.left, job.target.range.top};
             const PixelView view = ViewOf(*job.frame);
             auto frame = Update(RunUpdate::Kind::Frame, job.generation);
-            frame->analysis = AnalyseFrame(job.target, view, place, job.step);
+            frame->analysis = ListFrameMatches(job.target, view, place, job.step);
             Post(std::move(frame));
+            if (!Current(job.generation)) return;
+            auto unique = Update(RunUpdate::Kind::Unique, job.generation);
+            unique->analysis.unique = FrameUniqueInterval(job.target, view, place);
+            Post(std::move(unique));
             std::vector<double> times;
             for (int i = 0; i < kTimingRuns && Current(job.generation); ++i) {
                 const auto start = std::chrono::steady_clock::now();
@@ -672,6 +679,10 @@ private:
         uint64_t generation = 0;
         FrameAnalysis analysis;
     };
+    struct ShownUnique {
+        uint64_t generation = 0;
+        SimilarityInterval interval;
+    };
     struct ShownTiming {
         uint64_t generation = 0;
         double medianMs = 0, minMs = 0, maxMs = 0;
@@ -694,6 +705,10 @@ private:
                 DrawImage();
                 break;
             }
+            case RunUpdate::Kind::Unique:
+                shownUnique_ = ShownUnique{update->generation, update->analysis.unique.unique};
+                ShowFigures();
+                break;
             case RunUpdate::Kind::Timing:
                 shownTiming_ =
                     ShownTiming{update->generation, update->medianMs, update->minMs, update->maxMs};
@@ -759,8 +774,13 @@ private:
             SetWindowTextUtf8(
                 Control(kExplorerCountLabel),
                 Marked(MatchCountText(count, shownFrame_->analysis.tooManyMatches), frameStale));
-            SetWindowTextUtf8(Control(kExplorerUniqueLabel),
-                              Marked(UniqueIntervalText(shownFrame_->analysis.unique.unique), frameStale));
+            if (shownUnique_) {
+                SetWindowTextUtf8(Control(kExplorerUniqueLabel),
+                                  Marked(UniqueIntervalText(shownUnique_->interval),
+                                         shownUnique_->generation != generation_));
+            } else {
+                SetWindowTextUtf8(Control(kExplorerUniqueLabel), std::string("唯一区间：") + kComputingText);
+            }
             SetWindowTextUtf8(
                 Control(kExplorerVerdictLabel),
                 Marked("结论：" + VerdictText(count, shownFrame_->analysis.tooManyMatches), frameStale));
@@ -869,6 +889,7 @@ private:
     ScopedFont font_;
     ControlSet controls_;
     std::optional<ShownFrame> shownFrame_;
+    std::optional<ShownUnique> shownUnique_;
     std::optional<ShownTiming> shownTiming_;
     std::map<uint64_t, ShownRow> imageRows_;
     std::vector<uint64_t> shownIds_;  // the images of the set's rows as last written

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <type_traits>
 
 #include "search/scan_order.h"
+#include "search/thread_split.h"
 
-// Listing every match is a walk of the engine's own searches, each going on
-// just after the last find (WalkFinds), so it costs little more than one
-// search that finds nothing and finds exactly what the engine finds.
+// Listing every match is one pass of the engine's own search over the
+// candidate region (CollectMultiColourOnThreads, CollectPictureOnThreads),
+// each row finder asked again just after its last find: it costs one search
+// that finds nothing and a little per match, and finds exactly what the
+// engine finds.
 
 namespace {
 
@@ -40,72 +42,6 @@ void SortInScanOrder(std::vector<Match>::iterator begin, std::vector<Match>::ite
     std::sort(begin, end, [&](const Match& a, const Match& b) {
         return OrderKeyIn(region, direction, a.x, a.y) < OrderKeyIn(region, direction, b.x, b.y);
     });
-}
-
-// The offset points of a scheme: how far they reach from the first point
-// (which is at 0, 0), and so from each position of a picture.
-struct Reach {
-    int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
-};
-
-Reach ReachOf(const MultiColourScheme& scheme) {
-    Reach reach;
-    for (const OffsetColour& o : scheme.offsets) {
-        reach.minDx = std::min(reach.minDx, o.dx);
-        reach.maxDx = std::max(reach.maxDx, o.dx);
-        reach.minDy = std::min(reach.minDy, o.dy);
-        reach.maxDy = std::max(reach.maxDy, o.dy);
-    }
-    return reach;
-}
-
-// Every position that `find` (the engine's search in direction 0 over a
-// rectangle) finds in `r`, in row order. After each find the search goes on
-// in the rows below it, in a rectangle cut so that every earlier position has
-// a point outside it and every later one keeps all its points inside. The
-// engine thus does the scanning at its own speed and finds exactly what it
-// would find from scratch. The rest of a find's row is walked by
-// `matchesAt(x, y)` when given (a search call costs a fixed setup that a short
-// row does not repay), else by searches in the row's own rectangle.
-template <typename Find, typename MatchesAt>
-std::vector<std::array<int, 2>> WalkFinds(const SearchRect& r, const Reach& reach, size_t most, Find&& find,
-                                          MatchesAt&& matchesAt) {
-    std::vector<std::array<int, 2>> finds;
-    SearchRect rest = r;
-    while (!IsEmpty(rest) && finds.size() < most) {
-        FoundPoint p = find(rest);
-        if (!p.found) break;
-        const int y = p.y;
-        finds.push_back({p.x, y});
-        if constexpr (std::is_same_v<std::decay_t<MatchesAt>, std::nullptr_t>) {
-            SearchRect tail{0, std::max(r.top, y + reach.minDy), r.right,
-                            std::min(r.bottom, y + reach.maxDy)};
-            while (finds.size() < most) {
-                tail.left = std::max<int64_t>(r.left, int64_t{finds.back()[0]} + 1 + reach.minDx);
-                if (IsEmpty(tail)) break;
-                FoundPoint next = find(tail);
-                if (!next.found) break;
-                finds.push_back({next.x, next.y});
-            }
-        } else {
-            for (int x = p.x + 1; x <= r.right - reach.maxDx && finds.size() < most; ++x) {
-                if (matchesAt(x, y)) finds.push_back({x, y});
-            }
-        }
-        rest.top = std::max(r.top, y + 1 + reach.minDy);
-    }
-    return finds;
-}
-
-// Whether every point of `scheme` at (x, y), a position whose points all lie
-// in the view, matches. Used where the rows and columns of the points are
-// known to lie inside the searched rectangle.
-bool SchemeMatchesAt(const PixelView& view, const MultiColourScheme& scheme, int x, int y) {
-    if (!ChoiceMatches(PixelAt(view, x, y), scheme.first)) return false;
-    for (const OffsetColour& o : scheme.offsets) {
-        if (!ChoiceMatches(PixelAt(view, x + o.dx, y + o.dy), o.colour)) return false;
-    }
-    return true;
 }
 
 // The top-left corners at which the picture fits inside `r`.
@@ -150,34 +86,37 @@ PicturePixels ComparedPixels(const Picture& picture) {
 Match ScorePicture(const PixelView& view, const PicturePixels& points, const ColourAllowance& allowance,
                    int index, int x, int y) {
     Match match{index, x, y, 0, points.Compared(), 0};
+    // The channel differences once for both the test and the score, each
+    // against its own allowance, as ColourMatches takes them.
+    const int allowRed = allowance.red;
+    const int allowGreen = allowance.green;
+    const int allowBlue = allowance.blue;
+    const uint32_t* origin = view.pixels + static_cast<ptrdiff_t>(y) * view.stride + x;
     for (int i = 0; i < points.Compared(); ++i) {
-        const uint32_t pixel = PixelAt(view, x + points.at[i][0], y + points.at[i][1]);
-        if (!ColourMatches(pixel, points.colour[i], allowance)) continue;
+        const uint32_t pixel =
+            origin[static_cast<ptrdiff_t>(points.at[i][1]) * view.stride + points.at[i][0]];
+        const uint32_t colour = points.colour[i];
+        const int red = std::abs(Channel(pixel, 16) - Channel(colour, 16));
+        const int green = std::abs(Channel(pixel, 8) - Channel(colour, 8));
+        const int blue = std::abs(Channel(pixel, 0) - Channel(colour, 0));
+        if (red > allowRed || green > allowGreen || blue > allowBlue) continue;
         ++match.matched;
-        match.worstDifference = std::max(match.worstDifference, Difference(pixel, points.colour[i]));
+        match.worstDifference = std::max({match.worstDifference, red, green, blue});
     }
     return match;
 }
 
 std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, const SearchRect& r,
-                                                     const MultiColourScheme& scheme, size_t most) {
-    const Reach reach = ReachOf(scheme);
-    return WalkFinds(
-        r, reach, most, [&](const SearchRect& part) { return FindMultiColour(view, part, scheme, 0); },
-        // The row of a find has all its points' rows inside r; columns are
-        // kept inside by the bounds of the walk.
-        [&](int x, int y) { return x + reach.minDx >= r.left && SchemeMatchesAt(view, scheme, x, y); });
+                                                     const MultiColourScheme& scheme, size_t most,
+                                                     std::array<int, 2> from) {
+    return CollectMultiColourOnThreads(view, r, scheme, most, SearchThreadCount(), from);
 }
 
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
                                                       const Picture& picture,
                                                       const ColourAllowance& allowance, double similarity,
-                                                      size_t most) {
-    const Reach reach{0, picture.width - 1, 0, picture.height - 1};
-    return WalkFinds(
-        r, reach, most,
-        [&](const SearchRect& part) { return FindPicture(view, part, picture, allowance, similarity, 0); },
-        nullptr);
+                                                      size_t most, std::array<int, 2> from) {
+    return CollectPictureOnThreads(view, r, picture, allowance, similarity, most, SearchThreadCount(), from);
 }
 
 MatchList ListSchemeMatches(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,

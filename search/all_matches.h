@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -54,14 +56,28 @@ MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<c
 
 // The positions (x, y) at which a scheme (parsed at the similarity searched)
 // or a picture matches in `r` (clipped to the view, non-empty), in row
-// order, the first `most` of them: what the listings above are made of.
+// order from `from` (x, y; see kFromTheStart), the first `most` of them:
+// what the listings above are made of. One pass of the engine's search.
 std::vector<std::array<int, 2>> SchemeMatchPositions(const PixelView& view, const SearchRect& r,
                                                      const MultiColourScheme& scheme,
-                                                     size_t most = std::numeric_limits<size_t>::max());
+                                                     size_t most = std::numeric_limits<size_t>::max(),
+                                                     std::array<int, 2> from = {INT_MIN, INT_MIN});
 std::vector<std::array<int, 2>> PictureMatchPositions(const PixelView& view, const SearchRect& r,
                                                       const Picture& picture,
                                                       const ColourAllowance& allowance, double similarity,
-                                                      size_t most = std::numeric_limits<size_t>::max());
+                                                      size_t most = std::numeric_limits<size_t>::max(),
+                                                      std::array<int, 2> from = {INT_MIN, INT_MIN});
+
+// The positions of `r` (clipped to the view) at which a picture matches at a
+// bar that rises as the walk goes, in row order: `requiredNow()` is how many
+// of the picture's compared pixels must match (ComparedPixels; it may only
+// rise), asked at the start and after each find, and `onFind(x, y)` hears
+// each position that reaches it. The walk ends when the bar passes the
+// number of compared pixels. One pass and one set-up, however often the bar
+// rises: what an analysis of the best positions alone needs.
+void WalkRisingPictureMatches(const PixelView& view, const SearchRect& r, const Picture& picture,
+                              const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
+                              const std::function<void(int x, int y)>& onFind);
 
 // The compared pixels of a picture, for scoring a position.
 struct PicturePixels {

@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -123,18 +124,66 @@ std::vector<size_t> OrderByJointFailure(const PixelView& view, const SearchRect&
     return order;
 }
 
-// One match-bit cache for each thread that searches.
+// One thread's match-bit cache: claimed by the first thread that asks.
 struct CacheSlot {
     std::atomic<std::thread::id> owner{};
     std::unique_ptr<MaskRowCache> cache;
 };
 
-// The search on match bits, for the points in the order to test them, where
-// it is expected to cost less than `plainCost` (nanoseconds a position) and
-// its cache fits; false otherwise.
-bool FindByMaskRows(const PixelView& view, const SearchRect& r, const SearchRect& candidates,
-                    const std::vector<Point>& points, const std::vector<double>& alive, double plainCost,
-                    int rowSpan, int direction, int maxThreads, FoundPoint& found) {
+// The row finder on match bits (colour_mask_rows), one cache for each
+// thread that calls it.
+class MaskFinder {
+public:
+    MaskFinder(const PixelView& view, const SearchRect& r, std::vector<const ChoiceTester*> colours,
+               std::vector<MaskPoint> order, int rowSpan)
+        : view(view),
+          r(r),
+          colours(std::move(colours)),
+          order(std::move(order)),
+          rowSpan(rowSpan),
+          slots(new CacheSlot[kSlots]) {}
+
+    int operator()(int y, int x0, int x1, bool forward) const {
+        MaskRowCache* cache = CacheOfThisThread();
+        if (cache != nullptr) return cache->Find(order, y, x0, x1, forward);
+        MaskRowCache own(view, r, colours, rowSpan, use);  // more threads than slots: right, if slower
+        return own.Find(order, y, x0, x1, forward);
+    }
+
+private:
+    static constexpr int kSlots = 64;
+
+    // Slots are claimed in order, so the search stops at the first free one.
+    MaskRowCache* CacheOfThisThread() const {
+        const std::thread::id me = std::this_thread::get_id();
+        for (int i = 0; i < kSlots; ++i) {
+            CacheSlot& slot = slots[i];
+            std::thread::id owner = slot.owner.load(std::memory_order_acquire);
+            if (owner == std::thread::id{} && slot.owner.compare_exchange_strong(owner, me)) {
+                slot.cache = std::make_unique<MaskRowCache>(view, r, colours, rowSpan, use);
+                return slot.cache.get();
+            }
+            if (owner == me) return slot.cache.get();
+        }
+        return nullptr;
+    }
+
+    PixelView view;
+    SearchRect r;
+    std::vector<const ChoiceTester*> colours;
+    std::vector<MaskPoint> order;
+    int rowSpan;
+    VectorUse use = CurrentVectorUse();
+    std::unique_ptr<CacheSlot[]> slots;
+};
+
+// The row finder on match bits for the points in the order to test them,
+// and its expected nanoseconds, where it is expected to cost less a
+// position than `plainCost` and its caches fit; nothing otherwise.
+std::optional<MaskFinder> PlanMaskRows(const PixelView& view, const SearchRect& r,
+                                       const SearchRect& candidates, const std::vector<Point>& points,
+                                       const std::vector<double>& alive, double plainCost, int rowSpan,
+                                       double& expected) {
     std::vector<const ChoiceTester*> colours;
     std::vector<const ColourChoice*> choices;
     std::vector<MaskPoint> order;
@@ -157,69 +206,37 @@ bool FindByMaskRows(const PixelView& view, const SearchRect& r, const SearchRect
         pointsReached += blockAlive;
     }
     const int width = r.right - r.left + 1;
-    if (MaskRowCache::Bytes(static_cast<int>(colours.size()), rowSpan, width) > kMaskCacheBytes) return false;
+    if (MaskRowCache::Bytes(static_cast<int>(colours.size()), rowSpan, width) > kMaskCacheBytes) return {};
     // Nanoseconds a position (measured with AVX2): about 0.1 for a colour's
     // bits, 2.5 for each point a block of 64 positions tests, and 0.1 for
     // the walk.
     double cost = 0.1 + 2.5 * pointsReached / 64.0;
     for (double share : reached) cost += 0.1 * share;
-    if (cost >= plainCost) return false;
-    const double positions =
-        (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
-    const double expected = positions * cost;
-
-    const VectorUse use = CurrentVectorUse();
-    const int slotCount = std::clamp(maxThreads, 1, 64);
-    std::unique_ptr<CacheSlot[]> slots(new CacheSlot[static_cast<size_t>(slotCount)]);
-    auto cacheOfThisThread = [&]() -> MaskRowCache* {
-        const std::thread::id me = std::this_thread::get_id();
-        for (int i = 0; i < slotCount; ++i) {
-            if (slots[i].owner.load(std::memory_order_acquire) == me) return slots[i].cache.get();
-        }
-        for (int i = 0; i < slotCount; ++i) {
-            std::thread::id none;
-            if (slots[i].owner.compare_exchange_strong(none, me)) {
-                slots[i].cache = std::make_unique<MaskRowCache>(view, r, colours, rowSpan, use);
-                return slots[i].cache.get();
-            }
-        }
-        return nullptr;
-    };
-    auto find = [&](int y, int x0, int x1, bool forward) {
-        MaskRowCache* cache = cacheOfThisThread();
-        if (cache != nullptr) return cache->Find(order, y, x0, x1, forward);
-        MaskRowCache own(view, r, colours, rowSpan, use);  // more threads than slots: correct, if slower
-        return own.Find(order, y, x0, x1, forward);
-    };
-    found = ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction,
-                           expected, maxThreads, find);
-    return true;
+    if (cost >= plainCost) return {};
+    expected = (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0) * cost;
+    return MaskFinder(view, r, std::move(colours), std::move(order), rowSpan);
 }
 
-}  // namespace
-
-FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                           int direction) {
-    return FindMultiColourOnThreads(view, rect, scheme, direction, SearchThreadCount());
-}
-
-FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
-                                    int direction, int maxThreads) {
+// Prepares the search of `scheme` in `rect` and hands `use(candidates, cx,
+// cy, expectedNanoseconds, find)` its row finder (see scan_order.h), unless
+// nothing can match.
+template <typename Use>
+void PrepareMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme, Use&& use) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || scheme.first.alternatives.empty()) return {};
+    if (IsEmpty(r) || scheme.first.alternatives.empty()) return;
 
     // Only positions whose every offset point stays inside the rectangle can
     // match, so the others are never visited.
     int minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
     for (const OffsetColour& o : scheme.offsets) {
-        if (o.colour.alternatives.empty()) return {};
+        if (o.colour.alternatives.empty()) return;
         minDx = std::min(minDx, o.dx);
         maxDx = std::max(maxDx, o.dx);
         minDy = std::min(minDy, o.dy);
         maxDy = std::max(maxDy, o.dy);
     }
     const SearchRect candidates{r.left - minDx, r.top - minDy, r.right - maxDx, r.bottom - maxDy};
-    if (IsEmpty(candidates)) return {};
+    if (IsEmpty(candidates)) return;
 
     std::vector<Point> points;
     points.reserve(scheme.offsets.size() + 1);
@@ -256,10 +273,12 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         // position at a time (its branches mispredict on such frames).
         double plainCost = 0.15 + 10.0 * alive[1];
         for (size_t k = 1; k + 1 < alive.size(); ++k) plainCost += 6.0 * alive[k];
-        FoundPoint found;
-        if (FindByMaskRows(view, r, candidates, points, alive, plainCost, maxDy - minDy + 1, direction,
-                           maxThreads, found))
-            return found;
+        double expected = 0;
+        if (const std::optional<MaskFinder> masks =
+                PlanMaskRows(view, r, candidates, points, alive, plainCost, maxDy - minDy + 1, expected)) {
+            use(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), expected, *masks);
+            return;
+        }
         if (alive[0] > 0) secondGivenAnchor = std::min(1.0, alive[1] / alive[0]);
     } else if (points.size() > 2) {
         // Measured at sample positions: points near the anchor often share
@@ -334,6 +353,33 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
         (candidates.right - candidates.left + 1.0) * (candidates.bottom - candidates.top + 1.0);
     const double candidateShare = anchorPoint.share * (pair ? secondGivenAnchor : 1.0);
     const double expected = positions * (0.5 + 4.0 * candidateShare * static_cast<double>(points.size()));
-    return ScanMaybeSplit(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), direction,
-                          expected, maxThreads, find);
+    use(candidates, CentreOf(r.left, r.right), CentreOf(r.top, r.bottom), expected, find);
+}
+
+}  // namespace
+
+FoundPoint FindMultiColour(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                           int direction) {
+    return FindMultiColourOnThreads(view, rect, scheme, direction, SearchThreadCount());
+}
+
+FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, const MultiColourScheme& scheme,
+                                    int direction, int maxThreads) {
+    FoundPoint found;
+    PrepareMultiColour(view, rect, scheme,
+                       [&](const SearchRect& candidates, int cx, int cy, double expected, const auto& find) {
+                           found = ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
+                       });
+    return found;
+}
+
+MatchPositions CollectMultiColourOnThreads(const PixelView& view, SearchRect rect,
+                                           const MultiColourScheme& scheme, size_t most, int maxThreads,
+                                           std::array<int, 2> from) {
+    MatchPositions found;
+    PrepareMultiColour(view, rect, scheme,
+                       [&](const SearchRect& candidates, int, int, double expected, const auto& find) {
+                           found = CollectMaybeSplit(candidates, expected, maxThreads, most, find, from);
+                       });
+    return found;
 }

@@ -89,6 +89,29 @@ public:
     // The first matching position of `region` in the order of `direction`;
     // stops early, finding nothing, once `givenUp` says so.
     FoundPoint Find(const SearchRect& region, int direction, int cx, int cy, const GivenUp& givenUp) const {
+        const bool rowsDown = direction == 0 || direction == 2;  // the first row with a match decides
+        FoundPoint best;
+        std::array<int, 3> bestKey{};
+        const bool whole = Each(
+            region, givenUp,
+            [&](int x, int y) {
+                const std::array<int, 3> key = OrderKey(x, y, direction, cx, cy);
+                if (!best.found || key < bestKey) {
+                    best = {true, x, y};
+                    bestKey = key;
+                }
+                return true;
+            },
+            [&] { return !rowsDown; });
+        return whole ? best : FoundPoint{};
+    }
+
+    // Every matching position of `region`, row by row, each row left to
+    // right: `take(x, y)` gets each and says whether to go on, and after a
+    // row that held one `rowDone()` says whether to go on. False when it
+    // stopped because `givenUp` said so.
+    template <typename Take, typename RowDone>
+    bool Each(const SearchRect& region, const GivenUp& givenUp, Take&& take, RowDone&& rowDone) const {
         const int columns = region.right - region.left + 1;
         const int x0 = region.left + block.x;          // first frame column read
         const int length = columns + block.width - 1;  // frame columns read per row
@@ -104,9 +127,6 @@ public:
             targets[static_cast<size_t>(x)] = pictureSum * powers[static_cast<size_t>(x)];
         std::vector<uint32_t> vertical(static_cast<size_t>(length), 0);
         std::vector<uint32_t> prefix(static_cast<size_t>(length) + 1, 0);
-        const bool rowsDown = direction == 0 || direction == 2;  // the first row with a match decides
-        FoundPoint best;
-        std::array<int, 3> bestKey{};
         const int rows = region.bottom - region.top + block.height;
         const uint32_t* first = view.pixels + static_cast<ptrdiff_t>(region.top + block.y) * view.stride + x0;
         for (int k = 0; k < rows; ++k) {
@@ -117,26 +137,25 @@ public:
             if (vectors.avx2) i = RollColumnsAvx2(vertical.data(), in, out, length, kColumnBase, columnOut);
             RollColumnsPlain(vertical.data(), in, out, length, columnOut, i);
             if (k < block.height - 1) continue;
-            if (givenUp()) return {};
+            if (givenUp()) return false;
             uint32_t sum = 0;
             for (int c = 0; c < length; ++c) {
                 sum += vertical[static_cast<size_t>(c)] * powers[static_cast<size_t>(c)];
                 prefix[static_cast<size_t>(c) + 1] = sum;
             }
             const int y = region.top + k - (block.height - 1);
+            bool held = false;
             for (int x = 0;; ++x) {
                 x = FirstEqual(prefix.data() + block.width, prefix.data(), targets.data(), x, columns);
                 if (x >= columns) break;
                 const int px = region.left + x;
                 if (!Matches(px, y)) continue;
-                const std::array<int, 3> key = OrderKey(px, y, direction, cx, cy);
-                if (best.found && !(key < bestKey)) continue;
-                best = {true, px, y};
-                bestKey = key;
+                held = true;
+                if (!take(px, y)) return true;
             }
-            if (best.found && rowsDown) return best;
+            if (held && !rowDone()) return true;
         }
-        return best;
+        return true;
     }
 
 private:
@@ -197,4 +216,28 @@ FoundPoint FindByHashes(const PixelView& view, const SearchRect& candidates, con
         }
     });
     return EarliestOf(finds, dir, cx, cy);
+}
+
+MatchPositions CollectByHashes(const PixelView& view, const SearchRect& candidates, const Picture& picture,
+                               const Block& block, const std::vector<PicturePoint>& points,
+                               double expectedNanoseconds, int maxThreads, size_t most,
+                               std::array<int, 2> from) {
+    SearchRect rest = candidates;
+    rest.top = std::max(candidates.top, from[1]);
+    if (rest.bottom < rest.top) return {};
+    const HashSearch search(view, picture, block, points);
+    const int bandCount = expectedNanoseconds > SearchSplitThreshold()
+                              ? std::min(maxThreads, (rest.bottom - rest.top + 1) / 16)
+                              : 1;
+    return CollectInBands(rest, bandCount, most,
+                          [&](const SearchRect& band, MatchPositions& out, const GivenUp& givenUp) {
+                              search.Each(
+                                  band, givenUp,
+                                  [&](int x, int y) {
+                                      if (y == from[1] && x < from[0]) return true;
+                                      out.push_back({x, y});
+                                      return out.size() < most;
+                                  },
+                                  [] { return true; });
+                          });
 }

@@ -9,6 +9,7 @@
 
 #include "search/picture_points.h"
 #include "search/search_engine.h"
+#include "search/thread_split.h"
 
 // The largest rectangle of a picture holding no transparent pixel.
 struct Block {
@@ -31,3 +32,10 @@ inline constexpr int kSmallestHashedBlock = 16;
 FoundPoint FindByHashes(const PixelView& view, const SearchRect& candidates, const Picture& picture,
                         const Block& block, const std::vector<PicturePoint>& points, int direction,
                         double expectedNanoseconds, int maxThreads);
+
+// Every position of `candidates` at which every one of `points` matches, in
+// row order from `from`, the first `most`; bands of rows as above.
+MatchPositions CollectByHashes(const PixelView& view, const SearchRect& candidates, const Picture& picture,
+                               const Block& block, const std::vector<PicturePoint>& points,
+                               double expectedNanoseconds, int maxThreads, size_t most,
+                               std::array<int, 2> from);

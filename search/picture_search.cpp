@@ -1,18 +1,25 @@
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "search/all_matches.h"
 #include "search/anchor_walk.h"
 #include "search/frame_sample.h"
 #include "search/picture_exact_hash.h"
+#include "search/picture_flat_areas.h"
 #include "search/picture_miss_count.h"
 #include "search/picture_points.h"
 #include "search/scan_order.h"
 #include "search/search_engine.h"
 #include "search/thread_split.h"
 
-// The picture search picks one of three strategies:
+// The picture search picks one of four strategies:
 // - below similarity 1, counting misses (picture_miss_count.h);
+// - below similarity 1 for pictures made mostly of one-colour rectangles,
+//   counting those rectangles from tables of running sums
+//   (picture_flat_areas.h) and the rest point by point;
 // - at similarity 1, the anchor walk (anchor_walk.h): anchor on the rarest
 //   point, test the rest in order of rarity where it matches;
 // - at similarity 1 with exact colours, where the anchor walk would compare
@@ -90,27 +97,25 @@ Block HashedBlock(const Picture& picture, size_t comparedCount) {
     return LargestOpaqueBlock(opaque, w, h);
 }
 
-}  // namespace
-
-FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
-                       ColourAllowance allowance, double similarity, int direction) {
-    return FindPictureOnThreads(view, rect, picture, allowance, similarity, direction, SearchThreadCount());
-}
-
-FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
-                                ColourAllowance allowance, double similarity, int direction, int maxThreads) {
+// Prepares the search of `picture` in `rect`, picks its strategy and hands
+// it to `use`: `use.Rows(candidates, cx, cy, expectedNanoseconds, find)`
+// with a row finder (see scan_order.h), or `use.Hashes(candidates, block,
+// points, expectedNanoseconds)`; neither when nothing can match.
+template <typename Use>
+void PreparePicture(const PixelView& view, SearchRect rect, const Picture& picture, ColourAllowance allowance,
+                    double similarity, Use& use) {
     const SearchRect r = ClipToView(view, rect);
     if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-        return {};
+        return;
     }
     const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
-    if (IsEmpty(candidates)) return {};
+    if (IsEmpty(candidates)) return;
 
     std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
     const int64_t compared = static_cast<int64_t>(points.size());
     const int64_t required = RequiredMatches(similarity, compared);
-    if (required > compared) return {};
+    if (required > compared) return;
     const int64_t allowedMisses = compared - required;
 
     OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), allowedMisses > 0);
@@ -121,10 +126,17 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     const int cx = CentreOf(candidates.left, candidates.right);
     const int cy = CentreOf(candidates.top, candidates.bottom);
     if (allowedMisses > 0) {
+        const double countingExpected = EstimateMissCountingNanoseconds(candidates, compared, allowedMisses);
+        FlatPlan plan = PlanFlatAreas(picture, points, allowance, view.stride);
+        const double flatExpected = EstimateFlatAreaNanoseconds(plan, candidates, picture, allowedMisses);
+        if (flatExpected < countingExpected || (FlatAreasAlways() && !plan.areas.empty())) {
+            const FlatAreaFinder find(view, candidates, picture, std::move(plan), allowedMisses);
+            use.Rows(candidates, cx, cy, flatExpected, find);
+            return;
+        }
         const CountingFinder find(view, points, allowedMisses);
-        return ScanMaybeSplit(candidates, cx, cy, direction,
-                              EstimateMissCountingNanoseconds(candidates, compared, allowedMisses),
-                              maxThreads, find);
+        use.Rows(candidates, cx, cy, countingExpected, find);
+        return;
     }
 
     // Every point must match: anchor on the rarest one, test the rest in
@@ -151,9 +163,108 @@ FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Pi
     if (ExactColours(allowance) && hashExpected < walkExpected) {
         const Block block = HashedBlock(picture, points.size());
         if (block.width * block.height >= kSmallestHashedBlock) {
-            return FindByHashes(view, candidates, picture, block, points, direction, hashExpected,
-                                maxThreads);
+            use.Hashes(candidates, block, points, hashExpected);
+            return;
         }
     }
-    return ScanMaybeSplit(candidates, cx, cy, direction, walkExpected, maxThreads, find);
+    use.Rows(candidates, cx, cy, walkExpected, find);
+}
+
+// The first match in the order of a direction.
+struct FirstMatch {
+    const PixelView& view;
+    const Picture& picture;
+    int direction;
+    int maxThreads;
+    FoundPoint found;
+
+    void Rows(const SearchRect& candidates, int cx, int cy, double expected, const auto& find) {
+        found = ScanMaybeSplit(candidates, cx, cy, direction, expected, maxThreads, find);
+    }
+    void Hashes(const SearchRect& candidates, const Block& block, const std::vector<PicturePoint>& points,
+                double expected) {
+        found = FindByHashes(view, candidates, picture, block, points, direction, expected, maxThreads);
+    }
+};
+
+// Every match in row order, the first `most`.
+struct EveryMatch {
+    const PixelView& view;
+    const Picture& picture;
+    size_t most;
+    int maxThreads;
+    std::array<int, 2> from;
+    MatchPositions found;
+
+    void Rows(const SearchRect& candidates, int, int, double expected, const auto& find) {
+        found = CollectMaybeSplit(candidates, expected, maxThreads, most, find, from);
+    }
+    void Hashes(const SearchRect& candidates, const Block& block, const std::vector<PicturePoint>& points,
+                double expected) {
+        found = CollectByHashes(view, candidates, picture, block, points, expected, maxThreads, most, from);
+    }
+};
+
+}  // namespace
+
+FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& picture,
+                       ColourAllowance allowance, double similarity, int direction) {
+    return FindPictureOnThreads(view, rect, picture, allowance, similarity, direction, SearchThreadCount());
+}
+
+FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                ColourAllowance allowance, double similarity, int direction, int maxThreads) {
+    FirstMatch use{view, picture, direction, maxThreads, {}};
+    PreparePicture(view, rect, picture, allowance, similarity, use);
+    return use.found;
+}
+
+MatchPositions CollectPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                       ColourAllowance allowance, double similarity, size_t most,
+                                       int maxThreads, std::array<int, 2> from) {
+    EveryMatch use{view, picture, most, maxThreads, from, {}};
+    PreparePicture(view, rect, picture, allowance, similarity, use);
+    return use.found;
+}
+
+void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, const Picture& picture,
+                              const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
+                              const std::function<void(int x, int y)>& onFind) {
+    const SearchRect r = ClipToView(view, rect);
+    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return;
+    }
+    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    if (IsEmpty(candidates)) return;
+    std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
+    const int64_t compared = static_cast<int64_t>(points.size());
+    int64_t required = requiredNow();
+    if (required > compared) return;
+    // Ordered for counting; the bar's first height picks the strategy.
+    OrderByRarity(points, SamplePixels(view, r, kSampleRows, kSampleColumns), true);
+    FlatPlan plan = PlanFlatAreas(picture, points, allowance, view.stride);
+    std::optional<FlatAreaFinder> flat;
+    if (EstimateFlatAreaNanoseconds(plan, candidates, picture, compared - required) <
+            EstimateMissCountingNanoseconds(candidates, compared, compared - required) ||
+        (FlatAreasAlways() && !plan.areas.empty())) {
+        flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+    }
+    for (int y = candidates.top; y <= candidates.bottom; ++y) {
+        for (int x0 = candidates.left; x0 <= candidates.right;) {
+            const int64_t allowedMisses = compared - required;
+            int x = kNone;
+            if (flat) {
+                flat->SetAllowedMisses(allowedMisses);
+                x = (*flat)(y, x0, candidates.right, true);
+            } else {
+                x = CountingFinder(view, points, allowedMisses)(y, x0, candidates.right, true);
+            }
+            if (x == kNone) break;
+            onFind(x, y);
+            required = std::max(required, requiredNow());
+            if (required > compared) return;
+            x0 = x + 1;
+        }
+    }
 }

@@ -57,7 +57,38 @@ void RunParts(int count, const std::function<void(int)>& work) {
 
 int SearchThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    return static_cast<int>(std::clamp(cores, 1u, 64u));
+}
+
+MatchPositions CollectInBands(const SearchRect& region, int threads, size_t most,
+                              const BandCollector& collectBand) {
+    MatchPositions all;
+    if (most == 0) return all;
+    const int lines = region.bottom - region.top + 1;
+    const int parts = std::clamp(threads, 1, std::max(lines, 1));
+    if (parts == 1) {
+        collectBand(region, all, [] { return false; });
+        return all;
+    }
+    std::vector<MatchPositions> lists(static_cast<size_t>(parts));
+    std::atomic<int> firstFull{parts};  // the first band known to hold `most`
+    RunParts(parts, [&](int part) {
+        SearchRect band = region;
+        band.top = region.top + static_cast<int>(static_cast<int64_t>(lines) * part / parts);
+        band.bottom = region.top + static_cast<int>(static_cast<int64_t>(lines) * (part + 1) / parts) - 1;
+        MatchPositions& list = lists[static_cast<size_t>(part)];
+        collectBand(band, list, [&] { return firstFull.load(std::memory_order_relaxed) < part; });
+        if (list.size() < most) return;
+        int seen = firstFull.load();
+        while (part < seen && !firstFull.compare_exchange_weak(seen, part)) {
+        }
+    });
+    for (const MatchPositions& list : lists) {
+        const size_t take = std::min(list.size(), most - all.size());
+        all.insert(all.end(), list.begin(), list.begin() + static_cast<std::ptrdiff_t>(take));
+        if (all.size() == most) break;
+    }
+    return all;
 }
 
 FoundPoint ScanInSlices(const SearchRect& region, int direction, int threads,

@@ -7,7 +7,11 @@
 // slice that found are skipped.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <climits>
+#include <cstddef>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -25,8 +29,8 @@ inline constexpr double kSplitAboveNanoseconds = 5e6;
 double SetSearchSplitThreshold(double nanoseconds);
 double SearchSplitThreshold();
 
-// Worker threads to use, the calling one included: the machine's cores, at
-// most 8, at least 1.
+// Worker threads to use, the calling one included: every core the machine
+// has (at most 64), at least 1.
 int SearchThreadCount();
 
 // Starts `work` on a new thread stored in `thread`; false, with `thread`
@@ -64,6 +68,58 @@ FoundPoint FindMultiColourOnThreads(const PixelView& view, SearchRect rect, cons
                                     int direction, int maxThreads);
 FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
                                 ColourAllowance allowance, double similarity, int direction, int maxThreads);
+
+// Positions (x, y) of matches, in row order.
+using MatchPositions = std::vector<std::array<int, 2>>;
+
+// Where a listing starts in row order: it lists (x, y) with y > from[1], or
+// y == from[1] and x >= from[0]. kFromTheStart lists every position.
+inline constexpr std::array<int, 2> kFromTheStart{INT_MIN, INT_MIN};
+
+// Every match rather than the first: the positions at which the scheme or
+// picture matches in `rect` (clipped to the view), in row order from
+// `from`, the first `most` of them. One pass over the candidate region,
+// whose rows are split into bands on up to `maxThreads` threads when that
+// is worth it; a band stops once a band above it holds `most`.
+MatchPositions CollectMultiColourOnThreads(const PixelView& view, SearchRect rect,
+                                           const MultiColourScheme& scheme, size_t most, int maxThreads,
+                                           std::array<int, 2> from = kFromTheStart);
+MatchPositions CollectPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
+                                       ColourAllowance allowance, double similarity, size_t most,
+                                       int maxThreads, std::array<int, 2> from = kFromTheStart);
+
+// Runs `collectBand(band, out, givenUp)` over `threads` bands of the rows of
+// `region` (non-empty), each listing its matches in row order into `out`
+// and stopping at `most` or once `givenUp()` (a band above it already holds
+// `most`), and joins the lists in row order, cut at `most`.
+using BandCollector =
+    std::function<void(const SearchRect& band, MatchPositions& out, const GivenUp& givenUp)>;
+MatchPositions CollectInBands(const SearchRect& region, int threads, size_t most,
+                              const BandCollector& collectBand);
+
+// Every match of a row finder (see scan_order.h) in `region`, in row order
+// from `from`, the first `most`; split like ScanMaybeSplit when expected to
+// be long.
+template <typename Find>
+MatchPositions CollectMaybeSplit(const SearchRect& region, double expectedNanoseconds, int maxThreads,
+                                 size_t most, const Find& find, std::array<int, 2> from = kFromTheStart) {
+    SearchRect rest = region;
+    rest.top = std::max(region.top, from[1]);
+    if (IsEmpty(rest)) return {};
+    const int threads = expectedNanoseconds > SearchSplitThreshold() ? maxThreads : 1;
+    return CollectInBands(
+        rest, threads, most, [&](const SearchRect& band, MatchPositions& out, const GivenUp& givenUp) {
+            for (int y = band.top; y <= band.bottom && out.size() < most && !givenUp(); ++y) {
+                int x0 = y == from[1] ? std::max(band.left, from[0]) : band.left;
+                while (x0 <= band.right && out.size() < most) {
+                    const int x = find(y, x0, band.right, true);
+                    if (x == kNone) break;
+                    out.push_back({x, y});
+                    x0 = x + 1;
+                }
+            }
+        });
+}
 
 // Scan, cut across threads when the search is expected to be long.
 template <typename Find>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/colour_pattern.h"
+#include "search/picture_flat_areas.h"
 #include "search/search_reference.h"
 #include "tests/support/test_frames.h"
 
@@ -232,6 +233,41 @@ TEST(MatchAnalysis, PictureMatchesAgreeWithTheReference) {
     }
     EXPECT_GT(total, 500u);
     EXPECT_GT(intervals, 20);
+}
+
+// Light cards on a light frame with speckled lines: many positions nearly
+// match, the walk's bar rises many times, and pictures of one-colour
+// rectangles are counted by their rectangles (forced on for one round, as
+// the frames are too small for it to pay).
+TEST(MatchAnalysis, CardIntervalsAgreeWithTheReference) {
+    std::mt19937 rng(31);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (bool flat : {false, true}) {
+        const bool before = SetFlatAreasAlways(flat);
+        for (int trial = 0; trial < 12; ++trial) {
+            Frame frame(pick(60, 90), pick(40, 60), 0xF4F4F4);
+            for (int line = pick(3, 8); line > 0; --line) {
+                const int y = pick(0, frame.height - 1);
+                for (int x = pick(0, 5); x < frame.width; x += pick(1, 5))
+                    frame.At(x, y) = 0x505050 + static_cast<uint32_t>(pick(0, 60)) * 0x010101;
+            }
+            const int w = pick(12, 30), h = pick(8, 20);
+            Picture card{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0xFFFFFF)};
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 3; ++x) card.pixels[static_cast<size_t>(y) * w + x] = 0x808080;
+            }
+            const Picture* list[] = {&card};
+            const ColourAllowance allowance{pick(8, 16), pick(8, 16), pick(8, 16)};
+            const UniqueAnalysis analysis = PictureUniqueInterval(frame.View(), frame.All(), list, allowance);
+            const SimilarityInterval expected = BruteInterval([&](int step) {
+                return BrutePictures(frame.View(), frame.All(), list, allowance, SimilarityOfStep(step), 0)
+                    .size();
+            });
+            EXPECT_EQ(Describe(analysis.unique), Describe(expected))
+                << "trial " << trial << (flat ? " flat" : "");
+        }
+        SetFlatAreasAlways(before);
+    }
 }
 
 TEST(MatchAnalysis, ScoresAndVerdicts) {

@@ -64,7 +64,8 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     EXPECT_EQ(TextOf(explorer), kExplorerCaption);
     HWND count = ExplorerControl(explorer, kExplorerCountLabel);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
-    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerUniqueLabel)), "唯一区间：无");
+    HWND unique = ExplorerControl(explorer, kExplorerUniqueLabel);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(unique) == "唯一区间：无"; })) << TextOf(unique);
     EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerVerdictLabel)), "结论：不唯一，共 2 处");
     EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerTimingLabel)).rfind("耗时：", 0), 0u);
     HWND grid = ExplorerControl(explorer, kExplorerMatchGrid);
@@ -107,6 +108,38 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
         PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：3"; }));
     DestroyWindow(explorer);
     explorerTestImages.clear();
+}
+
+// A large light card that nearly matches wherever the frame is light: the
+// matches come first and say there are more than are listed, then the
+// interval (no similarity makes the card unique).
+TEST(MatchExplorerWindow, AnswersForACardThatNearlyMatchesEverywhere) {
+    explorerTestImages.clear();
+    Picture frame{640, 400, std::vector<uint32_t>(640 * 400, 0xF4F4F4)};
+    for (int y = 0; y < 400; y += 7) {
+        for (int x = (y * 13) % 5; x < 640; x += 3) frame.pixels[static_cast<size_t>(y) * 640 + x] = 0x505050;
+    }
+    ExplorerTarget target;
+    target.isPicture = true;
+    target.title = "找图图片";
+    target.range = {0, 0, 639, 399};
+    target.picture = Picture{160, 100, std::vector<uint32_t>(160 * 100, 0xFFFFFF)};
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) target.picture.pixels[static_cast<size_t>(y) * 160 + x] = 0x808080;
+    }
+    target.allowance = {0x10, 0x10, 0x10};
+    target.step = 90;
+    HWND explorer = OpenMatchExplorer(nullptr, target, frame, "");
+    ASSERT_NE(explorer, nullptr);
+    HWND count = ExplorerControl(explorer, kExplorerCountLabel);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：超过 200"; })) << TextOf(count);
+    EXPECT_EQ(TextOf(ExplorerControl(explorer, kExplorerVerdictLabel)), "结论：不唯一，超过 200 处");
+    HWND grid = ExplorerControl(explorer, kExplorerMatchGrid);
+    EXPECT_EQ(ListView_GetItemCount(grid), 201);
+    EXPECT_EQ(GridCell(grid, 0, 1), "0,0");
+    HWND unique = ExplorerControl(explorer, kExplorerUniqueLabel);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(unique) == "唯一区间：无"; })) << TextOf(unique);
+    DestroyWindow(explorer);
 }
 
 TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {

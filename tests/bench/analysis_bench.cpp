@@ -2,8 +2,11 @@
 // application, as multiples of the single searches it stands beside, timed in
 // the same run: enumerating every match of an 8-point scheme against one
 // FindMultiColor that finds nothing, and the unique interval of a scheme and
-// of a 50 × 50 picture against one search at that similarity. Every result is
-// first checked against the engine. TESSEL_BENCH_RUNS sets the runs per median.
+// of a 50 × 50 picture against one search at that similarity. Then frames
+// built to hurt the analysis: a thousand copies of an icon listed, and a
+// large light card that nearly matches thousands of positions. Every result
+// is first checked against the engine. TESSEL_BENCH_RUNS sets the runs per
+// median.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -108,6 +111,91 @@ void Report(const char* name, double ms, double againstMs, const char* against, 
     std::printf("  %-44s %8.3f ms  %6.2f x %s (at most %.0f x)\n", name, ms, ms / againstMs, against, limit);
 }
 
+// A listing of `matches` matches against its bound: twice one search that
+// finds nothing, and 2 µs a match.
+void ReportListing(const char* name, double ms, double noneMs, size_t matches) {
+    const double bound = 2 * noneMs + 0.002 * static_cast<double>(matches);
+    std::printf(
+        "  %-44s %8.3f ms  %6.2f x the search finding nothing; bound 2 x + 2 us x %zu = %.3f ms: %s\n", name,
+        ms, ms / noneMs, matches, bound, ms <= bound ? "met" : "MISSED");
+}
+
+// A square picture of random colours.
+Picture RandomPicture(int size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Picture p{size, size, {}};
+    for (int i = 0; i < size * size; ++i) p.pixels.push_back(rng() & 0xFFFFFF);
+    return p;
+}
+
+void Plant(Canvas& c, const Picture& p, int x0, int y0) {
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x)
+            c.pixels[size_t(y0 + y) * kWidth + x0 + x] = p.pixels[size_t(y) * p.width + x];
+    }
+}
+
+// A thousand copies of a 24 × 24 icon on the screen, listed at 1.0 and at
+// 0.9 with offset 101010, against a search for an icon that is nowhere.
+void ManyMatches(const Canvas& screen) {
+    Canvas icons = screen;
+    const Picture icon = RandomPicture(24, 7);
+    const Picture absent = RandomPicture(24, 8);
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 40; ++col) Plant(icons, icon, 8 + col * 47, 44 + row * 41);
+    }
+    const PixelView view = icons.View();
+    const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
+    const Picture* list[] = {&icon};
+    std::printf("a 24 x 24 icon 1000 times on the screen\n");
+    for (double similarity : {1.0, 0.9}) {
+        const ColourAllowance allowance =
+            similarity < 1 ? ColourAllowance{0x10, 0x10, 0x10} : ColourAllowance{};
+        const auto matches = EnumeratePictureMatches(view, all, list, allowance, similarity, 0);
+        const FoundPoint first = FindPicture(view, all, icon, allowance, similarity, 0);
+        if (matches.size() != 1000 || !first.found || matches[0].x != first.x || matches[0].y != first.y)
+            Fail("icons listed");
+        if (FindPicture(view, all, absent, allowance, similarity, 0).found) Fail("absent icon");
+        const double none = MedianMs([&] { FindPicture(view, all, absent, allowance, similarity, 0); });
+        const double listed =
+            MedianMs([&] { EnumeratePictureMatches(view, all, list, allowance, similarity, 0); });
+        char name[64];
+        std::snprintf(name, sizeof name, "every match listed at %.1f", similarity);
+        std::printf("  %-44s %8.3f ms\n", "FindPic finding nothing", none);
+        ReportListing(name, listed, none, matches.size());
+    }
+}
+
+// A 200 × 120 light card with a little detail (a 10 × 10 grey square in a
+// corner, so no colour is transparent) at 0.9 with offset 101010: it nearly
+// matches wherever the screen is light. The explorer's first answer (the
+// first 200 matches) against a budget of a second; the unique interval
+// against the one search it cannot do without: a search at the step above
+// the best position's, which finds nothing and so visits the whole range.
+void LightCard(const Canvas& screen) {
+    Picture card{200, 120, std::vector<uint32_t>(200 * 120, 0xFFFFFF)};
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) card.pixels[size_t(y) * 200 + x] = 0x808080;
+    }
+    const PixelView view = screen.View();
+    const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
+    const Picture* list[] = {&card};
+    const ColourAllowance offset{0x10, 0x10, 0x10};
+    const MatchList listed = ListPictureMatches(view, all, list, offset, 0.9, 0, 200);
+    const UniqueAnalysis interval = PictureUniqueInterval(view, all, list, offset);
+    const double above = SimilarityOfStep(interval.bestStep + 1);
+    if (!listed.tooMany || interval.bestStep >= 100 || FindPicture(view, all, card, offset, above, 0).found)
+        Fail("light card");
+    std::printf("a 200 x 120 light card at 0.9: over %zu matches, best step %d, runner-up %d\n",
+                listed.matches.size(), interval.bestStep, interval.runnerUpStep);
+    const double answer = MedianMs([&] { ListPictureMatches(view, all, list, offset, 0.9, 0, 200); });
+    const double none = MedianMs([&] { FindPicture(view, all, card, offset, above, 0); });
+    const double unique = MedianMs([&] { PictureUniqueInterval(view, all, list, offset); });
+    std::printf("  %-44s %8.3f ms  (at most 1000 ms)\n", "the explorer's answer: 200 listed", answer);
+    std::printf("  %-44s %8.3f ms\n", "FindPic above the best step, finding nothing", none);
+    Report("unique interval", unique, none, "the search", 10);
+}
+
 }  // namespace
 
 int main() {
@@ -165,5 +253,8 @@ int main() {
                 pictureInterval.unique.low, pictureInterval.unique.high);
     std::printf("  %-44s %8.3f ms\n", "FindPic at 0.9", pictureSearch);
     Report("unique interval", pictureUnique, pictureSearch, "the search", 10);
+
+    ManyMatches(screen);
+    LightCard(screen);
     return 0;
 }

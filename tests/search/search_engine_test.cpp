@@ -12,6 +12,7 @@
 
 #include "plugin/colour_pattern.h"
 #include "plugin/match_texts.h"
+#include "search/picture_flat_areas.h"
 #include "search/search_reference.h"
 #include "search/thread_split.h"
 #include "tests/support/test_frames.h"
@@ -717,12 +718,85 @@ void DenseMultiColourAgreesWithReference() {
     EXPECT_GT(found, searches / 3);
 }
 
+// Light frames of flat panels with speckled lines, and pictures cut from
+// them that are mostly one-colour rectangles (cards, buttons): below 1.0
+// they are counted by rectangles from tables of running sums (always, with
+// `flatAlways`, however small the frame), and the count must be exactly the
+// reference's, near the bar on either side.
+void FlatPicturesAgreeWithReference(bool flatAlways) {
+    const bool before = SetFlatAreasAlways(flatAlways);
+    std::mt19937 rng(flatAlways ? 778 : 777);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const double similarities[] = {0.97, 0.95, 0.9, 0.8, 0.6};
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 16; ++trial) {
+        Frame frame(pick(90, 160), pick(50, 90), 0xF0F0F0);
+        for (int panel = 0; panel < 4; ++panel) {
+            const int x0 = pick(0, frame.width - 20), y0 = pick(0, frame.height - 20);
+            const uint32_t colour = panel % 2 ? 0xFFFFFF : 0xE8E8E8 + static_cast<uint32_t>(pick(0, 7));
+            for (int y = y0; y < std::min(frame.height, y0 + pick(15, 50)); ++y) {
+                for (int x = x0; x < std::min(frame.width, x0 + pick(30, 80)); ++x) frame.At(x, y) = colour;
+            }
+        }
+        for (int line = pick(2, 6); line > 0; --line) {
+            const int y = pick(0, frame.height - 1);
+            for (int x = pick(0, 20); x < frame.width; x += pick(1, 4))
+                frame.At(x, y) = 0x404040 + static_cast<uint32_t>(pick(0, 40)) * 0x010101;
+        }
+        const int w = pick(10, 40);
+        const int h = pick(8, 30);
+        const int px = pick(0, frame.width - w);
+        const int py = pick(0, frame.height - h);
+        Picture picture{w, h, {}};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(frame.At(px + x, py + y) & 0xFFFFFF);
+        }
+        // A flat card of the picture's first colour over most of it, with a
+        // small detail, and sometimes transparent corners.
+        const uint32_t card = picture.pixels[static_cast<size_t>(w / 2)];
+        for (int y = 1; y < h - 1; ++y) {
+            for (int x = 1; x < w - 1; ++x) {
+                if (trial % 4 != 3 || (x + y) % 9 != 0) picture.pixels[static_cast<size_t>(y) * w + x] = card;
+            }
+        }
+        picture.pixels[static_cast<size_t>(h / 2) * w + w / 2] = 0x2040C0;
+        if (trial % 5 == 1) {
+            for (int i : {0, w - 1, (h - 1) * w, h * w - 1})
+                picture.pixels[static_cast<size_t>(i)] = 0xFF00FF;
+        }
+        ColourAllowance allowance{};
+        if (trial % 2 == 0) allowance = {pick(0, 20), pick(0, 20), pick(0, 20)};
+        const double similarity = similarities[trial % 5];
+        SearchRect rect = frame.All();
+        if (trial % 3 == 1) rect = {pick(-3, 10), pick(-3, 10), frame.width - pick(0, 10), frame.height + 2};
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const FoundPoint engine =
+                FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+            ExpectSame(engine,
+                       reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction),
+                       "flat trial " + std::to_string(trial) + " direction " + std::to_string(direction));
+            found += engine.found;
+            ++searches;
+        }
+    }
+    EXPECT_GT(found, searches / 4);
+    EXPECT_LT(found, searches);
+    SetFlatAreasAlways(before);
+}
+
+void FlatPicturesAgreeWithReference() {
+    FlatPicturesAgreeWithReference(false);
+    FlatPicturesAgreeWithReference(true);
+}
+
 TEST(SearchEngine, AgreesWithReference) {
     MultiColourAgreesWithReference();
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
     DenseMultiColourAgreesWithReference();
+    FlatPicturesAgreeWithReference();
 }
 
 TEST(SearchEngine, PlainPathsAgreeWithReference) {
@@ -732,6 +806,7 @@ TEST(SearchEngine, PlainPathsAgreeWithReference) {
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
     DenseMultiColourAgreesWithReference();
+    FlatPicturesAgreeWithReference();
 }
 
 // Every search split, however small: each split path (slices for rows,
@@ -747,6 +822,7 @@ TEST(SearchEngine, SplitPathsAgreeWithReference) {
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
     DenseMultiColourAgreesWithReference();
+    FlatPicturesAgreeWithReference();
 }
 
 // Slices taken by several threads must give the first position of the whole
