@@ -19,7 +19,8 @@
 // A multi-point colour anchors on its rarest point (estimated from a sparse
 // sample of the screen) and tests the rest in the order they fail where the
 // anchor matches; where the anchor is common, the point that most often
-// fails beside it is filtered in the same vector loop.
+// fails beside it is filtered in the same vector loop, or, where many
+// positions would survive those two, rows are searched on match bits.
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Point {
 // Above this share of the anchor's matches, the search runs on match bits.
 constexpr double kMaskAnchorShare = 0.02;
 // The most a thread's match bits may take.
-constexpr double kMaskCacheBytes = 24.0 * 1024 * 1024;
+constexpr double kMaskCacheBytes = 8.0 * 1024 * 1024;
 
 bool SameChoice(const ColourChoice& a, const ColourChoice& b) {
     if (a.alternatives.size() != b.alternatives.size()) return false;
