@@ -11,6 +11,8 @@
 #include "overlay/overlay_layout.h"
 #include "platform/spread_sample.h"
 #include "plugin/colour_pattern.h"
+#include "search/scan_order.h"
+#include "search/thread_split.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ constexpr int kFirstPointTries = 3;
 // first colour alone matches more than this many positions.
 constexpr int kMarginSearchSpan = 96;
 constexpr size_t kMarginSearchAlive = 50'000;
+// Candidates × judged positions above which the ranking runs on every core.
+constexpr double kRankOnOneCore = 200'000;
 // Positions ahead whose pixels the ranking of a candidate asks memory for.
 constexpr size_t kPrefetchAhead = 16;
 
@@ -68,8 +72,6 @@ SearchRect Intersect(SearchRect a, SearchRect b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
 }
-
-bool IsEmpty(SearchRect r) { return r.right < r.left || r.bottom < r.top; }
 
 bool Inside(SearchRect r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
@@ -412,53 +414,67 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
                                 Inside(range_, q.x + boxRight, q.y + boxBottom);
             judgedAt.push_back({static_cast<ptrdiff_t>(q.y) * frame_.stride + q.x, q.x, q.y, inside});
         }
-        size_t best = candidates_.size();
-        size_t bestCount = judged->size();
-        int bestTier = kAnyPixel + 1;
-        bool bestNewColour = false;
-        int64_t bestSpread = -1;
-        for (size_t i : tryOrder) {
-            if (used[i]) continue;
-            const Candidate& c = candidates_[i];
-            const int dx = c.x - anchor.x;
-            const int dy = c.y - anchor.y;
-            const uint32_t* shifted = frame_.pixels + static_cast<ptrdiff_t>(dy) * frame_.stride + dx;
-            size_t count = 0;
-            for (size_t j = 0; j < judgedAt.size(); ++j) {
-                const JudgedAt& q = judgedAt[j];
-                // The pixels are scattered over the frame: ask for them ahead.
+        // The best candidate by (fewest left matching, tier, new colour,
+        // spread, earlier); parts of the list are ranked on every core, each
+        // part skipping what does worse than its own best so far.
+        struct Choice {
+            size_t index;
+            size_t count;
+            int tier = kAnyPixel + 1;
+            bool newColour = false;
+            int64_t spread = -1;
+        };
+        auto better = [](const Choice& a, const Choice& b) {
+            if (a.count != b.count) return a.count < b.count;
+            if (a.tier != b.tier) return a.tier < b.tier;
+            if (a.newColour != b.newColour) return a.newColour;
+            if (a.spread != b.spread) return a.spread > b.spread;
+            return a.index < b.index;
+        };
+        const Choice none{candidates_.size(), judged->size()};
+        const double work = static_cast<double>(candidates_.size()) * static_cast<double>(judgedAt.size());
+        const int parts = work > kRankOnOneCore ? SearchThreadCount() : 1;
+        std::vector<Choice> bests(static_cast<size_t>(parts), none);
+        RunParts(parts, [&](int part) {
+            Choice& best = bests[static_cast<size_t>(part)];
+            for (size_t k = static_cast<size_t>(part); k < tryOrder.size(); k += static_cast<size_t>(parts)) {
+                const size_t i = tryOrder[k];
+                if (used[i]) continue;
+                const Candidate& c = candidates_[i];
+                const int dx = c.x - anchor.x;
+                const int dy = c.y - anchor.y;
+                const uint32_t* shifted = frame_.pixels + static_cast<ptrdiff_t>(dy) * frame_.stride + dx;
+                size_t count = 0;
+                for (size_t j = 0; j < judgedAt.size(); ++j) {
+                    const JudgedAt& q = judgedAt[j];
+                    // The pixels are scattered over the frame: ask for them ahead.
 #if defined(__GNUC__) || defined(__clang__)
-                if (j + kPrefetchAhead < judgedAt.size())
-                    __builtin_prefetch(shifted + judgedAt[j + kPrefetchAhead].index);
+                    if (j + kPrefetchAhead < judgedAt.size())
+                        __builtin_prefetch(shifted + judgedAt[j + kPrefetchAhead].index);
 #endif
-                if (!q.inside && !Inside(range_, q.x + dx, q.y + dy)) continue;
-                if (Difference(shifted[q.index], c.colour) <= threshold && ++count > bestCount) break;
+                    if (!q.inside && !Inside(range_, q.x + dx, q.y + dy)) continue;
+                    if (Difference(shifted[q.index], c.colour) <= threshold && ++count > best.count) break;
+                }
+                lastCount[i] = count;
+                if (count > best.count) continue;
+                Choice choice{i, count, c.tier};
+                choice.newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
+                    return Difference(k, c.colour) <= allowance_;
+                });
+                choice.spread = INT64_MAX;
+                for (size_t p : attempt.points) {
+                    const int64_t ddx = c.x - candidates_[p].x;
+                    const int64_t ddy = c.y - candidates_[p].y;
+                    choice.spread = std::min(choice.spread, ddx * ddx + ddy * ddy);
+                }
+                if (better(choice, best)) best = choice;
             }
-            lastCount[i] = count;
-            if (count > bestCount) continue;
-            const bool newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
-                return Difference(k, c.colour) <= allowance_;
-            });
-            int64_t spread = INT64_MAX;
-            for (size_t p : attempt.points) {
-                const int64_t ddx = c.x - candidates_[p].x;
-                const int64_t ddy = c.y - candidates_[p].y;
-                spread = std::min(spread, ddx * ddx + ddy * ddy);
-            }
-            const bool better =
-                count < bestCount ||
-                (count == bestCount &&
-                 (c.tier < bestTier ||
-                  (c.tier == bestTier && (newColour > bestNewColour ||
-                                          (newColour == bestNewColour &&
-                                           (spread > bestSpread || (spread == bestSpread && i < best)))))));
-            if (!better) continue;
-            best = i;
-            bestCount = count;
-            bestTier = c.tier;
-            bestNewColour = newColour;
-            bestSpread = spread;
+        });
+        Choice chosen = none;
+        for (const Choice& b : bests) {
+            if (b.index != none.index && better(b, chosen)) chosen = b;
         }
+        const size_t best = chosen.index;
         if (best == candidates_.size()) break;
         std::stable_sort(tryOrder.begin(), tryOrder.end(),
                          [&](size_t a, size_t b) { return lastCount[a] < lastCount[b]; });
