@@ -159,7 +159,16 @@ MatchList ListPictureMatches(const PixelView& view, SearchRect rect, std::span<c
             list.tooMany = true;
             finds.resize(most - start);
         }
+        // Where every pixel must equal the screen's, each find's score is
+        // known without comparing again.
+        const int compared = points.Compared();
+        const bool exact = RequiredMatches(similarity, compared) == compared && allowance.red == 0 &&
+                           allowance.green == 0 && allowance.blue == 0;
         for (auto [x, y] : finds) {
+            if (exact) {
+                matches.push_back({static_cast<int>(index), x, y, compared, compared, 0});
+                continue;
+            }
             matches.push_back(ScorePicture(view, points, allowance, static_cast<int>(index), x, y));
         }
         SortInScanOrder(matches.begin() + static_cast<std::ptrdiff_t>(start), matches.end(), corners,

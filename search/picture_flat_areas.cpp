@@ -9,8 +9,10 @@ namespace {
 
 std::atomic<bool> flatAreasAlways{false};
 
-// Tables larger than this in all are not built: the search counts instead.
-constexpr double kMostTableBytes = 96.0 * 1024 * 1024;
+// Tables larger than this in all are not built: the search counts instead
+// (two colours over a 1920 × 1080 frame take 17 MB; the release build is a
+// 32-bit process).
+constexpr double kMostTableBytes = 40.0 * 1024 * 1024;
 
 struct Rectangle {
     int x, y, width, height;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -129,9 +130,15 @@ void PreparePicture(const PixelView& view, SearchRect rect, const Picture& pictu
         const double countingExpected = EstimateMissCountingNanoseconds(candidates, compared, allowedMisses);
         FlatPlan plan = PlanFlatAreas(picture, points, allowance, view.stride);
         const double flatExpected = EstimateFlatAreaNanoseconds(plan, candidates, picture, allowedMisses);
+        std::optional<FlatAreaFinder> flat;
         if (flatExpected < countingExpected || (FlatAreasAlways() && !plan.areas.empty())) {
-            const FlatAreaFinder find(view, candidates, picture, std::move(plan), allowedMisses);
-            use.Rows(candidates, cx, cy, flatExpected, find);
+            try {
+                flat.emplace(view, candidates, picture, std::move(plan), allowedMisses);
+            } catch (const std::bad_alloc&) {  // no room for the tables: count instead
+            }
+        }
+        if (flat) {
+            use.Rows(candidates, cx, cy, flatExpected, *flat);
             return;
         }
         const CountingFinder find(view, points, allowedMisses);
@@ -248,7 +255,10 @@ void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, con
     if (EstimateFlatAreaNanoseconds(plan, candidates, picture, compared - required) <
             EstimateMissCountingNanoseconds(candidates, compared, compared - required) ||
         (FlatAreasAlways() && !plan.areas.empty())) {
-        flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+        try {
+            flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+        } catch (const std::bad_alloc&) {  // no room for the tables: count instead
+        }
     }
     for (int y = candidates.top; y <= candidates.bottom; ++y) {
         for (int x0 = candidates.left; x0 <= candidates.right;) {

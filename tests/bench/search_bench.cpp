@@ -288,8 +288,13 @@ struct Result {
     std::string name;
     double oneThread = 0;  // ms
     double twoThreads = 0;
+    double allCores = -1;  // every core, where the machine has more than two
     double openCv = -1;
 };
+
+// The cores a search may use; the all-core column is timed where that is
+// more than two.
+int AllCores() { return SearchThreadCount(); }
 
 double pass = 0;  // P, ms
 std::vector<Result> results;
@@ -298,6 +303,10 @@ bool failed = false;
 void Report(const Result& r) {
     std::printf("  %-28s %9.3f ms %7.2f P | 2 threads %9.3f ms %7.2f P (%.2fx)", r.name.c_str(), r.oneThread,
                 r.oneThread / pass, r.twoThreads, r.twoThreads / pass, r.oneThread / r.twoThreads);
+    if (r.allCores > 0) {
+        std::printf(" | %d cores %9.3f ms %7.2f P (%.2fx)", AllCores(), r.allCores, r.allCores / pass,
+                    r.oneThread / r.allCores);
+    }
     if (r.openCv > 0) std::printf(" | opencv %9.1f ms, %.4f x opencv", r.openCv, r.oneThread / r.openCv);
     std::printf("\n");
     std::fflush(stdout);
@@ -336,6 +345,8 @@ void BenchMultiColour(const std::string& name, const Frame& f, const std::string
     Result r{name};
     r.oneThread = TimeMs(Runs(), [&] { FindMultiColourOnThreads(view, all, *scheme, 0, 1); });
     r.twoThreads = TimeMs(Runs(), [&] { FindMultiColourOnThreads(view, all, *scheme, 0, 2); });
+    if (AllCores() > 2)
+        r.allCores = TimeMs(Runs(), [&] { FindMultiColourOnThreads(view, all, *scheme, 0, AllCores()); });
     Report(r);
 }
 
@@ -421,6 +432,11 @@ void BenchPicture(const std::string& name, const Frame& f, const Picture& p, Col
         TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 1); });
     r.twoThreads =
         TimeMs(Runs(), [&] { FindPictureOnThreads(view, all, p, allowance, similarity, direction, 2); });
+    if (AllCores() > 2) {
+        r.allCores = TimeMs(Runs(), [&] {
+            FindPictureOnThreads(view, all, p, allowance, similarity, direction, AllCores());
+        });
+    }
     r.openCv = openCv;
     Report(r);
 }
@@ -712,6 +728,42 @@ void Adversarial(const Frame& ui) {
         const double openCv = OpenCvFor(f, p, {}, "N noise");
         BenchPicture("N noise 50x50 s0.8", f, p, offset, 0.8, openCv);
         BenchPicture("N noise 50x50 s0.7", f, p, offset, 0.7, openCv);
+        // A large piece: counting must reach the allowed misses, a fifth or
+        // more of 40,000 pixels, at every position.
+        if (Selected("N noise 200")) {
+            Picture large = Cut(f, kWidth - 200, kHeight - 200, 200, 200);
+            for (uint32_t& c : large.pixels) {
+                if (rng() % 4 == 0) c ^= 0x202020;
+            }
+            const double openCvLarge = OpenCvFor(f, large, {}, "N noise 200");
+            BenchPicture("N noise 200x200 s0.8", f, large, offset, 0.8, openCvLarge);
+            BenchPicture("N noise 200x200 s0.7", f, large, offset, 0.7, openCvLarge);
+        }
+    }
+
+    std::printf(
+        "\nA 200x120 light card (white, a 10x10 grey corner) on a light document of speckled\n"
+        "lines, at 0.9 and 0.94 (offset 101010): every position matches 85 %% of the card\n"
+        "or more; the card, with 400 dark pixels, at the last position\n");
+    if (Selected("L ")) {
+        Frame f;
+        std::mt19937 rng(21);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool ink = y % 20 < 9 && x % 700 < 640 && rng() % 3 == 0;
+                f.At(x, y) = ink ? 0x303030 + (rng() % 48) * 0x010101 : 0xF4F4F4;
+            }
+        }
+        Picture card{200, 120, std::vector<uint32_t>(200 * 120, 0xFFFFFF)};
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) card.pixels[static_cast<size_t>(y) * 200 + x] = 0x808080;
+        }
+        Plant(f, card, kWidth - 200, kHeight - 120);
+        for (int i = 0; i < 400; ++i)
+            f.At(kWidth - 200 + (i * 37) % 200, kHeight - 120 + (i * 11) % 120) = 0x202020;
+        const double openCv = OpenCvFor(f, card, {true, kWidth - 200, kHeight - 120}, "L card");
+        BenchPicture("L card 200x120 s0.9", f, card, offset, 0.9, openCv);
+        BenchPicture("L card 200x120 s0.94", f, card, offset, 0.94, openCv);
     }
 }
 
@@ -846,7 +898,10 @@ int main() {
     for (const Result& r : results) {
         std::printf("case %s: %.1f P", r.name.c_str(), r.oneThread / pass);
         if (r.openCv > 0) std::printf(", %.3f x opencv", r.oneThread / r.openCv);
-        std::printf("; 2T %.1f P\n", r.twoThreads / pass);
+        std::printf("; 2T %.1f P (%.2fx)", r.twoThreads / pass, r.oneThread / r.twoThreads);
+        if (r.allCores > 0)
+            std::printf("; %d cores %.1f P (%.2fx)", AllCores(), r.allCores / pass, r.oneThread / r.allCores);
+        std::printf("\n");
     }
     if (failed) {
         std::printf("FAILED: some search disagreed with the reference\n");
