@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 #include <cstddef>
+#include <new>
 
 #include "search/kernels_avx2.h"
 #include "search/scan_order.h"
@@ -28,8 +29,11 @@ MaskRowCache::MaskRowCache(const PixelView& view, const SearchRect& rect,
     }
     const size_t slotCount = colours.size() * static_cast<size_t>(ring);
     // Left unset: a chunk is read only once its valid bit says it was filled.
+    // Without the memory (a 32-bit process runs short of it) the cache is not
+    // usable and the search tests point by point.
     const size_t slotWords = static_cast<size_t>(chunks) + 1;
-    words.reset(new uint64_t[slotCount * slotWords]);
+    words.reset(new (std::nothrow) uint64_t[slotCount * slotWords]);
+    if (!words) return;
     valid.assign(slotCount * static_cast<size_t>(validWords), 0);
     slots.resize(slotCount);
     for (size_t i = 0; i < slotCount; ++i) {
@@ -95,6 +99,20 @@ inline uint64_t MaskRowCache::BitsAt(const PointRow& p, int from) {
 
 int MaskRowCache::Find(const std::vector<MaskPoint>& order, int y, int x0, int x1, bool forward) {
     const size_t n = order.size();
+    if (!words) {
+        auto matches = [&](int x) {
+            for (const MaskPoint& p : order) {
+                const uint32_t pixel = view.pixels[static_cast<ptrdiff_t>(y + p.dy) * view.stride + x + p.dx];
+                if (!colours[static_cast<size_t>(p.colour)]->Matches(pixel)) return false;
+            }
+            return true;
+        };
+        for (int i = 0; i <= x1 - x0; ++i) {
+            const int x = forward ? x0 + i : x1 - i;
+            if (matches(x)) return x;
+        }
+        return kNone;
+    }
     rowPoints.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const MaskPoint& p = order[k];

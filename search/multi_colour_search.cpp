@@ -35,7 +35,7 @@ struct Point {
 // Above this share of the anchor's matches, the search runs on match bits.
 constexpr double kMaskAnchorShare = 0.02;
 // The most a thread's match bits may take.
-constexpr double kMaskCacheBytes = 8.0 * 1024 * 1024;
+constexpr double kMaskCacheBytes = 4.0 * 1024 * 1024;
 
 bool SameChoice(const ColourChoice& a, const ColourChoice& b) {
     if (a.alternatives.size() != b.alternatives.size()) return false;
