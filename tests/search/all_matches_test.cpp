@@ -88,6 +88,21 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
     for (int y = 0; y < 7; ++y) {
         for (int x = 0; x < 7; ++x) card.pixels[static_cast<size_t>(y) * 20 + x] = 0xFAFAFA;
     }
+    // A scheme of 20 points of one colour that covers four fifths of the
+    // frame, so that they match together here and there: the rows are
+    // searched on match bits.
+    TestFrame dense(130, 30, 0);
+    for (int y = 0; y < dense.height; ++y) {
+        for (int x = 0; x < dense.width; ++x)
+            dense.At(x, y) =
+                random.Chance(20) ? 0xD0A060 : 0x5078A0 + static_cast<uint32_t>(random.Int(0, 8));
+    }
+    std::string denseOffsets;
+    for (int i = 1; i < 20; ++i)
+        denseOffsets += std::to_string(i % 5 - 2) + "|" + std::to_string(i / 5) + "|5078A0-101010,";
+    denseOffsets.pop_back();
+    const auto denseScheme = ParseMultiColour("5078A0-101010", denseOffsets, 1.0);
+    ASSERT_TRUE(denseScheme);
 
     struct PictureCase {
         const char* name;
@@ -108,7 +123,6 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
         const bool vectors = round != 1;
         SetSearchVectorsEnabled(vectors);
         SetFlatAreasAlways(round == 2);  // counted by the card's rectangles however small
-
         for (int threads : {1, 3}) {
             for (size_t most : {size_t{1}, size_t{7}, SIZE_MAX}) {
                 const std::string how = std::string(vectors ? "vectors" : "plain") +
@@ -131,6 +145,12 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
                 EXPECT_EQ(CollectMultiColourOnThreads(noisy.View(), {2, 1, 75, 33}, *scheme, most, threads),
                           expected)
                     << how;
+                expected = BruteScheme(dense, dense.All(), *denseScheme);
+                EXPECT_GT(expected.size(), 1u);
+                expected.resize(std::min(expected.size(), most));
+                EXPECT_EQ(CollectMultiColourOnThreads(dense.View(), dense.All(), *denseScheme, most, threads),
+                          expected)
+                    << "dense, " << how;
             }
         }
     }
