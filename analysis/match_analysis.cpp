@@ -53,6 +53,17 @@ int WideningNeeded(uint32_t pixel, const ColourChoice& choice) {
 // `highestStep(find)` is the highest step at which a position matches.
 constexpr size_t kFirstBatch = 16;
 
+// A position matching up to `step` joins the two best so far.
+void TakeStep(int step, int& best, int& runnerUp) {
+    if (step <= runnerUp) return;
+    if (step > best) {
+        runnerUp = best;
+        best = step;
+    } else {
+        runnerUp = step;
+    }
+}
+
 // The interval from the two best positions' steps.
 UniqueAnalysis ResultOf(int best, int runnerUp) {
     UniqueAnalysis result;
@@ -75,16 +86,7 @@ UniqueAnalysis AnalyseInOnePass(NextFinds&& nextFinds, HighestStep&& highestStep
     while (runnerUp < kHighestSimilarityStep) {
         const int stepBefore = runnerUp;
         const std::vector<Find> finds = nextFinds(runnerUp + 1, last ? &*last : nullptr, batch);
-        for (const Find& find : finds) {
-            const int step = highestStep(find);
-            if (step <= runnerUp) continue;
-            if (step > best) {
-                runnerUp = best;
-                best = step;
-            } else {
-                runnerUp = step;
-            }
-        }
+        for (const Find& find : finds) TakeStep(highestStep(find), best, runnerUp);
         if (finds.size() < batch) break;
         last = finds.back();
         if (runnerUp - stepBefore < 4) batch = std::min(kLargestBatch, batch * 4);
@@ -167,13 +169,7 @@ UniqueAnalysis PictureUniqueInterval(const PixelView& view, SearchRect rect,
                 while (step >= kLowestSimilarityStep &&
                        RequiredMatches(SimilarityOfStep(step), compared) > matched)
                     --step;
-                if (step <= runnerUp) return;
-                if (step > best) {
-                    runnerUp = best;
-                    best = step;
-                } else {
-                    runnerUp = step;
-                }
+                TakeStep(step, best, runnerUp);
             });
     }
     return ResultOf(best, runnerUp);

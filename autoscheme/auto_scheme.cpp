@@ -1,6 +1,7 @@
 #include "autoscheme/auto_scheme.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "overlay/overlay_layout.h"
 #include "platform/spread_sample.h"
 #include "plugin/colour_pattern.h"
+#include "search/scan_order.h"
+#include "search/thread_split.h"
 
 namespace {
 
@@ -44,6 +47,10 @@ constexpr int kFirstPointTries = 3;
 // first colour alone matches more than this many positions.
 constexpr int kMarginSearchSpan = 96;
 constexpr size_t kMarginSearchAlive = 50'000;
+// Candidates × judged positions above which the ranking runs on every core.
+constexpr double kRankOnOneCore = 200'000;
+// Positions ahead whose pixels the ranking of a candidate asks memory for.
+constexpr size_t kPrefetchAhead = 16;
 
 int Channel(uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); }
 
@@ -66,9 +73,54 @@ SearchRect Intersect(SearchRect a, SearchRect b) {
             std::min(a.bottom, b.bottom)};
 }
 
-bool IsEmpty(SearchRect r) { return r.right < r.left || r.bottom < r.top; }
-
 bool Inside(SearchRect r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+// Pixels of a few colours among many: an open-addressed table.
+class ColourCounts {
+public:
+    explicit ColourCounts(const std::vector<uint32_t>& colours) {
+        size_t size = 16;
+        while (size < 2 * colours.size()) size *= 2;
+        mask_ = size - 1;
+        keys_.assign(size, kEmpty);
+        counts_.assign(size, 0);
+        for (uint32_t colour : colours) {
+            keys_[Slot(colour)] = colour;
+            const uint32_t h = Hash(colour) >> 16;
+            filter_[h >> 6] |= uint64_t{1} << (h & 63);
+        }
+    }
+
+    void Add(uint32_t colour, int64_t n) {
+        // Most pixels have none of the colours: one bit says so.
+        const uint32_t h = Hash(colour) >> 16;
+        if (((filter_[h >> 6] >> (h & 63)) & 1) == 0) return;
+        const size_t slot = Slot(colour);
+        if (keys_[slot] == colour) counts_[slot] += n;
+    }
+
+    int64_t Count(uint32_t colour) const {
+        const size_t slot = Slot(colour);
+        return keys_[slot] == colour ? counts_[slot] : 0;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no colour: colours have 24 bits
+
+    static uint32_t Hash(uint32_t colour) { return colour * 0x9E3779B1u; }
+
+    // The colour's slot, or the empty one where it would go.
+    size_t Slot(uint32_t colour) const {
+        size_t slot = Hash(colour) >> 8 & mask_;
+        while (keys_[slot] != colour && keys_[slot] != kEmpty) slot = (slot + 1) & mask_;
+        return slot;
+    }
+
+    size_t mask_ = 0;
+    std::vector<uint32_t> keys_;
+    std::vector<int64_t> counts_;
+    std::array<uint64_t, 1024> filter_{};  // a bit for each 16-bit hash of a colour
+};
 
 class Chooser {
 public:
@@ -112,7 +164,10 @@ private:
     SearchRect target_;
     int allowance_;
     std::vector<Candidate> candidates_;
+    // Pixels of each colour in the range: every colour, or with
+    // allRangeColours_ false, the candidates' colours only.
     std::unordered_map<uint32_t, int64_t> rangeColours_;
+    bool allRangeColours_ = true;
     std::vector<uint8_t> firstDifferences_;
     size_t firstDifferencesOf_ = SIZE_MAX;
 };
@@ -192,32 +247,59 @@ void Chooser::CollectCandidates() {
 }
 
 void Chooser::CountRangeColours() {
-    // Sized once for the most colours the range can hold (one a run of equal
-    // pixels): a frame of millions of colours would otherwise rehash the
-    // map again and again as it grows.
-    size_t runs = 0;
-    for (int y = range_.top; y <= range_.bottom; ++y) {
-        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
-        runs += 1;
-        for (int x = range_.left + 1; x <= range_.right; ++x) runs += ((row[x] ^ row[x - 1]) & 0xFFFFFF) != 0;
-    }
-    rangeColours_.reserve(std::min<size_t>(runs, size_t{1} << 24));
-    for (int y = range_.top; y <= range_.bottom; ++y) {
-        const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
-        int x = range_.left;
-        while (x <= range_.right) {
-            const uint32_t colour = row[x] & 0xFFFFFF;
-            int run = 1;
-            while (x + run <= range_.right && (row[x + run] & 0xFFFFFF) == colour) ++run;
-            rangeColours_[colour] += run;
-            x += run;
+    // Rarity looks at every distinct colour of the range only while their
+    // number times the candidates' stays within kMaxRarityWork, and never at
+    // allowance 0; otherwise it asks for the exact counts of the candidates'
+    // own colours, and only those are counted (a frame of millions of
+    // colours would spend most of the choice filling a map of them all).
+    const size_t allColoursUpTo =
+        static_cast<size_t>(kMaxRarityWork / static_cast<int64_t>(candidates_.size()));
+    auto forEachRun = [&](auto&& add) {
+        for (int y = range_.top; y <= range_.bottom; ++y) {
+            const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+            int x = range_.left;
+            while (x <= range_.right) {
+                const uint32_t colour = row[x] & 0xFFFFFF;
+                int run = 1;
+                while (x + run <= range_.right && (row[x + run] & 0xFFFFFF) == colour) ++run;
+                if (!add(colour, run)) return false;
+                x += run;
+            }
         }
+        return true;
+    };
+    if (allowance_ > 0) {
+        // Sized once for the most colours the range can hold (one a run of
+        // equal pixels) or that are worth holding.
+        size_t runs = 0;
+        for (int y = range_.top; y <= range_.bottom; ++y) {
+            const uint32_t* row = frame_.pixels + static_cast<size_t>(y) * frame_.stride;
+            runs += 1;
+            for (int x = range_.left + 1; x <= range_.right; ++x)
+                runs += ((row[x] ^ row[x - 1]) & 0xFFFFFF) != 0;
+        }
+        rangeColours_.reserve(std::min(runs, allColoursUpTo + 1));
+        const bool all = forEachRun([&](uint32_t colour, int run) {
+            rangeColours_[colour] += run;
+            return rangeColours_.size() <= allColoursUpTo;
+        });
+        if (all) return;
     }
+    allRangeColours_ = false;
+    std::vector<uint32_t> wanted;
+    for (const Candidate& c : candidates_) wanted.push_back(c.colour & 0xFFFFFF);
+    ColourCounts counts(wanted);
+    forEachRun([&](uint32_t colour, int run) {
+        counts.Add(colour, run);
+        return true;
+    });
+    rangeColours_.clear();
+    for (uint32_t colour : wanted) rangeColours_[colour] = counts.Count(colour);
 }
 
 int64_t Chooser::Rarity(uint32_t colour, int threshold) const {
     colour &= 0xFFFFFF;
-    if (threshold == 0 ||
+    if (threshold == 0 || !allRangeColours_ ||
         static_cast<int64_t>(rangeColours_.size()) * static_cast<int64_t>(candidates_.size()) >
             kMaxRarityWork) {
         const auto it = rangeColours_.find(colour);
@@ -300,50 +382,102 @@ Chooser::Attempt Chooser::Greedy(size_t first, int threshold, int maxPoints, siz
     std::vector<uint32_t> colours{anchor.colour};
 
     std::vector<Position> sample;
+    // Candidates are tried in the order of how many positions they left
+    // matching at the step before, so that a good one is met early and the
+    // others stop counting as soon as they do worse. The choice is the same
+    // as trying them in their own order: ties go to the earlier candidate.
+    std::vector<size_t> tryOrder(candidates_.size());
+    for (size_t i = 0; i < tryOrder.size(); ++i) tryOrder[i] = i;
+    std::vector<size_t> lastCount(candidates_.size(), 0);
+    // The candidates' offsets from the first point span this box.
+    int boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+    for (const Candidate& c : candidates_) {
+        boxLeft = std::min(boxLeft, c.x - anchor.x);
+        boxRight = std::max(boxRight, c.x - anchor.x);
+        boxTop = std::min(boxTop, c.y - anchor.y);
+        boxBottom = std::max(boxBottom, c.y - anchor.y);
+    }
+    struct JudgedAt {
+        ptrdiff_t index;
+        int x, y;
+        bool inside;
+    };
+    std::vector<JudgedAt> judgedAt;
     while (!alive.empty() && static_cast<int>(attempt.points.size()) < maxPoints) {
         // With many positions left, a spread sample ranks the points as well.
         const std::vector<Position>* judged = &SpreadSample(alive, kJudgedPositions, sample);
-        size_t best = candidates_.size();
-        size_t bestCount = judged->size();
-        int bestTier = kAnyPixel + 1;
-        bool bestNewColour = false;
-        int64_t bestSpread = -1;
-        for (size_t i = 0; i < candidates_.size(); ++i) {
-            if (used[i]) continue;
-            const Candidate& c = candidates_[i];
-            const int dx = c.x - anchor.x;
-            const int dy = c.y - anchor.y;
-            size_t count = 0;
-            for (const Position& q : *judged) {
-                const int px = q.x + dx;
-                const int py = q.y + dy;
-                if (!Inside(range_, px, py)) continue;
-                if (Difference(Pixel(px, py), c.colour) <= threshold && ++count > bestCount) break;
-            }
-            if (count > bestCount) continue;
-            const bool newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
-                return Difference(k, c.colour) <= allowance_;
-            });
-            int64_t spread = INT64_MAX;
-            for (size_t p : attempt.points) {
-                const int64_t ddx = c.x - candidates_[p].x;
-                const int64_t ddy = c.y - candidates_[p].y;
-                spread = std::min(spread, ddx * ddx + ddy * ddy);
-            }
-            const bool better =
-                count < bestCount ||
-                (count == bestCount &&
-                 (c.tier < bestTier ||
-                  (c.tier == bestTier &&
-                   (newColour > bestNewColour || (newColour == bestNewColour && spread > bestSpread)))));
-            if (!better) continue;
-            best = i;
-            bestCount = count;
-            bestTier = c.tier;
-            bestNewColour = newColour;
-            bestSpread = spread;
+        // Each judged position as a pixel index, and whether every candidate's
+        // pixel lies inside the range there (most do: no test then).
+        judgedAt.clear();
+        for (const Position& q : *judged) {
+            const bool inside = Inside(range_, q.x + boxLeft, q.y + boxTop) &&
+                                Inside(range_, q.x + boxRight, q.y + boxBottom);
+            judgedAt.push_back({static_cast<ptrdiff_t>(q.y) * frame_.stride + q.x, q.x, q.y, inside});
         }
+        // The best candidate by (fewest left matching, tier, new colour,
+        // spread, earlier); parts of the list are ranked on every core, each
+        // part skipping what does worse than its own best so far.
+        struct Choice {
+            size_t index;
+            size_t count;
+            int tier = kAnyPixel + 1;
+            bool newColour = false;
+            int64_t spread = -1;
+        };
+        auto better = [](const Choice& a, const Choice& b) {
+            if (a.count != b.count) return a.count < b.count;
+            if (a.tier != b.tier) return a.tier < b.tier;
+            if (a.newColour != b.newColour) return a.newColour;
+            if (a.spread != b.spread) return a.spread > b.spread;
+            return a.index < b.index;
+        };
+        const Choice none{candidates_.size(), judged->size()};
+        const double work = static_cast<double>(candidates_.size()) * static_cast<double>(judgedAt.size());
+        const int parts = work > kRankOnOneCore ? SearchThreadCount() : 1;
+        std::vector<Choice> bests(static_cast<size_t>(parts), none);
+        RunParts(parts, [&](int part) {
+            Choice& best = bests[static_cast<size_t>(part)];
+            for (size_t k = static_cast<size_t>(part); k < tryOrder.size(); k += static_cast<size_t>(parts)) {
+                const size_t i = tryOrder[k];
+                if (used[i]) continue;
+                const Candidate& c = candidates_[i];
+                const int dx = c.x - anchor.x;
+                const int dy = c.y - anchor.y;
+                const uint32_t* shifted = frame_.pixels + static_cast<ptrdiff_t>(dy) * frame_.stride + dx;
+                size_t count = 0;
+                for (size_t j = 0; j < judgedAt.size(); ++j) {
+                    const JudgedAt& q = judgedAt[j];
+                    // The pixels are scattered over the frame: ask for them ahead.
+#if defined(__GNUC__) || defined(__clang__)
+                    if (j + kPrefetchAhead < judgedAt.size())
+                        __builtin_prefetch(shifted + judgedAt[j + kPrefetchAhead].index);
+#endif
+                    if (!q.inside && !Inside(range_, q.x + dx, q.y + dy)) continue;
+                    if (Difference(shifted[q.index], c.colour) <= threshold && ++count > best.count) break;
+                }
+                lastCount[i] = count;
+                if (count > best.count) continue;
+                Choice choice{i, count, c.tier};
+                choice.newColour = std::none_of(colours.begin(), colours.end(), [&](uint32_t k) {
+                    return Difference(k, c.colour) <= allowance_;
+                });
+                choice.spread = INT64_MAX;
+                for (size_t p : attempt.points) {
+                    const int64_t ddx = c.x - candidates_[p].x;
+                    const int64_t ddy = c.y - candidates_[p].y;
+                    choice.spread = std::min(choice.spread, ddx * ddx + ddy * ddy);
+                }
+                if (better(choice, best)) best = choice;
+            }
+        });
+        Choice chosen = none;
+        for (const Choice& b : bests) {
+            if (b.index != none.index && better(b, chosen)) chosen = b;
+        }
+        const size_t best = chosen.index;
         if (best == candidates_.size()) break;
+        std::stable_sort(tryOrder.begin(), tryOrder.end(),
+                         [&](size_t a, size_t b) { return lastCount[a] < lastCount[b]; });
         const Candidate& c = candidates_[best];
         const int dx = c.x - anchor.x;
         const int dy = c.y - anchor.y;

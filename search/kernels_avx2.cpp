@@ -42,6 +42,23 @@ TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32
     return i;
 }
 
+TESSEL_TARGET_AVX2 uint64_t MatchBits64Avx2(const uint32_t* run, const AnyOfBounds& bounds) {
+    __m256i low[AnyOfBounds::kMax];
+    __m256i high[AnyOfBounds::kMax];
+    for (int a = 0; a < bounds.count; ++a) {
+        low[a] = _mm256_set1_epi32(static_cast<int>(bounds.alternatives[a].low));
+        high[a] = _mm256_set1_epi32(static_cast<int>(bounds.alternatives[a].high));
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; i += 8) {
+        __m256i any = InAvx2(run + i, low[0], high[0]);
+        for (int a = 1; a < bounds.count; ++a) any = _mm256_or_si256(any, InAvx2(run + i, low[a], high[a]));
+        bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(any))))
+                << i;
+    }
+    return bits;
+}
+
 TESSEL_TARGET_AVX2 int RollColumnsAvx2(uint32_t* vertical, const uint32_t* in, const uint32_t* out, int n,
                                        uint32_t columnBase, uint32_t cOut) {
     const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
@@ -108,6 +125,7 @@ int FirstEqualWithinAvx2(const uint32_t*, const uint32_t*, const uint32_t*, cons
     return from;
 }
 int CountMatchesAvx2(const PicturePoint*, const uint32_t*, int, size_t, size_t, int32_t*) { return 0; }
+uint64_t MatchBits64Avx2(const uint32_t*, const AnyOfBounds&) { return 0; }
 int RollColumnsAvx2(uint32_t*, const uint32_t*, const uint32_t*, int, uint32_t, uint32_t) { return 0; }
 
 #endif

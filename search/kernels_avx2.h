@@ -8,12 +8,16 @@
 #include <cstdint>
 
 #include "search/colour_bounds.h"
+#include "search/kernels_sse2.h"
 #include "search/picture_points.h"
 #include "search/vector_use.h"
 
 // CountMatchesSse2 eight positions a vector, from position 0.
 TESSEL_TARGET_AVX2 int CountMatchesAvx2(const PicturePoint* points, const uint32_t* origin, int length,
                                         size_t first, size_t last, int32_t* matches);
+
+// MatchBits64Sse2 eight pixels a vector.
+TESSEL_TARGET_AVX2 uint64_t MatchBits64Avx2(const uint32_t* run, const AnyOfBounds& bounds);
 
 // One row of the exact hash search's column sums:
 // vertical[i] = vertical[i]·columnBase + v(in[i]) − v(out[i])·cOut, out may be null.

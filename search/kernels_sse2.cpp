@@ -63,6 +63,18 @@ RunScan FirstInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bound
     return {-1, i};
 }
 
+uint64_t MatchBits64Sse2(const uint32_t* run, const AnyOfBounds& bounds) {
+    const VectorBounds b(bounds);
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; i += 16) {
+        const uint64_t part = static_cast<uint64_t>(
+            Bits(b.Mask(Load(run + i))) | Bits(b.Mask(Load(run + i + 4))) << 4 |
+            Bits(b.Mask(Load(run + i + 8))) << 8 | Bits(b.Mask(Load(run + i + 12))) << 12);
+        bits |= part << i;
+    }
+    return bits;
+}
+
 RunScan LastInRunSse2(const uint32_t* run, int length, const AnyOfBounds& bounds) {
     const VectorBounds b(bounds);
     int end = length;  // run[end…length) holds no match
@@ -228,6 +240,7 @@ int FirstEqualWithinSse2(const uint32_t*, const uint32_t*, const uint32_t*, cons
 }
 RunScan FirstInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
 RunScan LastInRunSse2(const uint32_t*, int, const AnyOfBounds&) { return {}; }
+uint64_t MatchBits64Sse2(const uint32_t*, const AnyOfBounds&) { return 0; }
 RunScan FirstOfBothSse2(const uint32_t*, const AnyOfBounds&, const uint32_t*, const AnyOfBounds&, int) {
     return {};
 }

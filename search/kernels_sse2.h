@@ -40,6 +40,9 @@ RunScan FirstOfBothSse2(const uint32_t* run, const AnyOfBounds& bounds, const ui
 RunScan LastOfBothSse2(const uint32_t* run, const AnyOfBounds& bounds, const uint32_t* otherRun,
                        const AnyOfBounds& otherBounds, int length);
 
+// Bit i set where run[i] lies in `bounds`, for the 64 pixels run[0…64).
+uint64_t MatchBits64Sse2(const uint32_t* run, const AnyOfBounds& bounds);
+
 // Adds, for each position origin[i] with from ≤ i < length, the matches of
 // points [first, last) to matches[i]; returns the end of what it did.
 int CountMatchesSse2(const PicturePoint* points, const uint32_t* origin, int from, int length, size_t first,

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 
+#include "search/thread_split.h"
+
 namespace {
 
 std::atomic<bool> flatAreasAlways{false};
@@ -129,7 +131,7 @@ double EstimateFlatAreaNanoseconds(const FlatPlan& plan, const SearchRect& candi
 }
 
 FlatAreaFinder::FlatAreaFinder(const PixelView& view, const SearchRect& candidates, const Picture& picture,
-                               FlatPlan flatPlan, int64_t allowedMisses)
+                               FlatPlan flatPlan, int64_t allowedMisses, int threads)
     : pixels(view.pixels),
       stride(view.stride),
       candidates(candidates),
@@ -138,21 +140,59 @@ FlatAreaFinder::FlatAreaFinder(const PixelView& view, const SearchRect& candidat
     const int columns = candidates.right - candidates.left + picture.width;
     const int rows = candidates.bottom - candidates.top + picture.height;
     tableWidth = static_cast<size_t>(columns) + 1;
-    for (const ChannelBounds& bounds : plan.colours) {
-        std::vector<uint32_t> table(tableWidth * (static_cast<size_t>(rows) + 1), 0);
-        for (int i = 1; i <= rows; ++i) {
-            const uint32_t* frameRow =
-                pixels + static_cast<ptrdiff_t>(candidates.top + i - 1) * stride + candidates.left;
-            const uint32_t* above = table.data() + (static_cast<size_t>(i) - 1) * tableWidth;
-            uint32_t* here = table.data() + static_cast<size_t>(i) * tableWidth;
-            uint32_t run = 0;
-            for (int j = 1; j <= columns; ++j) {
-                run += Within(frameRow[j - 1], bounds);
-                here[j] = above[j] + run;
+    for (size_t c = 0; c < plan.colours.size(); ++c)
+        tables.emplace_back(tableWidth * (static_cast<size_t>(rows) + 1), 0);
+    // Bands of rows on their own threads, each summing from its own first
+    // row; then each band adds what the rows above it hold.
+    const int parts = std::clamp(threads, 1, std::max(1, rows / 64));
+    auto firstRow = [&](int part) { return 1 + static_cast<int>(static_cast<int64_t>(rows) * part / parts); };
+    RunParts(parts, [&](int part) {
+        for (size_t c = 0; c < plan.colours.size(); ++c) {
+            const ChannelBounds& bounds = plan.colours[c];
+            uint32_t* table = tables[c].data();
+            for (int i = firstRow(part); i < firstRow(part + 1); ++i) {
+                const uint32_t* frameRow =
+                    pixels + static_cast<ptrdiff_t>(candidates.top + i - 1) * stride + candidates.left;
+                const uint32_t* above = i == firstRow(part)
+                                            ? tables[c].data()
+                                            : table + (static_cast<size_t>(i) - 1) * tableWidth;
+                uint32_t* here = table + static_cast<size_t>(i) * tableWidth;
+                uint32_t run = 0;
+                for (int j = 1; j <= columns; ++j) {
+                    run += Within(frameRow[j - 1], bounds);
+                    here[j] = above[j] + run;
+                }
             }
         }
-        tables.push_back(std::move(table));
+    });
+    if (parts == 1) {
+        FinishCorners();
+        return;
     }
+    // What each band must add: the sums down to the row above it.
+    std::vector<std::vector<uint32_t>> carried(static_cast<size_t>(parts) * plan.colours.size());
+    for (size_t c = 0; c < plan.colours.size(); ++c) {
+        std::vector<uint32_t> sum(tableWidth, 0);
+        for (int part = 1; part < parts; ++part) {
+            const uint32_t* last = tables[c].data() + static_cast<size_t>(firstRow(part) - 1) * tableWidth;
+            for (size_t j = 0; j < tableWidth; ++j) sum[j] += last[j];
+            carried[static_cast<size_t>(part) * plan.colours.size() + c] = sum;
+        }
+    }
+    RunParts(parts - 1, [&](int index) {
+        const int part = index + 1;
+        for (size_t c = 0; c < plan.colours.size(); ++c) {
+            const std::vector<uint32_t>& add = carried[static_cast<size_t>(part) * plan.colours.size() + c];
+            for (int i = firstRow(part); i < firstRow(part + 1); ++i) {
+                uint32_t* here = tables[c].data() + static_cast<size_t>(i) * tableWidth;
+                for (size_t j = 0; j < tableWidth; ++j) here[j] += add[j];
+            }
+        }
+    });
+    FinishCorners();
+}
+
+void FlatAreaFinder::FinishCorners() {
     const auto tw = static_cast<ptrdiff_t>(tableWidth);
     for (const FlatArea& a : plan.areas) {
         corners.push_back({tables[a.colour].data(), a.y * tw + a.x, a.y * tw + a.x + a.width,

@@ -58,11 +58,12 @@ double EstimateFlatAreaNanoseconds(const FlatPlan& plan, const SearchRect& candi
                                    int64_t allowedMisses);
 
 // Row finder (see scan_order.h) for a picture below full similarity whose
-// plan has areas: builds the tables over the frame under `candidates`.
+// plan has areas: builds the tables over the frame under `candidates`, in
+// bands of rows on up to `threads` threads.
 class FlatAreaFinder {
 public:
     FlatAreaFinder(const PixelView& view, const SearchRect& candidates, const Picture& picture, FlatPlan plan,
-                   int64_t allowedMisses);
+                   int64_t allowedMisses, int threads);
 
     int operator()(int y, int x0, int x1, bool forward) const;
 
@@ -70,6 +71,7 @@ public:
     void SetAllowedMisses(int64_t misses) { allowedMisses = misses; }
 
 private:
+    void FinishCorners();
     bool MatchesAt(int x, int y) const;
 
     const uint32_t* pixels;

@@ -98,19 +98,25 @@ Block HashedBlock(const Picture& picture, size_t comparedCount) {
     return LargestOpaqueBlock(opaque, w, h);
 }
 
+// The top-left corners at which a whole picture fits in `r` (clipped to the
+// view); empty when there are none or the picture is not whole.
+SearchRect CornersIn(const SearchRect& r, const Picture& picture) {
+    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return {};
+    }
+    return {r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+}
+
 // Prepares the search of `picture` in `rect`, picks its strategy and hands
 // it to `use`: `use.Rows(candidates, cx, cy, expectedNanoseconds, find)`
 // with a row finder (see scan_order.h), or `use.Hashes(candidates, block,
 // points, expectedNanoseconds)`; neither when nothing can match.
 template <typename Use>
 void PreparePicture(const PixelView& view, SearchRect rect, const Picture& picture, ColourAllowance allowance,
-                    double similarity, Use& use) {
+                    double similarity, int maxThreads, Use& use) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-        return;
-    }
-    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    const SearchRect candidates = CornersIn(r, picture);
     if (IsEmpty(candidates)) return;
 
     std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
@@ -134,7 +140,8 @@ void PreparePicture(const PixelView& view, SearchRect rect, const Picture& pictu
         std::optional<FlatAreaFinder> flat;
         if (flatExpected < countingExpected || (FlatAreasAlways() && !plan.areas.empty())) {
             try {
-                flat.emplace(view, candidates, picture, std::move(plan), allowedMisses);
+                const int threads = flatExpected > SearchSplitThreshold() ? maxThreads : 1;
+                flat.emplace(view, candidates, picture, std::move(plan), allowedMisses, threads);
             } catch (const std::bad_alloc&) {  // no room for the tables: count instead
             }
         }
@@ -233,7 +240,7 @@ FoundPoint FindPicture(const PixelView& view, SearchRect rect, const Picture& pi
 FoundPoint FindPictureOnThreads(const PixelView& view, SearchRect rect, const Picture& picture,
                                 ColourAllowance allowance, double similarity, int direction, int maxThreads) {
     FirstMatch use{view, picture, direction, maxThreads, {}};
-    PreparePicture(view, rect, picture, allowance, similarity, use);
+    PreparePicture(view, rect, picture, allowance, similarity, maxThreads, use);
     return use.found;
 }
 
@@ -241,7 +248,7 @@ MatchPositions CollectPictureOnThreads(const PixelView& view, SearchRect rect, c
                                        ColourAllowance allowance, double similarity, size_t most,
                                        int maxThreads, std::array<int, 2> from) {
     EveryMatch use{view, picture, most, maxThreads, from, {}};
-    PreparePicture(view, rect, picture, allowance, similarity, use);
+    PreparePicture(view, rect, picture, allowance, similarity, maxThreads, use);
     return use.found;
 }
 
@@ -249,11 +256,7 @@ void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, con
                               const ColourAllowance& allowance, const std::function<int64_t()>& requiredNow,
                               const std::function<void(int x, int y)>& onFind) {
     const SearchRect r = ClipToView(view, rect);
-    if (IsEmpty(r) || picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-        return;
-    }
-    const SearchRect candidates{r.left, r.top, r.right - picture.width + 1, r.bottom - picture.height + 1};
+    const SearchRect candidates = CornersIn(r, picture);
     if (IsEmpty(candidates)) return;
     std::vector<PicturePoint> points = ComparedPoints(picture, allowance, view.stride);
     const int64_t compared = static_cast<int64_t>(points.size());
@@ -267,7 +270,8 @@ void WalkRisingPictureMatches(const PixelView& view, const SearchRect& rect, con
             EstimateMissCountingNanoseconds(candidates, compared, compared - required) ||
         (FlatAreasAlways() && !plan.areas.empty())) {
         try {
-            flat.emplace(view, candidates, picture, std::move(plan), compared - required);
+            flat.emplace(view, candidates, picture, std::move(plan), compared - required,
+                         SearchThreadCount());
         } catch (const std::bad_alloc&) {  // no room for the tables: count instead
         }
     }

@@ -15,6 +15,8 @@
 //   at full similarity, anchor on their rarest point (frame_sample); a vector
 //   loop skips the positions whose anchor pixel does not match, and the few
 //   left are checked point by point, rarest first (colour_bounds).
+// - colour_mask_rows: multi-point colours whose first colour covers much of
+//   the frame, searched 64 positions at a time on match bits of the rows.
 // - picture_search: the choice between the picture strategies, by named
 //   cost estimates; picture_points orders a picture's pixels.
 // - picture_miss_count: below similarity 1, misses counted for a block of

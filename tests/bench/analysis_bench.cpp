@@ -196,6 +196,28 @@ void LightCard(const Canvas& screen) {
     Report("unique interval", unique, none, "the search", 10);
 }
 
+// An 8-point scheme of light points (the panels' white and the desktop's
+// grey, one point on a panel's border) at 0.9: it matches a great many
+// positions at the lower steps, so the interval's walk raises its bar
+// again and again. Against a FindMultiColor at the step above the best,
+// which finds nothing and visits the whole range.
+void LightScheme(const Canvas& screen) {
+    const std::string first = "FFFFFF";
+    const std::string offsets =
+        "5|0|FFFFFF,10|0|FFFFFF,0|5|FFFFFF,5|5|FFFFFF,10|5|F0F0F0,0|10|FFFFFF,10|10|D0D0D0";
+    const auto base = ParseMultiColour(first, offsets, 1.0);
+    const PixelView view = screen.View();
+    const SearchRect all{0, 0, kWidth - 1, kHeight - 1};
+    const UniqueAnalysis interval = SchemeUniqueInterval(view, all, *base);
+    const auto above = ParseMultiColour(first, offsets, SimilarityOfStep(interval.bestStep + 1));
+    if (interval.bestStep >= 100 || FindMultiColour(view, all, *above, 0).found) Fail("light scheme");
+    std::printf("8 light points: best step %d, runner-up %d\n", interval.bestStep, interval.runnerUpStep);
+    const double none = MedianMs([&] { FindMultiColour(view, all, *above, 0); });
+    const double unique = MedianMs([&] { SchemeUniqueInterval(view, all, *base); });
+    std::printf("  %-44s %8.3f ms\n", "FindMultiColor above the best step, nothing", none);
+    Report("unique interval", unique, none, "the search", 10);
+}
+
 }  // namespace
 
 int main() {
@@ -256,5 +278,6 @@ int main() {
 
     ManyMatches(screen);
     LightCard(screen);
+    LightScheme(screen);
     return 0;
 }

@@ -139,14 +139,29 @@ int main() {
     std::printf("  choose        %8.2f ms  = %6.1f x one FindMultiColor (%.3f ms)  [budget 200 ms]\n",
                 chooseMs, chooseMs / findMs, findMs);
 
-    // Millions of colours: the colour count of the range must not dominate.
+    // Millions of colours: the colour count of the range must not dominate;
+    // and a large box on the drawn frame, whose colours are common.
     const Frame noisy = MakeNoisyFrame();
-    const AutoSchemeInput noisyInput{noisy.View(), whole, {800, 400, 1099, 599}, similarity};
-    AutoSchemeResult noisyResult;
-    const double noisyMs =
-        bench::TimeMs(std::min(runs, 5), [&] { noisyResult = ChooseAutoScheme(noisyInput); });
-    std::printf("auto-scheme, 300 x 200 box in a 1920 x 1080 frame of millions of colours (%d points)\n",
-                static_cast<int>(noisyResult.points.size()));
-    std::printf("  choose        %8.2f ms  [budget 500 ms]\n", noisyMs);
+    struct Case {
+        const char* name;
+        const Frame* frame;
+        SearchRect box;
+        int budget;  // ms
+    } cases[] = {
+        {"300 x 200 box in a 1920 x 1080 frame of millions of colours", &noisy, {800, 400, 1099, 599}, 500},
+        {"100 x 40 box in a 1920 x 1080 frame of millions of colours", &noisy, {800, 400, 899, 439}, 200},
+        {"300 x 200 box in 1920 x 1080, a card and its neighbours",
+         &frame,
+         {bx - 200, by - 100, bx + 99, by + 99},
+         500},
+    };
+    for (const Case& c : cases) {
+        const AutoSchemeInput caseInput{c.frame->View(), whole, c.box, similarity};
+        AutoSchemeResult caseResult;
+        const double ms = bench::TimeMs(std::min(runs, 5), [&] { caseResult = ChooseAutoScheme(caseInput); });
+        std::printf("auto-scheme, %s (%d points: %s)\n", c.name, static_cast<int>(caseResult.points.size()),
+                    caseResult.colourList.c_str());
+        std::printf("  choose        %8.2f ms  [budget %d ms]\n", ms, c.budget);
+    }
     return 0;
 }

@@ -569,6 +569,123 @@ Picture GridPicture(const Grid& g, int size, int kind) {
     return p;
 }
 
+// FindMultiColor schemes whose points each match on most of the frame but
+// rarely or never all together, every colour with the offset 101010: the
+// first colour covers most of the frame, and the frames repeat with periods
+// that a regular sample of positions aliases with.
+struct SchemePoint {
+    int dx;
+    int dy;
+};
+
+constexpr uint32_t kMain = 0x5078A0;   // the colour every point asks for
+constexpr uint32_t kOther = 0xD0A060;  // far from it in every channel
+
+// kMain moved by up to 16 in every channel: within the offset 101010.
+uint32_t NearMain(std::mt19937& rng) {
+    uint32_t c = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int v = static_cast<int>((kMain >> shift) & 0xFF) + static_cast<int>(rng() % 33) - 16;
+        c |= static_cast<uint32_t>(v) << shift;
+    }
+    return c;
+}
+
+// Every point kMain-101010 (offsets ≥ 0), or with `ownColours` each point a
+// colour of its own near kMain (-202020, matching the same pixels); with
+// `plant`, the points are put at the last position, so that the scheme is
+// found there at the latest.
+void BenchPoints(const std::string& name, Frame f, const std::vector<SchemePoint>& points, bool plant,
+                 bool ownColours = false) {
+    if (!Selected(name)) return;
+    auto colour = [&](size_t i) {
+        if (!ownColours) return Hex6(kMain) + "-101010";
+        return Hex6(kMain + static_cast<uint32_t>(i % 16) + static_cast<uint32_t>(i / 16) * 0x100) +
+               "-202020";
+    };
+    int maxDx = 0, maxDy = 0;
+    std::string offsets;
+    for (size_t i = 1; i < points.size(); ++i) {
+        maxDx = std::max(maxDx, points[i].dx);
+        maxDy = std::max(maxDy, points[i].dy);
+        if (!offsets.empty()) offsets += ",";
+        offsets += std::to_string(points[i].dx) + "|" + std::to_string(points[i].dy) + "|" + colour(i);
+    }
+    if (plant) {
+        for (const SchemePoint& p : points)
+            f.At(kWidth - 1 - maxDx + p.dx, kHeight - 1 - maxDy + p.dy) = kMain;
+    }
+    BenchMultiColour(name, f, colour(0), offsets);
+}
+
+void MultiColourAdversarial() {
+    std::mt19937 rng(27);
+    {
+        // Half the pixels near the colour, half anything else: each point
+        // matches on half the frame.
+        Frame f;
+        for (uint32_t& c : f.pixels) c = rng() % 2 ? NearMain(rng) : (rng() & 0xFFFFFF) | 0x800000;
+        std::vector<SchemePoint> points{{0, 0}};
+        while (points.size() < 30)
+            points.push_back({static_cast<int>(rng() % 24), static_cast<int>(rng() % 12)});
+        BenchPoints("M1 30 points noise 1/2, last", f, points, true);
+    }
+    {
+        // Every 19th column of another colour; the points' columns cover
+        // every remainder of 19, over a width that makes a regular sample of
+        // 96 columns see one remainder only.
+        Frame f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) f.At(x, y) = x % 19 == 0 ? kOther : NearMain(rng);
+        }
+        std::vector<SchemePoint> points;
+        for (int k = 0; k < 30; ++k)
+            points.push_back({k * 96 / 29, k == 0 ? 0 : static_cast<int>(rng() % 10)});
+        BenchPoints("M2 30 points columns /19, nowhere", f, points, false);
+        BenchPoints("M2 30 points columns /19, last", f, points, true);
+    }
+    {
+        // Every 22nd row of another colour; 25 points one above the other,
+        // over a height that a regular sample of 48 rows sees in one
+        // remainder of 22 only.
+        Frame f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) f.At(x, y) = y % 22 == 0 ? kOther : NearMain(rng);
+        }
+        std::vector<SchemePoint> points;
+        for (int k = 0; k < 25; ++k) points.push_back({0, k});
+        BenchPoints("M3 25 points rows /22, last", f, points, true);
+    }
+    {
+        // Diagonals of another colour every 29 pixels: at every position a
+        // different point fails, each only at one position in 29.
+        Frame f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) f.At(x, y) = (x + 3 * y) % 29 == 0 ? kOther : NearMain(rng);
+        }
+        std::vector<SchemePoint> points;
+        for (int k = 0; k < 30; ++k) {
+            const int dy = k * 4 % 11;
+            points.push_back({((k % 29 - 3 * dy) % 29 + 29) % 29, dy});  // x + 3y covers every remainder
+        }
+        BenchPoints("M4 30 points diagonals /29, nowhere", f, points, false);
+        BenchPoints("M4 30 points diagonals /29, last", f, points, true);
+        BenchPoints("M6 30 points 30 colours diagonals /29, last", f, points, true, true);
+    }
+    {
+        // 20 points on a two-colour dither that each point matches on 3
+        // positions in 4.
+        Frame f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) f.At(x, y) = (x % 2) & (y % 2) ? kOther : NearMain(rng);
+        }
+        std::vector<SchemePoint> points{{0, 0}};
+        while (points.size() < 20)
+            points.push_back({static_cast<int>(rng() % 16), static_cast<int>(rng() % 16)});
+        BenchPoints("M5 20 points dither 3/4, last", f, points, true);
+    }
+}
+
 void Adversarial(const Frame& ui) {
     const ColourAllowance none{};
     const ColourAllowance offset{0x10, 0x10, 0x10};
@@ -659,6 +776,11 @@ void Adversarial(const Frame& ui) {
         BenchMultiColour("C2 8 points s0.8 offsets", ui,
                          Hex6(ui.pixels[static_cast<size_t>(y0) * kWidth + x0]) + "-101010", offsets, 0.8);
     }
+
+    std::printf(
+        "\nFindMultiColor, 20-30 points with colour offsets, each point matching on most of the frame\n"
+        "but all of them rarely or never together\n");
+    MultiColourAdversarial();
 
     std::printf(
         "\nFine grids: pictures of thin lines on the key colour (so their largest opaque block\n"

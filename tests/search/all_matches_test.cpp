@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/colour_pattern.h"
+#include "search/picture_flat_areas.h"
 #include "search/search_reference.h"
 #include "search/thread_split.h"
 #include "tests/support/test_frames.h"
@@ -77,6 +78,31 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
     const std::string offsets = "1|0|" + Hex6(noisy.At(31, 20)) + "-030303,0|1|" + Hex6(noisy.At(30, 21));
     const auto scheme = ParseMultiColour(first, offsets, 0.95);
     ASSERT_TRUE(scheme);
+    // A light page of speckled lines, tall enough for the tables of a card
+    // (one-colour rectangles) to be summed in three bands of rows.
+    TestFrame page(70, 230, 0xF4F4F4);
+    for (int y = 0; y < page.height; y += 6) {
+        for (int x = y % 4; x < page.width; x += 3) page.At(x, y) = 0x505050;
+    }
+    Picture card{20, 14, std::vector<uint32_t>(20 * 14, 0xFFFFFF)};
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) card.pixels[static_cast<size_t>(y) * 20 + x] = 0xFAFAFA;
+    }
+    // A scheme of 20 points of one colour that covers four fifths of the
+    // frame, so that they match together here and there: the rows are
+    // searched on match bits.
+    TestFrame dense(130, 30, 0);
+    for (int y = 0; y < dense.height; ++y) {
+        for (int x = 0; x < dense.width; ++x)
+            dense.At(x, y) =
+                random.Chance(20) ? 0xD0A060 : 0x5078A0 + static_cast<uint32_t>(random.Int(0, 8));
+    }
+    std::string denseOffsets;
+    for (int i = 1; i < 20; ++i)
+        denseOffsets += std::to_string(i % 5 - 2) + "|" + std::to_string(i / 5) + "|5078A0-101010,";
+    denseOffsets.pop_back();
+    const auto denseScheme = ParseMultiColour("5078A0-101010", denseOffsets, 1.0);
+    ASSERT_TRUE(denseScheme);
 
     struct PictureCase {
         const char* name;
@@ -90,14 +116,18 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
         {"texture 0.9", board, tile, {}, 0.9, {3, 2, 70, 39}},
         {"noisy exact", noisy, piece, {2, 2, 2}, 1.0, noisy.All()},
         {"noisy 0.8", noisy, piece, {6, 6, 6}, 0.8, {-4, 5, 90, 30}},
+        {"card 0.93", page, card, {12, 12, 12}, 0.93, page.All()},
     };
     const double splitBefore = SetSearchSplitThreshold(0);
-    for (bool vectors : {true, false}) {
+    for (int round = 0; round < 3; ++round) {
+        const bool vectors = round != 1;
         SetSearchVectorsEnabled(vectors);
+        SetFlatAreasAlways(round == 2);  // counted by the card's rectangles however small
         for (int threads : {1, 3}) {
             for (size_t most : {size_t{1}, size_t{7}, SIZE_MAX}) {
-                const std::string how = std::string(vectors ? "vectors" : "plain") + ", " +
-                                        std::to_string(threads) + " threads, most " +
+                const std::string how = std::string(vectors ? "vectors" : "plain") +
+                                        (round == 2 ? " flat" : "") + ", " + std::to_string(threads) +
+                                        " threads, most " +
                                         (most == SIZE_MAX ? std::string("all") : std::to_string(most));
                 for (const PictureCase& c : pictures) {
                     MatchPositions expected =
@@ -115,10 +145,17 @@ TEST(AllMatches, OnePassListsWhatTheReferenceFinds) {
                 EXPECT_EQ(CollectMultiColourOnThreads(noisy.View(), {2, 1, 75, 33}, *scheme, most, threads),
                           expected)
                     << how;
+                expected = BruteScheme(dense, dense.All(), *denseScheme);
+                EXPECT_GT(expected.size(), 1u);
+                expected.resize(std::min(expected.size(), most));
+                EXPECT_EQ(CollectMultiColourOnThreads(dense.View(), dense.All(), *denseScheme, most, threads),
+                          expected)
+                    << "dense, " << how;
             }
         }
     }
     SetSearchVectorsEnabled(true);
+    SetFlatAreasAlways(false);
     SetSearchSplitThreshold(splitBefore);
 }
 

@@ -774,6 +774,99 @@ void LargerFramesAgreeWithReference() {
     EXPECT_GT(found, searches / 8);
 }
 
+// Schemes of 20 to 30 points whose every point matches on most of the frame
+// (a main colour with noise, with columns, rows, diagonals or a dither of
+// another colour), with colour offsets, found at a planted position or
+// nowhere: the searches that run on match bits, blocks of 64 positions
+// straddling the frame's and the rectangle's edges, on one thread and two.
+void DenseMultiColourAgreesWithReference() {
+    std::mt19937 rng(2027);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const uint32_t main = 0x5078A0;
+    const uint32_t other = 0xD0A060;
+    auto nearMain = [&] {
+        uint32_t c = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            c |= static_cast<uint32_t>(static_cast<int>((main >> shift) & 0xFF) + pick(-16, 16)) << shift;
+        return c;
+    };
+    int found = 0;
+    int searches = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        Frame frame(pick(40, 200), pick(20, 50), 0, pick(0, 2), 0x123456);
+        const int kind = trial % 5;
+        const int period = pick(2, 9);
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                bool odd = false;
+                switch (kind) {
+                    case 0:
+                        odd = pick(0, 3) == 0;  // noise
+                        break;
+                    case 1:
+                        odd = x % period == 0;
+                        break;
+                    case 2:
+                        odd = y % period == 0;
+                        break;
+                    case 3:
+                        odd = (x + 3 * y) % period == 0;
+                        break;
+                    default:
+                        odd = (x % 2) & (y % 2);
+                        break;
+                }
+                frame.At(x, y) = odd ? other : nearMain();
+            }
+        }
+        // 20 to 30 points, offsets on either side; some ask for a colour
+        // among alternatives (more than the vector loops take, at times).
+        struct Point {
+            int dx, dy;
+            std::string colour;
+        };
+        std::vector<Point> points{{0, 0, Hex6(main) + "-101010"}};
+        const int count = pick(20, 30);
+        const int reach = pick(2, 9);
+        while (static_cast<int>(points.size()) < count) {
+            std::string colour = Hex6(main) + "-101010";
+            if (pick(0, 9) == 0) colour = Hex6(other) + "|" + colour;
+            if (pick(0, 19) == 0) colour = "010101|020202|030303|040404|" + colour;
+            points.push_back({pick(-reach, reach), pick(-reach, reach) * (trial % 7 == 6 ? 3 : 1), colour});
+        }
+        if (trial % 3 != 2) {  // planted somewhere, often near the end
+            const int x = pick(frame.width / 2, frame.width - 1);
+            const int y = pick(frame.height / 2, frame.height - 1);
+            for (const Point& p : points) {
+                if (x + p.dx >= 0 && x + p.dx < frame.width && y + p.dy >= 0 && y + p.dy < frame.height)
+                    frame.At(x + p.dx, y + p.dy) = main;
+            }
+        }
+        std::string offsets;
+        for (size_t i = 1; i < points.size(); ++i) {
+            if (!offsets.empty()) offsets += ",";
+            offsets +=
+                std::to_string(points[i].dx) + "|" + std::to_string(points[i].dy) + "|" + points[i].colour;
+        }
+        const MultiColourScheme scheme = Scheme(points[0].colour.c_str(), offsets.c_str());
+        const SearchRect rect =
+            trial % 4 == 3
+                ? SearchRect{pick(-2, 10), pick(-2, 5), pick(20, frame.width + 2), pick(10, frame.height + 2)}
+                : frame.All();
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const FoundPoint ref = reference::FindMultiColour(frame.View(), rect, scheme, direction);
+            for (int threads : {1, 2}) {
+                ExpectSame(FindMultiColourOnThreads(frame.View(), rect, scheme, direction, threads), ref,
+                           "dense trial " + std::to_string(trial) + " direction " +
+                               std::to_string(direction) + " threads " + std::to_string(threads));
+            }
+            found += ref.found;
+            ++searches;
+        }
+    }
+    EXPECT_GT(found, searches / 3);
+}
+
 // Light frames of flat panels with speckled lines, and pictures cut from
 // them that are mostly one-colour rectangles (cards, buttons): below 1.0
 // they are counted by rectangles from tables of running sums (always, with
@@ -851,6 +944,7 @@ TEST(SearchEngine, AgreesWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    DenseMultiColourAgreesWithReference();
     FlatPicturesAgreeWithReference();
     RuledGridsAgreeWithReference();
     PeriodicPicturesAgreeWithReference();
@@ -862,6 +956,7 @@ TEST(SearchEngine, PlainPathsAgreeWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    DenseMultiColourAgreesWithReference();
     FlatPicturesAgreeWithReference();
     RuledGridsAgreeWithReference();
     PeriodicPicturesAgreeWithReference();
@@ -879,6 +974,7 @@ TEST(SearchEngine, SplitPathsAgreeWithReference) {
     PictureAgreesWithReference();
     LargerFramesAgreeWithReference();
     TexturesAgreeWithReference();
+    DenseMultiColourAgreesWithReference();
     FlatPicturesAgreeWithReference();
     RuledGridsAgreeWithReference();
     PeriodicPicturesAgreeWithReference();
