@@ -21,10 +21,15 @@
 //   cost estimates; picture_points orders a picture's pixels.
 // - picture_miss_count: below similarity 1, misses counted for a block of
 //   positions at once.
+// - picture_flat_areas: below similarity 1, pictures of one-colour
+//   rectangles counted by rectangle from tables of running sums.
 // - picture_exact_hash: exact searches by rolling hashes.
+// - failing_points: the points that end long exact checks, learned and
+//   checked first.
 // - kernels_sse2, kernels_avx2: the vector loops, one file per instruction
 //   set (vector_use says which may run).
-// - all_matches: every match rather than the first.
+// - all_matches: every match rather than the first, in one pass of the
+//   same row finders (thread_split's Collect… functions).
 #pragma once
 
 #include <cstdint>
