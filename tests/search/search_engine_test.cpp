@@ -348,6 +348,29 @@ Frame Texture(int kind, int w, int h, uint32_t seed) {
     return frame;
 }
 
+// A picture searched in every direction on one and two threads, each held
+// against the reference; direction 4 over `centred` (an off-centre
+// rectangle moves the rings), the others over the whole frame. Returns how
+// many directions found it.
+int ExpectEveryDirectionAsReference(const Frame& frame, const Picture& picture, ColourAllowance allowance,
+                                    double similarity, const SearchRect& centred, const std::string& what) {
+    int found = 0;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const SearchRect rect = direction == 4 ? centred : frame.All();
+        const FoundPoint ref =
+            reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
+        for (int threads : {1, 2}) {
+            ExpectSame(
+                FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity, direction, threads),
+                ref,
+                what + " similarity " + std::to_string(similarity) + " direction " +
+                    std::to_string(direction) + " threads " + std::to_string(threads));
+        }
+        found += ref.found;
+    }
+    return found;
+}
+
 void TexturesAgreeWithReference() {
     std::mt19937 rng(4242);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
@@ -393,22 +416,10 @@ void TexturesAgreeWithReference() {
         }
         for (double similarity : {1.0, 0.9}) {
             const ColourAllowance allowance = trial % 4 == 3 ? ColourAllowance{2, 2, 2} : ColourAllowance{};
-            for (int direction = 0; direction < kDirectionCount; ++direction) {
-                const SearchRect rect =
-                    direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
-                const FoundPoint ref =
-                    reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
-                for (int threads : {1, 2}) {
-                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity,
-                                                    direction, threads),
-                               ref,
-                               "texture trial " + std::to_string(trial) + " similarity " +
-                                   std::to_string(similarity) + " direction " + std::to_string(direction) +
-                                   " threads " + std::to_string(threads));
-                }
-                found += ref.found;
-                ++searches;
-            }
+            found += ExpectEveryDirectionAsReference(frame, picture, allowance, similarity,
+                                                     {3, 2, frame.width - 5, frame.height - 1},
+                                                     "texture trial " + std::to_string(trial));
+            searches += kDirectionCount;
         }
     }
     EXPECT_GT(found, searches / 4);
@@ -481,22 +492,10 @@ void RuledGridsAgreeWithReference() {
         for (double similarity : {1.0, 0.9}) {
             const ColourAllowance allowance =
                 similarity < 1 && trial % 2 ? ColourAllowance{16, 16, 16} : ColourAllowance{};
-            for (int direction = 0; direction < kDirectionCount; ++direction) {
-                const SearchRect rect =
-                    direction == 4 ? SearchRect{2, 3, frame.width - 4, frame.height - 1} : frame.All();
-                const FoundPoint ref =
-                    reference::FindPicture(frame.View(), rect, picture, allowance, similarity, direction);
-                for (int threads : {1, 2}) {
-                    ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, allowance, similarity,
-                                                    direction, threads),
-                               ref,
-                               "ruled trial " + std::to_string(trial) + " similarity " +
-                                   std::to_string(similarity) + " direction " + std::to_string(direction) +
-                                   " threads " + std::to_string(threads));
-                }
-                found += ref.found;
-                ++searches;
-            }
+            found += ExpectEveryDirectionAsReference(frame, picture, allowance, similarity,
+                                                     {2, 3, frame.width - 4, frame.height - 1},
+                                                     "ruled trial " + std::to_string(trial));
+            searches += kDirectionCount;
         }
     }
     EXPECT_GT(found, searches / 4);
@@ -546,19 +545,10 @@ void PeriodicPicturesAgreeWithReference() {
                 }
             }
         }
-        for (int direction = 0; direction < kDirectionCount; ++direction) {
-            const SearchRect rect =
-                direction == 4 ? SearchRect{3, 2, frame.width - 5, frame.height - 1} : frame.All();
-            const FoundPoint ref = reference::FindPicture(frame.View(), rect, picture, {}, 1.0, direction);
-            for (int threads : {1, 2}) {
-                ExpectSame(FindPictureOnThreads(frame.View(), rect, picture, {}, 1.0, direction, threads),
-                           ref,
-                           "periodic trial " + std::to_string(trial) + " direction " +
-                               std::to_string(direction) + " threads " + std::to_string(threads));
-            }
-            found += ref.found;
-            ++searches;
-        }
+        found += ExpectEveryDirectionAsReference(frame, picture, {}, 1.0,
+                                                 {3, 2, frame.width - 5, frame.height - 1},
+                                                 "periodic trial " + std::to_string(trial));
+        searches += kDirectionCount;
     }
     EXPECT_GT(found, searches / 4);
 }
