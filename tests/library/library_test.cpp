@@ -419,7 +419,7 @@ TEST(SchemeOfEntry, EntriesAndSchemesRoundTrip) {
     picture.delta = "202020";
     picture.similarity = "0.8";
     picture.direction = "1";
-    for (const Scheme& scheme : {Scheme(colour), Scheme(picture)}) {
+    for (const ::Scheme& scheme : {::Scheme(colour), ::Scheme(picture)}) {
         const LibraryEntry entry = EntryOfScheme(scheme);
         EXPECT_EQ(SchemeOfEntry(entry), scheme);
     }
