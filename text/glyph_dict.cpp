@@ -286,6 +286,7 @@ DictTextResult ReadDictFile(const std::string& utf8Path) {
     std::optional<std::string> bytes = ReadWholeFile(utf8Path, kMaxDictFileBytes);
     if (!bytes) {
         DictTextResult result;
+        result.unreadable = true;
         result.messages.push_back(std::string(kFileHead) + utf8Path + kCannotRead);
         return result;
     }

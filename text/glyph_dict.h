@@ -62,6 +62,7 @@ struct DictTextResult {
     GlyphDict dict;
     std::vector<std::string> messages;  // one a bad line, naming its number
     bool gbk = false;                   // the bytes were read as GBK
+    bool unreadable = false;            // ReadDictFile: the file could not be read at all
 };
 
 // A file's bytes. `fileName` (UTF-8) is named in the messages when given.
