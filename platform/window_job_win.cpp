@@ -62,9 +62,7 @@ LRESULT CALLBACK JobProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
 
 }  // namespace
 
-bool WindowJobRunning(HWND window) {
-    return window != nullptr && GetPropW(window, kJobProperty) != nullptr;
-}
+bool WindowJobRunning(HWND window) { return window != nullptr && GetPropW(window, kJobProperty) != nullptr; }
 
 bool StartWindowJob(HWND window, JobWork work, JobFinish finish, JobProgress progress) {
     if (window == nullptr || !IsWindow(window) || WindowJobRunning(window)) return false;
