@@ -8,6 +8,7 @@
 #include "app/main_layout.h"
 #include "app/library_menu_win.h"
 #include "app/menu_win.h"
+#include "app/text_menu_win.h"
 #include "binding/binding_layout.h"
 #include "binding/binding_win.h"
 #include "colour/colour_layout.h"
@@ -28,13 +29,14 @@ constexpr int kFirstMenuId = 100;
 constexpr int kFirstAnalysisMenuId = 200;
 constexpr int kFirstLibraryMenuId = 300;
 constexpr int kFirstCodeMenuId = 400;
+constexpr int kFirstTextMenuId = 500;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
     events_ = {BindingEvents(),  ColourEvents(),      ImageSearchEvents(), MenuEvents(),
-               AnalysisEvents(), LibraryMenuEvents(), CodeMenuEvents()};
+               AnalysisEvents(), LibraryMenuEvents(), CodeMenuEvents(),    TextMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -81,6 +83,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(code, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(code), ToWide(kCodeMenuCaption).c_str());
+    HMENU text = CreatePopupMenu();
+    id = kFirstTextMenuId;
+    for (std::string_view item : TextMenuItems()) {
+        AppendMenuW(text, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(text), ToWide(kTextMenuCaption).c_str());
     return bar;
 }
 
@@ -170,6 +178,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         auto codeItems = CodeMenuItems();
         if (codeIndex >= 0 && codeIndex < static_cast<int>(codeItems.size())) {
             Dispatch(codeItems[codeIndex], UiEvent::Click, Hwnd());
+        }
+        int textIndex = id - kFirstTextMenuId;
+        auto textItems = TextMenuItems();
+        if (textIndex >= 0 && textIndex < static_cast<int>(textItems.size())) {
+            Dispatch(textItems[textIndex], UiEvent::Click, Hwnd());
         }
         return;
     }
