@@ -29,6 +29,7 @@
 #include "textdict/colour_list.h"
 #include "textdict/dict_warnings.h"
 #include "textdict/glyph_cutting.h"
+#include "textdict/text_code.h"
 #include "textdict/text_dict_layout.h"
 #include "textdict/text_results.h"
 #include "textdict/text_view.h"
@@ -72,6 +73,9 @@ constexpr char kNoPieceSelected[] = "请先在右侧（或下方）黑白图上�
 constexpr char kCutNotInside[] = "切开的位置要在字块内部：请在黑白图上点字块中要切开的那一列，再按“在此列切开”。";
 constexpr char kNoNeighbour[] = "这是最后一个字块，右侧没有可合并的字块。";
 constexpr char kFullColourList[] = "颜色已经有 10 个，或这个颜色已在列表中。";
+constexpr char kNoDictFileForCode[] = "请先保存字库文件：代码中的 SetDict 要用它的路径。";
+constexpr char kNoTextTemplateMessage[] =
+    "所选的语言还没有文字的代码模板，请在主窗口的语言框中选“易语言”、“按键”或“乐玩”。";
 constexpr char kZoomHint[] = "倍\r\n滚轮缩放，Shift/Ctrl+滚轮移动";
 
 constexpr COLORREF kPieceColour = RGB(0, 170, 60);
@@ -1001,6 +1005,54 @@ private:
         InvalidateRect(Hwnd(), nullptr, FALSE);
     }
 
+    // ---- code ------------------------------------------------------------------------
+
+    void CopyCode() {
+        if (!rangeRect_) {
+            ShowMessage(Hwnd(), kNoRangeMessage);
+            return;
+        }
+        if (!UsableFormat()) return;
+        const std::string similarity = GetWindowTextUtf8(Control(kTextSimilarityEdit));
+        if (!ReadSimilarity(similarity)) {
+            ShowMessage(Hwnd(), UnreadableSimilarityMessage(similarity));
+            return;
+        }
+        if (dictPath_.empty()) {
+            ShowMessage(Hwnd(), kNoDictFileForCode);
+            return;
+        }
+        const TextCodeValues values{RangeText(*rangeRect_), formatText_, similarity, dictPath_,
+                                    GetWindowTextUtf8(Control(kFindTextEdit))};
+        const std::string lines = TextCodeLines(activeCodeSettings, values);
+        if (lines.empty()) {
+            ShowMessage(Hwnd(), kNoTextTemplateMessage);
+            return;
+        }
+        SetClipboardText(Hwnd(), lines);
+        SetWindowTextUtf8(Control(kTextResultEdit), std::string(kCodeCopiedStatus) + "\r\n" + lines);
+    }
+
+    // Lines read back from the clipboard fill the boxes; the range is
+    // captured again and the dictionary file opened.
+    void PasteCode() {
+        const TextCodeRead read = ReadTextCode(GetClipboardText(Hwnd()));
+        if (!read.message.empty()) {
+            ShowMessage(Hwnd(), read.message);
+            return;
+        }
+        if (read.hasDict && read.values.dictFile != dictPath_) {
+            if (!KeepOrSaveChanges()) return;
+            if (!LoadDictFile(read.values.dictFile, true)) return;
+        }
+        if (!read.hasCall) return;
+        SetWindowTextUtf8(Control(kTextSimilarityEdit), read.values.similarity);
+        SetWindowTextUtf8(Control(kFindTextEdit), read.values.findText);
+        SetFormatText(read.values.format);
+        SetWindowTextUtf8(Control(kTextRangeEdit), read.values.range);
+        CaptureTypedRange();
+    }
+
     // ---- commands ------------------------------------------------------------------
 
     static constexpr int kRefreshDictCommand = 900;
@@ -1062,6 +1114,10 @@ private:
             SaveDict(false);
         } else if (name == kSaveDictAsButton) {
             SaveDict(true);
+        } else if (name == kCopyTextCodeButton) {
+            CopyCode();
+        } else if (name == kPasteTextCodeButton) {
+            PasteCode();
         }
     }
 

@@ -15,7 +15,11 @@
 #include "tests/support/gui_win.h"
 #include "tests/support/window_size_win.h"
 #include "text/glyph_dict.h"
+#include "colour/code_gen.h"
+#include "platform/similarity_text.h"
+#include "textdict/text_code.h"
 #include "textdict/text_dict_layout.h"
+#include "textdict/text_results.h"
 #include "textdict/text_dict_win.h"
 #include "tools/demo_text_font.h"
 
@@ -198,6 +202,10 @@ protected:
 // The road: box the digits, pick their colour, label them, add them, and
 // 识别 reads the other numbers of the practice target exactly.
 TEST_F(TextDictWinTest, ADictionaryMadeFromTheDigitsReadsTheOtherNumbers) {
+    // An empty dictionary file, used last: 保存 writes to it.
+    const std::string path = session.work.Path() + "数字.txt";
+    ASSERT_TRUE(WriteWholeFileAtomic(path, ""));
+    ASSERT_TRUE(SaveTextDictMemory(session.UsedFolders().workFolder, {path, ""}));
     HWND window = BoxLine(demo::kDigitsLine);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(session.Main())) << "the main window is back";
@@ -234,6 +242,45 @@ TEST_F(TextDictWinTest, ADictionaryMadeFromTheDigitsReadsTheOtherNumbers) {
     const demo::LineBox box = demo::BoxOf(demo::kTexturedNumber);
     EXPECT_EQ(TextOf(Item(window, kTextResultEdit)),
               "找到：96 序号 0 位置 " + std::to_string(box.left + 14) + "," + std::to_string(box.top));
+
+    // Saved, and the copied lines of each dialect read the other number
+    // through the component.
+    {
+        MessageBoxWatcher none;
+        ClickButton(Item(window, kSaveDictButton));
+        EXPECT_EQ(none.Text(), "");
+    }
+    SetWindowTextUtf8(Item(window, kFindTextEdit), "");
+    Capture(window, demo::kNumberLine);
+    for (int dialect = 0; dialect < 3; ++dialect) {
+        SelectDialect(dialect);
+        SetClipboardText(window, "");
+        ClickButton(Item(window, kCopyTextCodeButton));
+        const std::string lines = GetClipboardText(window);
+        const TextCodeRead read = ReadTextCode(lines);
+        ASSERT_EQ(read.message, "") << lines;
+        EXPECT_EQ(read.values.dictFile, path) << lines;
+        EXPECT_EQ(read.values.format, kInkFormat) << lines;
+        const std::optional<SearchRect> range = ReadRangeText(read.values.range);
+        ASSERT_TRUE(range) << lines;
+        plugin.ClearDict(0);
+        EXPECT_EQ(plugin.SetDict(0, read.values.dictFile), 1) << lines;
+        EXPECT_EQ(plugin.Ocr(range->left, range->top, range->right, range->bottom, read.values.format,
+                             SimilarityOfText(read.values.similarity)),
+                  "802731")
+            << lines;
+    }
+    // 粘贴代码 reads the lines back into the window.
+    SetWindowTextUtf8(Item(window, kColourFormatEdit), "");
+    SetWindowTextUtf8(Item(window, kTextRangeEdit), "");
+    {
+        MessageBoxWatcher none;
+        ClickButton(Item(window, kPasteTextCodeButton));
+        EXPECT_EQ(none.Text(), "");
+    }
+    EXPECT_EQ(TextOf(Item(window, kColourFormatEdit)), kInkFormat);
+    EXPECT_EQ(TextOf(Item(window, kTextRangeEdit)), RangeOf(demo::kNumberLine));
+    EXPECT_EQ(Read(window), "识别：802731");
 }
 
 // "3" and "8" touch: cut apart at the column between them.
