@@ -16,6 +16,7 @@
 #include "imagesearch/image_layout.h"
 #include "imagesearch/image_page_win.h"
 #include "library/library_win.h"
+#include "textdict/text_dict_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 
@@ -277,6 +278,15 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                     Dispatch(entry->name, UiEvent::ContextMenu, entry->hwnd);
                 }
             }
+            return 0;
+        case WM_CLOSE:
+            // The window 字库 asks first about a dictionary not yet saved; the
+            // author may keep both open.
+            if (HWND text = FindTextDictWindow()) {
+                SendMessageW(text, WM_CLOSE, 0, 0);
+                if (IsWindow(text)) return 0;
+            }
+            DestroyWindow(Hwnd());
             return 0;
         case WM_DESTROY:
             // The rows in the table are kept in the library; then the program ends.
