@@ -156,18 +156,20 @@ void NameTestImages() {
 
 class MatchExplorer : public WindowBase {
 public:
-    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
+    MatchExplorer(ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
+                  ExplorerActions actions)
         : target_(std::move(target)),
           frame_(std::make_shared<const Picture>(std::move(frame))),
-          similarityEdit_(std::move(similarityEdit)),
+          applySimilarity_(std::move(applySimilarity)),
           actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
-    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions) {
+    void Retarget(ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
+                  ExplorerActions actions) {
         target_ = std::move(target);
         frame_ = std::make_shared<const Picture>(std::move(frame));
-        similarityEdit_ = std::move(similarityEdit);
+        applySimilarity_ = std::move(applySimilarity);
         actions_ = actions;
         // Nothing of the previous target stays on show under the new title.
         shownFrame_.reset();
@@ -359,7 +361,7 @@ private:
                 ShowMessage(Hwnd(), kTargetGoneMessage);
                 return;
             }
-            SetMainControlText(similarityEdit_, StepText(step_));
+            if (applySimilarity_) applySimilarity_(StepText(step_));
         } else if (code == BN_CLICKED && entry->name == kExplorerAddButton) {
             OnAddImages();
         } else if (code == BN_CLICKED && entry->name == kExplorerClearButton) {
@@ -881,7 +883,7 @@ private:
 
     ExplorerTarget target_;
     std::shared_ptr<const Picture> frame_;
-    std::string similarityEdit_;
+    SimilarityApply applySimilarity_;
     ExplorerActions actions_;
     int step_ = 90;
     bool settingStep_ = false;
@@ -958,17 +960,17 @@ void SetExplorerSchemeColours(const std::string& firstColour, const std::string&
     }
 }
 
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
                        ExplorerActions actions) {
     if (HWND open = FindMatchExplorer()) {
         auto* explorer = reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA));
-        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit), actions);
+        explorer->Retarget(std::move(target), std::move(frame), std::move(applySimilarity), actions);
         ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);
         return open;
     }
     auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame),
-                                                    std::move(similarityEdit), actions);
+                                                    std::move(applySimilarity), actions);
     // Beside the main window, wholly on its monitor's work area.
     if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;

@@ -15,6 +15,7 @@
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
 #include "plugin/colour_pattern.h"
+#include "scheme/scheme_points.h"
 #include "ui/main_seam_win.h"
 
 namespace {
@@ -73,16 +74,15 @@ Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
     return choice;
 }
 
-// The row's colour list becomes the chosen points, added one by one as the
-// overlay adds picked ones, so the first becomes the row's origin.
+// The row's colour list becomes the chosen points, the first of them the
+// row's origin, as if they had been picked one by one; the page writes it.
 void FillCurrentRow(const AutoSchemeResult& result, WindowBounds origin) {
-    schemeTable.rows[currentRow - 1].colourList.clear();
-    for (const AutoSchemePoint& p : result.points) {
-        // The overlay's text of the pixel: BBGGRR of its Windows colour value.
-        const uint32_t colorref = ((p.colour & 0xFF) << 16) | (p.colour & 0xFF00) | ((p.colour >> 16) & 0xFF);
-        std::string bgr = PixelColourText(colorref);
-        AddPointToCurrentRow(ColourPoint{p.x - origin.left, p.y - origin.top}, bgr);
-    }
+    if (result.points.empty()) return;
+    const AutoSchemePoint& head = result.points.front();
+    std::vector<SchemePoint> points;
+    for (const AutoSchemePoint& p : result.points)
+        points.push_back({p.x - head.x, p.y - head.y, p.colour & 0xFFFFFF, {}});
+    SetCurrentRowColours(ColourPoint{head.x - origin.left, head.y - origin.top}, ColourListOf(points));
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void OnAutoSchemeItem(HWND source) {
         ShowMessage(source, kAutoSchemeNoRangeMessage);
         return;
     }
-    const std::string similarity = MainControlText(kSimilarityEdit);
+    const std::string& similarity = row->similarity;
     if (!ReadSimilarity(similarity)) {
         ShowMessage(source, UnreadableSimilarityMessage(similarity));
         return;
@@ -125,7 +125,7 @@ void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRec
         ShowMessage(main, kAutoSchemeNoBoxMessage);
         return;
     }
-    const std::string similarityText = MainControlText(kSimilarityEdit);
+    const std::string similarityText = row->similarity;
     const std::optional<double> similarity = ReadSimilarity(similarityText);
     if (!similarity) {
         ShowMessage(main, UnreadableSimilarityMessage(similarityText));

@@ -86,6 +86,21 @@ void SetRangeEdits(const std::array<std::string, 4>& texts) {
     }
 }
 
+// The boxes 编辑框_相似度 and 编辑框_方向 show the similarity and direction
+// of row `row`; what the author then types there belongs to that row.
+void ShowRowValues(std::int32_t row) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, row);
+    if (scheme == nullptr) return;
+    // Copies: setting a box makes its change handler write into the row.
+    const std::string similarity = scheme->similarity;
+    const std::string direction = scheme->direction;
+    if (MainControlText(kSimilarityEdit) != similarity) SetMainControlText(kSimilarityEdit, similarity);
+    if (MainControlText(kDirectionEdit) != direction) SetMainControlText(kDirectionEdit, direction);
+}
+
+// The current row's own similarity or direction follows its box.
+ColourScheme* CurrentRowForEdit() { return const_cast<ColourScheme*>(SchemeAt(schemeTable, currentRow)); }
+
 void EnablePickButtons(bool enable) {
     EnableWindow(MainControl(kRangeButton), enable);
     EnableWindow(MainControl(kPointsButton), enable);
@@ -354,8 +369,14 @@ void OnCopyRange(HWND) {
 
 void OnDirectionChanged(HWND source) {
     if (std::optional<std::string> refill = DirectionAfterEdit(GetWindowTextUtf8(source))) {
-        SetWindowTextUtf8(source, *refill);
+        SetWindowTextUtf8(source, *refill);  // changes again, and comes back here
+        return;
     }
+    if (ColourScheme* row = CurrentRowForEdit()) row->direction = GetWindowTextUtf8(source);
+}
+
+void OnSimilarityChanged(HWND source) {
+    if (ColourScheme* row = CurrentRowForEdit()) row->similarity = GetWindowTextUtf8(source);
 }
 
 void OnRowTimer(HWND) { SyncRowIndicator(); }
@@ -393,6 +414,7 @@ constexpr EventBinding kEvents[] = {
     {kPointGrid, UiEvent::CursorMoved, OnCursorMoved},
     {kCopyRangeButton, UiEvent::Click, OnCopyRange},
     {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
+    {kSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
     {kRowTimer, UiEvent::Timer, OnRowTimer},
     {kDialectBox, UiEvent::Selected, OnDialectSelected},
     {kPointsButton, UiEvent::Click, OnPickPoints},
@@ -413,6 +435,10 @@ void NewScheme() {
         ShowMessage(MainHwnd(), kRowLimitMessage);
         return;
     }
+    // A new row is made with what the boxes say now.
+    ColourScheme& made = schemeTable.rows[static_cast<size_t>(*row - 1)];
+    made.similarity = MainControlText(kSimilarityEdit);
+    made.direction = MainControlText(kDirectionEdit);
     EnablePickButtons(true);
     AppendGridRow(*row);
     CreateRowButtons(*row);
@@ -433,6 +459,7 @@ bool AddSchemeRow(const ColourScheme& scheme) {
     SetRangeEdits(range ? *range
                         : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit, kDefaultRangeEdit,
                                                      kDefaultRangeEdit});
+    ShowRowValues(*row);
     return true;
 }
 
@@ -446,6 +473,7 @@ void OnRowButton(HWND clicked) {
     // The indicator follows at once, so the result about to be shown for
     // this row is not taken for a stale one at the timer's next tick.
     SyncRowIndicator();
+    ShowRowValues(currentRow);
     switch (hit->action) {
         case RowAction::Test:
             TestScheme();
@@ -476,6 +504,7 @@ void RebuildRowButtons() {
         CreateRowButtons(row);
     }
     currentRow = rowCount - 1;
+    ShowRowValues(currentRow);
 }
 
 void OnGridCursorMoved() {
@@ -489,6 +518,7 @@ void OnGridCursorMoved() {
     }
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
+    ShowRowValues(currentRow);
 }
 
 bool MakeRowCurrent(std::int32_t row) {
@@ -510,6 +540,7 @@ bool MakeRowCurrent(std::int32_t row) {
     }
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
+    ShowRowValues(currentRow);
     return true;
 }
 
@@ -542,8 +573,7 @@ void TestScheme() {
         return;
     }
     const std::optional<SchemeTestArgs> args =
-        ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
-                          MainControlText(kDirectionEdit));
+        ComposeSchemeTest(scheme->rangeText, scheme->colourList, scheme->similarity, scheme->direction);
     if (!args) {
         return;
     }
@@ -563,8 +593,8 @@ std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& act
     if (scheme == nullptr) {
         return std::nullopt;
     }
-    return GenerateSchemeCode(active, scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
-                              MainControlText(kDirectionEdit));
+    return GenerateSchemeCode(active, scheme->rangeText, scheme->colourList, scheme->similarity,
+                              scheme->direction);
 }
 
 void GenerateSchemeCode() {
@@ -607,3 +637,29 @@ void ResetColourPage() {
     firstPoint = ColourPoint{};
     activeCodeSettings = ActiveCodeSettings{};
 }
+
+// ---- The page's scheme values ---------------------------------------------------
+
+namespace ColourPage {
+
+std::optional<ColourScheme> CurrentScheme() { return SchemeOfRow(currentRow); }
+
+std::optional<ColourScheme> SchemeOfRow(std::int32_t row) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, row);
+    if (scheme == nullptr) return std::nullopt;
+    return *scheme;
+}
+
+bool ShowScheme(const ColourScheme& scheme) { return AddSchemeRow(scheme); }
+
+bool SetRowSimilarity(std::int32_t row, const std::string& similarity) {
+    ColourScheme* scheme = const_cast<ColourScheme*>(SchemeAt(schemeTable, row));
+    if (scheme == nullptr) return false;
+    scheme->similarity = similarity;
+    if (row == currentRow) ShowRowValues(row);
+    return true;
+}
+
+void ShowStatus(const std::string& text) { ::ShowStatus(text); }
+
+}  // namespace ColourPage

@@ -64,6 +64,29 @@ void ShowStatus(const std::string& text);
 // The row tag of a row button: its row as two digits, then its handle.
 std::string RowButtonTag(HWND button);
 
+// ---- The page's scheme values ----------------------------------------------
+//
+// The only road between the rows and everything else: the library, the
+// analyses, learning and pasted code take the rows as values from here and
+// give values back here.
+namespace ColourPage {
+
+// The current row, or nothing without one.
+std::optional<ColourScheme> CurrentScheme();
+// Row `row` (1-based), or nothing when it is not there.
+std::optional<ColourScheme> SchemeOfRow(std::int32_t row);
+// A new row holding `scheme`, made current: its range goes to the range
+// edits, its similarity and direction to their boxes. False, with nothing
+// changed and no message, when the table is full.
+bool ShowScheme(const ColourScheme& scheme);
+// Row `row` takes another similarity (its box shows it when the row is
+// current). False for a row that is not there.
+bool SetRowSimilarity(std::int32_t row, const std::string& similarity);
+// The page's result box.
+void ShowStatus(const std::string& text);
+
+}  // namespace ColourPage
+
 // Forgets the rows and buttons (the grid's window goes with MainWindow):
 // start-up and shutdown of the program's globals.
 void ResetColourPage();

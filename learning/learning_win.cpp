@@ -69,8 +69,7 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
         ShowMessage(owner, kPictureTargetMessage);
         return std::nullopt;
     }
-    const auto args = ComposeSchemeTest(row->rangeText, row->colourList, MainControlText(kSimilarityEdit),
-                                        MainControlText(kDirectionEdit));
+    const auto args = ComposeSchemeTest(row->rangeText, row->colourList, row->similarity, row->direction);
     if (!args) {
         ShowMessage(owner, row->colourList.empty() ? kNoPointsMessage : kLearnNoRowMessage);
         return std::nullopt;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "learning/example_set.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 
 inline constexpr int kMaxLearnedPoints = 12;
 

@@ -17,7 +17,7 @@
 #include "analysis/match_explorer_win.h"
 #include "colour/colour_page_win.h"
 #include "learning/learning_text.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
 #include "search/search_reference.h"

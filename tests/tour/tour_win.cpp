@@ -36,7 +36,7 @@
 #include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "learning/learning_win.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 #include "library/library.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
