@@ -121,7 +121,9 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopL
     return actions;
 }
 
-bool HandsBoxBack(CaptureMode mode) { return mode == CaptureMode::AutoScheme || mode == CaptureMode::TextBox; }
+bool HandsBoxBack(CaptureMode mode) {
+    return mode == CaptureMode::AutoScheme || mode == CaptureMode::TextBox;
+}
 
 CaptureMode SelectionMode(CaptureMode mode) { return HandsBoxBack(mode) ? CaptureMode::Range : mode; }
 

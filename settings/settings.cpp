@@ -182,8 +182,8 @@ TextDictMemory ReadTextDictMemory(const std::string& workFolder) {
 }
 
 bool SaveTextDictMemory(const std::string& workFolder, const TextDictMemory& memory) {
-    SettingsSection section{kTextDictSection,
-                            {{std::string(kDictFileKey), memory.dictFile},
-                             {std::string(kColourFormatKey), memory.colourFormat}}};
+    SettingsSection section{
+        kTextDictSection,
+        {{std::string(kDictFileKey), memory.dictFile}, {std::string(kColourFormatKey), memory.colourFormat}}};
     return SaveSettingsSectionIn(workFolder, {section});
 }

@@ -50,14 +50,16 @@ std::string ColourCell(const FormatColour& colour) {
 
 std::string ToleranceCell(const FormatColour& colour) {
     if (colour.grey) return std::to_string(colour.toleranceGrey);
-    return Hex(static_cast<uint32_t>(colour.toleranceRed), 2) + Hex(static_cast<uint32_t>(colour.toleranceGreen), 2) +
+    return Hex(static_cast<uint32_t>(colour.toleranceRed), 2) +
+           Hex(static_cast<uint32_t>(colour.toleranceGreen), 2) +
            Hex(static_cast<uint32_t>(colour.toleranceBlue), 2);
 }
 
 bool SetTolerance(FormatColour& colour, const std::string& typed) {
     if (typed.empty()) return false;
     if (colour.grey) {
-        if (typed.size() > 3 || !std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (typed.size() > 3 ||
+            !std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
         const int value = std::stoi(typed);
         if (value > 255) return false;
@@ -78,5 +80,6 @@ bool SetTolerance(FormatColour& colour, const std::string& typed) {
 }
 
 std::string ToleranceProblem(const std::string& typed) {
-    return "容差“" + typed + "”无法识别：颜色的容差写六位十六进制（如 101010）或两位（各通道相同），灰度的容差写 0–255。";
+    return "容差“" + typed +
+           "”无法识别：颜色的容差写六位十六进制（如 101010）或两位（各通道相同），灰度的容差写 0–255。";
 }

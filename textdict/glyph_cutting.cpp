@@ -98,7 +98,8 @@ bool JoinWithNext(std::vector<PieceRect>& pieces, int index) {
     const PieceRect b = pieces[index + 1];
     const int left = std::min(a.left, b.left);
     const int top = std::min(a.top, b.top);
-    pieces[index] = {left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top};
+    pieces[index] = {left, top, std::max(a.Right(), b.Right()) - left,
+                     std::max(a.Bottom(), b.Bottom()) - top};
     pieces.erase(pieces.begin() + index + 1);
     SortReadingOrder(pieces);
     return true;

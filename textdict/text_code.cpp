@@ -12,7 +12,8 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -107,11 +108,12 @@ std::string TextCodeLines(const ActiveCodeSettings& active, const TextCodeValues
     if (!lewan && active.dialect != kDialectYiyuyan && active.dialect != kDialectAnjian) return {};
     const std::string object = active.objectName + ".";
     const std::string result = active.hasReturn ? active.returnName + " = " : std::string();
-    std::string lines = object + std::string(lewan ? kLewanSetDict : "SetDict") + "(0," + Quoted(values.dictFile) + ")";
+    std::string lines =
+        object + std::string(lewan ? kLewanSetDict : "SetDict") + "(0," + Quoted(values.dictFile) + ")";
     lines += "\r\n" + result + object;
     if (values.findText.empty()) {
-        lines += std::string(lewan ? kLewanOcr : "Ocr") + "(" + values.range + "," + Quoted(values.format) + "," +
-                 values.similarity + ")";
+        lines += std::string(lewan ? kLewanOcr : "Ocr") + "(" + values.range + "," + Quoted(values.format) +
+                 "," + values.similarity + ")";
     } else {
         lines += std::string(lewan ? kLewanFindStr : "FindStr") + "(" + values.range + "," +
                  Quoted(values.findText) + "," + Quoted(values.format) + "," + values.similarity + "," +

@@ -53,12 +53,15 @@ constexpr char kDictFileFilter[] = "字库文件 (*.txt)|*.txt|所有文件 (*.*
 constexpr char kDefaultDictName[] = "字库.txt";
 constexpr char kCaptureFileName[] = "tessel_text.bmp";
 
-constexpr char kNoPluginMessage[] = "大漠插件还没有创建，无法截取、加字或识别。请稍候再试，或检查“大漠配置”。";
-constexpr char kNoRangeMessage[] = "还没有范围：请先点“框选文字”框出文字，或在“范围”中填入 左,上,右,下 后点“截取”。";
+constexpr char kNoPluginMessage[] =
+    "大漠插件还没有创建，无法截取、加字或识别。请稍候再试，或检查“大漠配置”。";
+constexpr char kNoRangeMessage[] =
+    "还没有范围：请先点“框选文字”框出文字，或在“范围”中填入 左,上,右,下 后点“截取”。";
 constexpr char kCaptureFailedMessage[] = "无法截取范围内的画面，请检查范围和绑定的窗口：";
 constexpr char kNoColourMessage[] = "还没有文字颜色：请在放大的画面上点文字的像素，或在“颜色格式”中填写。";
 constexpr char kFormatProblemPrefix[] = "颜色格式有误，";
-constexpr char kFetchFailedMessage[] = "加入字库失败，插件没有为这些字块取到点阵（范围内的画面可能已经变了）：";
+constexpr char kFetchFailedMessage[] =
+    "加入字库失败，插件没有为这些字块取到点阵（范围内的画面可能已经变了）：";
 constexpr char kAddedText[] = "已加入字库：";
 constexpr char kAskSaveMessage[] = "字库已修改，是否保存？";
 constexpr char kDictReadPrefix[] = "字库文件中有无法识别的行，其余各行已读入：";
@@ -70,7 +73,8 @@ constexpr char kEmptyDictMessage[] = "字库是空的：请先把字块加入字
 constexpr char kNoFindTextMessage[] = "请在“找字”中输入要找的文字（多个用 | 分开）。";
 constexpr char kNoGlyphSelected[] = "请先在字库列表中选中一个字。";
 constexpr char kNoPieceSelected[] = "请先在右侧（或下方）黑白图上点一个字块。";
-constexpr char kCutNotInside[] = "切开的位置要在字块内部：请在黑白图上点字块中要切开的那一列，再按“在此列切开”。";
+constexpr char kCutNotInside[] =
+    "切开的位置要在字块内部：请在黑白图上点字块中要切开的那一列，再按“在此列切开”。";
 constexpr char kNoNeighbour[] = "这是最后一个字块，右侧没有可合并的字块。";
 constexpr char kFullColourList[] = "颜色已经有 10 个，或这个颜色已在列表中。";
 constexpr char kNoDictFileForCode[] = "请先保存字库文件：代码中的 SetDict 要用它的路径。";
@@ -211,7 +215,8 @@ public:
         const TextViewPlace place = Place();
         const int left = binarised ? place.binaryLeft : place.originalLeft;
         const int top = binarised ? place.binaryTop : place.originalTop;
-        return {room.left + left + x * place.zoom + place.zoom / 2, room.top + top + y * place.zoom + place.zoom / 2};
+        return {room.left + left + x * place.zoom + place.zoom / 2,
+                room.top + top + y * place.zoom + place.zoom / 2};
     }
 
 protected:
@@ -317,8 +322,8 @@ private:
 
     TextViewPlace Place() const {
         const RECT room = Room();
-        return PlaceTextViews(room.right - room.left, room.bottom - room.top, range_.width, range_.height, zoom_,
-                              scrollX_, scrollY_);
+        return PlaceTextViews(room.right - room.left, room.bottom - room.top, range_.width, range_.height,
+                              zoom_, scrollX_, scrollY_);
     }
 
     void FitPictures() {
@@ -331,8 +336,8 @@ private:
 
     void ClampScroll() {
         const RECT room = Room();
-        ::ClampScroll(room.right - room.left, room.bottom - room.top, range_.width, range_.height, zoom_, scrollX_,
-                      scrollY_);
+        ::ClampScroll(room.right - room.left, room.bottom - room.top, range_.width, range_.height, zoom_,
+                      scrollX_, scrollY_);
     }
 
     void ShowZoom() {
@@ -409,14 +414,16 @@ private:
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;
             SetStretchBltMode(memory.Get(), COLORONCOLOR);
-            StretchDIBits(memory.Get(), place.originalLeft, place.originalTop, range_.width * z, range_.height * z,
-                          0, 0, range_.width, range_.height, range_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(memory.Get(), place.originalLeft, place.originalTop, range_.width * z,
+                          range_.height * z, 0, 0, range_.width, range_.height, range_.pixels.data(), &info,
+                          DIB_RGB_COLORS, SRCCOPY);
             std::vector<uint32_t> binary(range_.pixels.size(), 0xFFFFFF);
             if (binary_.width == range_.width && binary_.height == range_.height) {
                 for (size_t i = 0; i < binary.size(); ++i) binary[i] = binary_.bits[i] ? 0x000000 : 0xFFFFFF;
             }
-            StretchDIBits(memory.Get(), place.binaryLeft, place.binaryTop, range_.width * z, range_.height * z, 0, 0,
-                          range_.width, range_.height, binary.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(memory.Get(), place.binaryLeft, place.binaryTop, range_.width * z,
+                          range_.height * z, 0, 0, range_.width, range_.height, binary.data(), &info,
+                          DIB_RGB_COLORS, SRCCOPY);
             ScopedSelectObject noFill(memory.Get(), GetStockObject(NULL_BRUSH));
             auto frame = [&](int left, int top, const PieceRect& r, COLORREF colour, int pen) {
                 ScopedGdiObj outline(CreatePen(PS_SOLID, pen, colour));
@@ -426,8 +433,8 @@ private:
             };
             for (size_t i = 0; i < pieces_.size(); ++i) {
                 const bool selected = static_cast<int>(i) == selectedPiece_;
-                frame(place.binaryLeft, place.binaryTop, pieces_[i], selected ? kSelectedColour : kPieceColour,
-                      selected ? 2 : 1);
+                frame(place.binaryLeft, place.binaryTop, pieces_[i],
+                      selected ? kSelectedColour : kPieceColour, selected ? 2 : 1);
             }
             if (selectedPiece_ >= 0 && selectedPiece_ < static_cast<int>(pieces_.size())) {
                 const PieceRect& piece = pieces_[selectedPiece_];
@@ -448,7 +455,8 @@ private:
                     SetTextColor(memory.Get(), kFoundColour);
                     const std::wstring text = ToWide(found.label + " " + TwoDecimals(found.score));
                     TextOutW(memory.Get(), place.originalLeft + r.left * z,
-                             place.originalTop + r.Bottom() * z + 1, text.c_str(), static_cast<int>(text.size()));
+                             place.originalTop + r.Bottom() * z + 1, text.c_str(),
+                             static_cast<int>(text.size()));
                 }
             }
         }
@@ -480,7 +488,8 @@ private:
         }
         const std::string path = folders.workFolder + kCaptureFileName;
         std::optional<Picture> frame;
-        if (plugin.Capture(rect->left, rect->top, rect->right, rect->bottom, path) == 1) frame = ReadImageFile(path);
+        if (plugin.Capture(rect->left, rect->top, rect->right, rect->bottom, path) == 1)
+            frame = ReadImageFile(path);
         if (!frame) {
             ShowMessage(Hwnd(), kCaptureFailedMessage + text);
             return;
@@ -492,7 +501,8 @@ private:
 
     void Binarise() {
         if (range_.width > 0 && format_ && !format_->colours.empty()) {
-            binary_ = ::Binarise(ViewOf(range_), SearchRect{0, 0, range_.width - 1, range_.height - 1}, *format_);
+            binary_ =
+                ::Binarise(ViewOf(range_), SearchRect{0, 0, range_.width - 1, range_.height - 1}, *format_);
         } else {
             binary_ = MakeBitImage(range_.width, range_.height);
         }
@@ -531,7 +541,8 @@ private:
             return;
         }
         const size_t labels = PieceLabels(GetWindowTextUtf8(Control(kLabelsEdit))).size();
-        std::string hint = "字块 " + std::to_string(pieces_.size()) + " 个，字符 " + std::to_string(labels) + " 个";
+        std::string hint =
+            "字块 " + std::to_string(pieces_.size()) + " 个，字符 " + std::to_string(labels) + " 个";
         if (labels != pieces_.size() && labels > 0 && !pieces_.empty()) hint += "（数目不同）";
         hint += "。在黑白图上点字块可选中它；一块多字时，字符之间用空格分开各块。";
         SetHint(hint);
@@ -580,7 +591,8 @@ private:
             SetCell(grid, static_cast<int>(i), 0, ColourCell(colours[i]));
             SetCell(grid, static_cast<int>(i), 1, ToleranceCell(colours[i]));
         }
-        SendMessageW(Control(kBackgroundBox), BM_SETCHECK, format_->background ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(Control(kBackgroundBox), BM_SETCHECK, format_->background ? BST_CHECKED : BST_UNCHECKED,
+                     0);
         if (selected >= 0 && selected < static_cast<int>(colours.size())) SelectRow(grid, selected);
         fillingColours_ = false;
         ShowSelectedTolerance();
@@ -755,7 +767,8 @@ private:
         const int thumbWidth = ScaleLength(kThumbWidth, dpi);
         const int thumbHeight = ScaleLength(kThumbHeight, dpi);
         if (images_) ImageList_Destroy(images_);
-        images_ = ImageList_Create(thumbWidth, thumbHeight, ILC_COLOR32, static_cast<int>(dict_.glyphs.size()), 8);
+        images_ =
+            ImageList_Create(thumbWidth, thumbHeight, ILC_COLOR32, static_cast<int>(dict_.glyphs.size()), 8);
         SendMessageW(grid, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
         const std::vector<GlyphWarning> warnings = FindGlyphWarnings(dict_.glyphs, Similarity());
         for (size_t i = 0; i < dict_.glyphs.size(); ++i) {
@@ -789,8 +802,8 @@ private:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         ScopedGetDC screen(nullptr);
-        ScopedBitmap bitmap(CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info,
-                                           DIB_RGB_COLORS));
+        ScopedBitmap bitmap(
+            CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info, DIB_RGB_COLORS));
         return ImageList_Add(images_, bitmap.Get(), nullptr);
     }
 
@@ -982,7 +995,8 @@ private:
         SyncComponentDict();
         const SearchRect& r = *rangeRect_;
         int32_t x = -1, y = -1;
-        const int index = plugin.FindStr(r.left, r.top, r.right, r.bottom, wanted, formatText_, similarity, x, y);
+        const int index =
+            plugin.FindStr(r.left, r.top, r.right, r.bottom, wanted, formatText_, similarity, x, y);
         found_.clear();
         if (index < 0) {
             SetWindowTextUtf8(Control(kTextResultEdit), kNotFoundText + wanted);
@@ -1000,7 +1014,8 @@ private:
             found.height = box.height;
             found_.push_back(found);
             SetWindowTextUtf8(Control(kTextResultEdit), kFoundText + text + " 序号 " + std::to_string(index) +
-                                                            " 位置 " + std::to_string(x) + "," + std::to_string(y));
+                                                            " 位置 " + std::to_string(x) + "," +
+                                                            std::to_string(y));
         }
         InvalidateRect(Hwnd(), nullptr, FALSE);
     }
@@ -1095,8 +1110,8 @@ private:
             RemoveColour();
         } else if (name == kBackgroundBox) {
             TakeBackgroundSwitch();
-        } else if (name == kJoinButton || name == kCutButton || name == kTrimButton || name == kRemovePieceButton ||
-                   name == kRecutButton) {
+        } else if (name == kJoinButton || name == kCutButton || name == kTrimButton ||
+                   name == kRemovePieceButton || name == kRecutButton) {
             OnPieceButton(name);
         } else if (name == kAddToDictButton) {
             AddToDict();
@@ -1148,9 +1163,9 @@ private:
     ControlSet controls_;
     HIMAGELIST images_ = nullptr;
 
-    Picture range_;                     // the boxed range's pixels
+    Picture range_;                        // the boxed range's pixels
     std::optional<SearchRect> rangeRect_;  // where it is, as scripts name it
-    BitImage binary_;                   // range_ under format_
+    BitImage binary_;                      // range_ under format_
     std::optional<ColourFormat> format_;
     std::string formatText_;
     std::string formatProblem_;  // the message for a format box that cannot be read
@@ -1182,7 +1197,8 @@ namespace {
 
 TextDictWindow* WindowOf(HWND hwnd) {
     if (hwnd == nullptr || hwnd != FindTextDictWindow()) return nullptr;
-    return static_cast<TextDictWindow*>(reinterpret_cast<WindowBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    return static_cast<TextDictWindow*>(
+        reinterpret_cast<WindowBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
 }
 
 }  // namespace
@@ -1201,7 +1217,8 @@ HWND OpenTextDictWindow(HWND owner, const TextDictOpening& opening) {
     HWND hwnd = FindTextDictWindow();
     if (hwnd == nullptr) {
         auto window = std::make_unique<TextDictWindow>();
-        if (!CreateResizableWindow(*window, kTextDictClass, kTextDictCaption, owner, TextDictLayout())) return nullptr;
+        if (!CreateResizableWindow(*window, kTextDictClass, kTextDictCaption, owner, TextDictLayout()))
+            return nullptr;
         hwnd = window.release()->Hwnd();  // the window owns it now
     }
     if (TextDictWindow* window = WindowOf(hwnd)) window->TakeBox(opening);
@@ -1213,7 +1230,8 @@ HWND OpenTextDictWindow(HWND owner, const TextDictOpening& opening) {
 void BoxTextRange(HWND owner) {
     OverlayRequest request{CaptureMode::TextBox, OverlayOwner::HideOwner, owner, HandleBoxWindowBounds(),
                            folders.pluginFolder};
-    request.onBox = [owner](const PixelBuffer& frozen, std::optional<RelativeRect> box, const WindowBounds& origin) {
+    request.onBox = [owner](const PixelBuffer& frozen, std::optional<RelativeRect> box,
+                            const WindowBounds& origin) {
         if (!box) return;  // nothing boxed: the owner is back as it was
         TextDictOpening opening;
         opening.frozen = &frozen;

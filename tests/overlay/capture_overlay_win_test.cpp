@@ -969,10 +969,8 @@ TEST_F(OverlayService, EnterHandsEachModesResultToItsCallback) {
         size_t picks, ranges, cuts;
         int boxes;
     } cases[] = {
-        {CaptureMode::Range, false, 0, 1, 0, 0},
-        {CaptureMode::Points, true, 1, 0, 0, 0},
-        {CaptureMode::Screenshot, false, 0, 0, 1, 0},
-        {CaptureMode::AutoScheme, false, 0, 0, 0, 1},
+        {CaptureMode::Range, false, 0, 1, 0, 0},      {CaptureMode::Points, true, 1, 0, 0, 0},
+        {CaptureMode::Screenshot, false, 0, 0, 1, 0}, {CaptureMode::AutoScheme, false, 0, 0, 0, 1},
         {CaptureMode::TextBox, false, 0, 0, 0, 1},
     };
     for (const auto& c : cases) {

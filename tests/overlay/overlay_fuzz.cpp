@@ -85,10 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(a.commitRange->left != a.commitRange->right || a.commitRange->top != a.commitRange->bottom);
         }
         if (a.handedBox) {
-            Check(a.handedBox->left <= a.handedBox->right &&
-                  a.handedBox->top <= a.handedBox->bottom);
-            Check(a.handedBox->left != a.handedBox->right ||
-                  a.handedBox->top != a.handedBox->bottom);
+            Check(a.handedBox->left <= a.handedBox->right && a.handedBox->top <= a.handedBox->bottom);
+            Check(a.handedBox->left != a.handedBox->right || a.handedBox->top != a.handedBox->bottom);
         }
         Check(!a.handBox || HandsBoxBack(mode));
         if (a.capture) Check(a.capture->left < a.capture->right && a.capture->top < a.capture->bottom);

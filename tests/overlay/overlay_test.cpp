@@ -585,9 +585,8 @@ TEST_F(Overlay, ArrowsMoveThePointerOnePixelAndStayOnTheScreen) {
 
 TEST_F(Overlay, RightButtonAndEscCloseInEveryModeHandingNothingBack) {
     for (bool esc : {false, true}) {
-        for (CaptureMode m :
-             {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot, CaptureMode::AutoScheme,
-              CaptureMode::TextBox}) {
+        for (CaptureMode m : {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
+                              CaptureMode::AutoScheme, CaptureMode::TextBox}) {
             Open(m);
             Drag({100, 100}, {300, 200});
             const OverlayActions a = esc ? Key(kEsc) : OverlayRightDown();

@@ -32,8 +32,9 @@ TEST(ColourList, CellsAndTolerances) {
         bool taken;
         const char* shown;
     } cases[] = {
-        {"101010", true, "101010"}, {"0a0B0c", true, "0A0B0C"}, {"20", true, "202020"}, {"5", true, "050505"},
-        {"", false, "050505"},      {"1234", false, "050505"},  {"GG", false, "050505"}, {"1010101", false, "050505"},
+        {"101010", true, "101010"}, {"0a0B0c", true, "0A0B0C"},   {"20", true, "202020"},
+        {"5", true, "050505"},      {"", false, "050505"},        {"1234", false, "050505"},
+        {"GG", false, "050505"},    {"1010101", false, "050505"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SetTolerance(colour, c.typed), c.taken) << c.typed;

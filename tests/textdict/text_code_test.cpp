@@ -27,9 +27,11 @@ TEST(TextCode, LinesInEachDialect) {
         {Dialect(kDialectAnjian, true, "dm"), kOcr,
          "dm.SetDict(0,\"C:\\字库\\数字.txt\")\r\nret = dm.Ocr(36,94,79,106,\"1428A0-101010\",0.9)"},
         {Dialect(kDialectYiyuyan, false, "dm"), kFind,
-         "dm.SetDict(0,\"C:\\字库\\数字.txt\")\r\ndm.FindStr(36,94,79,106,\"27|31\",\"1428A0-101010\",1.0,intX,intY)"},
+         "dm.SetDict(0,\"C:\\字库\\数字.txt\")\r\ndm.FindStr(36,94,79,106,\"27|31\",\"1428A0-101010\",1.0,"
+         "intX,intY)"},
         {Dialect(kDialectLewan, true, "乐玩"), kOcr,
-         "乐玩.文字_设置字库(0,\"C:\\字库\\数字.txt\")\r\nret = 乐玩.文字_识别(36,94,79,106,\"1428A0-101010\",0.9)"},
+         "乐玩.文字_设置字库(0,\"C:\\字库\\数字.txt\")\r\nret = "
+         "乐玩.文字_识别(36,94,79,106,\"1428A0-101010\",0.9)"},
         {Dialect("", true, "dm"), kOcr, ""},
         {Dialect("Python", true, "dm"), kOcr, ""},
     };
@@ -55,7 +57,8 @@ TEST(TextCode, LinesReadBack) {
 }
 
 TEST(TextCode, BlanksAndBadLines) {
-    const TextCodeRead spaced = ReadTextCode("  局_返回 =  dm . Ocr( 1, 2 ,3,4 , \"FFFFFF-000000,|\" , 0.8 )\t\n\n");
+    const TextCodeRead spaced =
+        ReadTextCode("  局_返回 =  dm . Ocr( 1, 2 ,3,4 , \"FFFFFF-000000,|\" , 0.8 )\t\n\n");
     EXPECT_EQ(spaced.message, "");
     EXPECT_EQ(spaced.values.range, "1,2,3,4");
     EXPECT_EQ(spaced.values.format, "FFFFFF-000000,|");
@@ -71,7 +74,8 @@ TEST(TextCode, BlanksAndBadLines) {
         {"dm.Ocr(1,2,3,4,\"FFFFFF-000000,0.8)", "第 1 行"},
         {"", "没有"},
     };
-    for (const auto& c : bad) EXPECT_NE(ReadTextCode(c.pasted).message.find(c.named), std::string::npos) << c.pasted;
+    for (const auto& c : bad)
+        EXPECT_NE(ReadTextCode(c.pasted).message.find(c.named), std::string::npos) << c.pasted;
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ int Rows(HWND grid) { return static_cast<int>(SendMessageW(grid, LVM_GETITEMCOUN
 // The range of a practice line with a margin of two pixels, as "l,t,r,b".
 std::string RangeOf(const demo::TextLine& line) {
     const demo::LineBox box = demo::BoxOf(line);
-    return std::to_string(box.left - 2) + "," + std::to_string(box.top - 2) + "," + std::to_string(box.right + 1) +
-           "," + std::to_string(box.bottom + 1);
+    return std::to_string(box.left - 2) + "," + std::to_string(box.top - 2) + "," +
+           std::to_string(box.right + 1) + "," + std::to_string(box.bottom + 1);
 }
 
 class TextDictWinTest : public ::testing::Test {
@@ -221,7 +221,8 @@ TEST_F(TextDictWinTest, ADictionaryMadeFromTheDigitsReadsTheOtherNumbers) {
     EXPECT_EQ(Cell(colours, 0, 1), "101010");
     EXPECT_EQ(Hint(window).rfind("字块 10 个，字符 0 个", 0), 0u) << Hint(window);
 
-    EXPECT_EQ(Add(window, "012345678"), "“字符”有 9 个，切出的字块有 10 块，数目不同。可合并、切开或删除字块，一块多字时用空格分开。");
+    EXPECT_EQ(Add(window, "012345678"),
+              "“字符”有 9 个，切出的字块有 10 块，数目不同。可合并、切开或删除字块，一块多字时用空格分开。");
     EXPECT_EQ(Add(window, "0123456789"), "");
     HWND dict = Item(window, kDictGrid);
     ASSERT_EQ(Rows(dict), 10);
@@ -397,7 +398,8 @@ TEST(Scaling, TheTextDictWindowFitsTheWorkAreaAndFollowsItsSize) {
     ASSERT_TRUE(ChooseMenuItem(session.Main(), "字库…"));
     HWND window = FindTextDictWindow();
     ASSERT_NE(window, nullptr);
-    ExpectFitsTheWorkAreaAndFollowsItsSize(window, session.Main(), [window] { return TextDictPictureRoom(window); });
+    ExpectFitsTheWorkAreaAndFollowsItsSize(window, session.Main(),
+                                           [window] { return TextDictPictureRoom(window); });
     DestroyWindow(window);
 }
 

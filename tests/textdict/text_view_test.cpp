@@ -35,8 +35,8 @@ TEST(TextView, PlacesAndHits) {
         ViewPart part;
         int ix, iy;
     } cases[] = {
-        {0, 0, ViewPart::Original, 0, 0},   {49, 19, ViewPart::Original, 9, 3}, {50, 0, ViewPart::None, 0, 0},
-        {58, 0, ViewPart::Binary, 0, 0},    {63, 7, ViewPart::Binary, 1, 1},    {58, 20, ViewPart::None, 0, 0},
+        {0, 0, ViewPart::Original, 0, 0}, {49, 19, ViewPart::Original, 9, 3}, {50, 0, ViewPart::None, 0, 0},
+        {58, 0, ViewPart::Binary, 0, 0},  {63, 7, ViewPart::Binary, 1, 1},    {58, 20, ViewPart::None, 0, 0},
         {-1, 0, ViewPart::None, 0, 0},
     };
     for (const auto& c : cases) {

@@ -637,7 +637,8 @@ private:
         // The dictionary file used last: an empty one, so that 保存 needs no file box.
         const std::string dictFile = ToUtf8((work_ / L"数字.txt").wstring());
         Expect(WriteWholeFileAtomic(dictFile, ""), "could not write " + dictFile);
-        Expect(SaveTextDictMemory(workFolder_, {dictFile, ""}), "could not note the dictionary in the settings");
+        Expect(SaveTextDictMemory(workFolder_, {dictFile, ""}),
+               "could not note the dictionary in the settings");
         // Bound to the practice target again (the restart left Tessel
         // unbound): positions are the target's, and the component reads the
         // target even where the window 字库 covers it.
@@ -673,7 +674,8 @@ private:
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
         Sleep(300);
         auto item = [&](const char* name) {
-            HWND control = FindChildById(window, ControlIdOf(std::vector<ControlTable>{TextDictControls()}, name));
+            HWND control =
+                FindChildById(window, ControlIdOf(std::vector<ControlTable>{TextDictControls()}, name));
             Expect(control != nullptr, std::string("the window 字库 has no control ") + name);
             return control;
         };
@@ -691,7 +693,8 @@ private:
         const int roomWidth = room.right - room.left;
         const int roomHeight = room.bottom - room.top;
         const int zoom = FitZoom(roomWidth, roomHeight, imageWidth, imageHeight);
-        const TextViewPlace place = PlaceTextViews(roomWidth, roomHeight, imageWidth, imageHeight, zoom, 0, 0);
+        const TextViewPlace place =
+            PlaceTextViews(roomWidth, roomHeight, imageWidth, imageHeight, zoom, 0, 0);
         POINT ink{room.left + place.originalLeft + 3 * zoom + zoom / 2,
                   room.top + place.originalTop + 2 * zoom + zoom / 2};
         ClientToScreen(window, &ink);
@@ -713,8 +716,9 @@ private:
         const demo::LineBox number = demo::BoxOf(demo::kNumberLine);
         const POINT from = OnDemo(number.left - 2, number.top - 2);
         const POINT to = OnDemo(number.right + 1, number.bottom + 1);
-        const std::string range = Decimal(from.x - demoOuter_.left) + "," + Decimal(from.y - demoOuter_.top) + "," +
-                                  Decimal(to.x - demoOuter_.left) + "," + Decimal(to.y - demoOuter_.top);
+        const std::string range = Decimal(from.x - demoOuter_.left) + "," + Decimal(from.y - demoOuter_.top) +
+                                  "," + Decimal(to.x - demoOuter_.left) + "," +
+                                  Decimal(to.y - demoOuter_.top);
         SetWindowTextW(item(kTextRangeEdit), ToWide(range).c_str());
         ClickControl(item(kCaptureRangeButton));
         ClickControl(item(kRecogniseButton));
@@ -724,7 +728,8 @@ private:
         Shot("text-dict");
 
         PostMessageW(window, WM_CLOSE, 0, 0);
-        Expect(WaitUntil([&] { return !IsWindow(window); }), "the window 字库 did not close" + MessageBoxNote());
+        Expect(WaitUntil([&] { return !IsWindow(window); }),
+               "the window 字库 did not close" + MessageBoxNote());
         PostMessageW(demo_, WM_CHAR, L'1', 0);
         Sleep(300);
     }
