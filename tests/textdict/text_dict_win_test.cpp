@@ -336,7 +336,9 @@ TEST_F(TextDictWinTest, ASplitGlyphIsJoined) {
 
 TEST_F(TextDictWinTest, BadFormatsAndFilesGetTheirMessagesAndLoseNothing) {
     // A dictionary file with a bad line, remembered as the one used last.
-    const std::string path = session.work.Path() + "数字.txt";
+    const std::string folder = session.work.Path() + "字库目录";
+    ASSERT_TRUE(CreateDirectoryW(ToWide(folder).c_str(), nullptr));
+    const std::string path = folder + "\\数字.txt";
     ASSERT_TRUE(WriteWholeFileAtomic(path, "0000$坏$0.0.0$11\r\nFFE$1$0.0.11$11\r\n"));
     ASSERT_TRUE(SaveTextDictMemory(session.UsedFolders().workFolder, {path, "GGHHII"}));
     HWND window = nullptr;
@@ -367,13 +369,15 @@ TEST_F(TextDictWinTest, BadFormatsAndFilesGetTheirMessagesAndLoseNothing) {
     // A file that cannot be written is named, and the glyphs stay.
     EXPECT_EQ(Add(window, "0123456789"), "");
     ASSERT_EQ(Rows(Item(window, kDictGrid)), 11);
-    SetFileAttributesW(ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+    // The folder is gone (a removed drive, say).
+    ASSERT_TRUE(DeleteFileW(ToWide(path).c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(ToWide(folder).c_str()));
     {
         MessageBoxWatcher watcher;
         ClickButton(Item(window, kSaveDictButton));
         EXPECT_NE(watcher.Text().find("数字.txt"), std::string::npos) << watcher.Text();
     }
-    SetFileAttributesW(ToWide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(CreateDirectoryW(ToWide(folder).c_str(), nullptr));
     EXPECT_EQ(Rows(Item(window, kDictGrid)), 11);
     EXPECT_NE(TextOf(Item(window, kDictFileLabel)).find(" *"), std::string::npos) << "still unsaved";
     {
