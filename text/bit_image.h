@@ -25,11 +25,13 @@ inline BitImage MakeBitImage(int width, int height) {
 }
 
 inline bool BitAt(const BitImage& image, int x, int y) {
-    return image.bits[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] != 0;
+    return image.bits[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] !=
+           0;
 }
 
 inline void SetBit(BitImage& image, int x, int y, bool on) {
-    image.bits[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = on ? 1 : 0;
+    image.bits[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] =
+        on ? 1 : 0;
 }
 
 // Set pixels of the image.

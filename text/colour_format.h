@@ -41,8 +41,8 @@ struct FormatColour {
 };
 
 struct ColourFormat {
-    std::vector<FormatColour> colours;  // 1…kMaxFormatColours once parsed
-    bool background = false;            // "b@"
+    std::vector<FormatColour> colours;     // 1…kMaxFormatColours once parsed
+    bool background = false;               // "b@"
     std::optional<std::string> separator;  // ",SEP"; none: lines are joined directly
 
     friend bool operator==(const ColourFormat&, const ColourFormat&) = default;
