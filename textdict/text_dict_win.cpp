@@ -223,7 +223,12 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         if (HandleResizeMessage(Hwnd(), controls_, TextDictLayout(), msg, lp)) {
             if (msg == WM_SIZE) {
-                ClampScroll();
+                // The pictures fit the room until the author zooms them.
+                if (zoomChosen_) {
+                    ClampScroll();
+                } else {
+                    FitPictures();
+                }
                 InvalidateRect(Hwnd(), nullptr, FALSE);
             }
             return 0;
@@ -292,7 +297,7 @@ private:
         AddColumn(dict, 0, kLabelHeader, 90);
         AddColumn(dict, 1, kSizeHeader, 52);
         AddColumn(dict, 2, kBitsHeader, 44);
-        AddColumn(dict, 3, kWarningHeader, 140);
+        AddColumn(dict, 3, kWarningHeader, 120);
 
         // The dictionary and the format used last.
         const TextDictMemory memory = ReadTextDictMemory(folders.workFolder);
@@ -357,6 +362,7 @@ private:
             scrollY_ -= steps * zoom_ * 8;
         } else {
             zoom_ = std::clamp(zoom_ + steps, kMinZoom, kMaxZoom);
+            zoomChosen_ = true;
             ShowZoom();
         }
         ClampScroll();
@@ -451,7 +457,7 @@ private:
             for (const FoundGlyph& found : found_) {
                 const PieceRect r{found.x, found.y, found.width, found.height};
                 frame(place.originalLeft, place.originalTop, r, kFoundColour, 1);
-                if (z >= 4) {
+                if (z >= 8) {
                     SetTextColor(memory.Get(), kFoundColour);
                     const std::wstring text = ToWide(found.label + " " + TwoDecimals(found.score));
                     TextOutW(memory.Get(), place.originalLeft + r.left * z,
@@ -470,7 +476,10 @@ private:
         range_ = std::move(picture);
         found_.clear();
         Binarise();
-        if (fit) FitPictures();
+        if (fit) {
+            zoomChosen_ = false;
+            FitPictures();
+        }
         InvalidateRect(Hwnd(), nullptr, FALSE);
     }
 
@@ -713,12 +722,13 @@ private:
             return;
         }
         std::vector<Glyph> added;
+        std::vector<std::string> lines;
         std::string missed;
         for (size_t i = 0; i < pieces_.size(); ++i) {
             const PieceRect& piece = pieces_[i];
             const int x1 = rangeRect_->left + piece.left;
             const int y1 = rangeRect_->top + piece.top;
-            const std::string line =
+            std::string line =
                 plugin.FetchWord(x1, y1, x1 + piece.width - 1, y1 + piece.height - 1, formatText_, labels[i]);
             DictLineResult parsed = ParseDictLine(line);
             if (line.empty() || !parsed.glyph) {
@@ -726,11 +736,14 @@ private:
                 continue;
             }
             added.push_back(std::move(*parsed.glyph));
+            lines.push_back(std::move(line));
         }
         if (!missed.empty()) {
             ShowMessage(Hwnd(), kFetchFailedMessage + missed);
             if (added.empty()) return;
         }
+        // The component's slot takes the lines as the plug-in made them.
+        for (const std::string& line : lines) plugin.AddDict(kDictIndex, line);
         std::string names;
         for (Glyph& glyph : added) {
             names += (names.empty() ? "" : " ") + glyph.label;
@@ -744,7 +757,6 @@ private:
 
     void DictChanged(bool changed, int select) {
         if (changed) dictChanged_ = true;
-        componentStale_ = true;
         ShowDictFile();
         FillDictGrid(select);
         if (live_) Recognise(false);
@@ -903,16 +915,15 @@ private:
 
     // ---- recognition -----------------------------------------------------------
 
-    // The component's dictionary slot holds the list's glyphs.
+    // The component's dictionary slot holds the list's glyphs, whatever
+    // else set it since (a script's SetDict through the same object, say).
     void SyncComponentDict() {
-        if (!componentStale_) return;
         plugin.ClearDict(kDictIndex);
         for (const Glyph& glyph : dict_.glyphs) {
             const std::string line = FormatDictLine(glyph);
             if (!line.empty()) plugin.AddDict(kDictIndex, line);
         }
         plugin.UseDict(kDictIndex);
-        componentStale_ = false;
     }
 
     // Preconditions of 识别 and 找字; `tell`: a message box says what is
@@ -1176,12 +1187,12 @@ private:
     GlyphDict dict_;
     std::string dictPath_;
     bool dictChanged_ = false;
-    bool componentStale_ = true;  // the component's slot does not hold dict_ yet
 
     std::vector<FoundGlyph> found_;
     bool live_ = false;  // 识别 ran: it runs again after every change
 
     int zoom_ = 4;
+    bool zoomChosen_ = false;  // the wheel set the zoom: a new size keeps it
     int scrollX_ = 0;
     int scrollY_ = 0;
     bool settingRange_ = false;

@@ -72,6 +72,8 @@ constexpr char kPictureName[] = "tessel_tour_icon";
 // MainWindow never uncovers the target.
 constexpr POINT kMainAt = {30, 60};
 constexpr POINT kDemoAt = {600, 120};
+// The practice target stands here for the window 字库, below it.
+constexpr POINT kDemoTextAt = {700, 470};
 // The window 点与图对照 is moved here for its screenshot.
 constexpr POINT kPointTableAt = {20, 20};
 
@@ -646,9 +648,15 @@ private:
         if (WindowText(Control(kBindButton)) != "解绑") ClickControl(Control(kBindButton));
         Expect(WaitUntil([&] { return WindowText(Control(kBindButton)) == "解绑"; }),
                "the bind button did not turn into \"解绑\"" + MessageBoxNote());
-        SetWindowPos(demo_, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        // The practice target goes below the place the window 字库 will take,
+        // wholly on the screen (the component draws the bound window's
+        // content, which Wine leaves black for a window partly off it).
+        SetWindowPos(demo_, HWND_TOP, kDemoTextAt.x, kDemoTextAt.y, 0, 0, SWP_NOSIZE);
         PostMessageW(demo_, WM_CHAR, L'4', 0);
         Sleep(400);
+        GetWindowRect(demo_, &demoOuter_);
+        demoClient_ = {0, 0};
+        ClientToScreen(demo_, &demoClient_);
 
         OpenFirstMenu();
         for (int k = 0; k < 4; ++k) {  // 菜单 → 分析 → 方案库 → 代码 → 文字
@@ -671,7 +679,8 @@ private:
                    return window != nullptr;
                }),
                "the window 字库 did not open" + MessageBoxNote());
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+        // At its smallest size in the top-left corner, above the practice text.
+        SetWindowPos(window, HWND_TOP, 0, 0, 1, 1, 0);
         Sleep(300);
         auto item = [&](const char* name) {
             HWND control =
