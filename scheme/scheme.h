@@ -82,6 +82,10 @@ template <class... Kinds>
 struct Overloaded : Kinds... {
     using Kinds::operator()...;
 };
+// Spelled out for the compilers that do not yet deduce it for aggregates
+// (clang before 17, which builds the fuzzers).
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 // ---- Text forms ---------------------------------------------------------------
 
