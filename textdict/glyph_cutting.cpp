@@ -59,8 +59,9 @@ std::vector<PieceRect> CutPieces(const BitImage& image, CutGaps gaps) {
     const auto lines =
         Runs(image.height, rowGap, [&](int y) { return RowHasText(image, y, 0, image.width); });
     for (const auto& [top, bottom] : lines) {
-        const auto columns =
-            Runs(image.width, columnGap, [&](int x) { return ColumnHasText(image, x, top, bottom); });
+        const auto columns = Runs(image.width, columnGap, [&, top = top, bottom = bottom](int x) {
+            return ColumnHasText(image, x, top, bottom);
+        });
         for (const auto& [left, right] : columns) {
             const PieceRect piece = TrimRect(image, {left, top, right - left, bottom - top});
             if (piece.width > 0) pieces.push_back(piece);
