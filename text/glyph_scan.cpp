@@ -44,6 +44,9 @@ struct SizeGroup {
     int width = 0;
     int height = 0;
     std::vector<std::pair<int, int>> byCount;  // (set pixels, glyph index)
+    // fewestAbove[k]: the fewest set pixels a glyph of the group has in its
+    // top k rows.
+    std::vector<int> fewestAbove;
 };
 
 // The first set pixel at or after x in the row of words, or `end`.
@@ -80,6 +83,16 @@ std::vector<GlyphHit> ScanGlyphs(const PackedBits& image, std::span<const Packed
         group.width = g.width;
         group.height = g.height;
         group.byCount.emplace_back(g.setBits, static_cast<int>(i));
+        if (group.fewestAbove.empty())
+            group.fewestAbove.assign(static_cast<size_t>(g.height) + 1, g.width * g.height);
+        int above = 0;
+        for (int r = 0; r < g.height; ++r) {
+            for (int k = 0; k < g.wordsPerRow; ++k) {
+                above += std::popcount(g.rows[static_cast<size_t>(r) * g.wordsPerRow + k]);
+            }
+            int& fewest = group.fewestAbove[static_cast<size_t>(r) + 1];
+            fewest = std::min(fewest, above);
+        }
     }
     if (groups.empty()) return hits;
     const PixelSums sums(image);
@@ -93,13 +106,17 @@ std::vector<GlyphHit> ScanGlyphs(const PackedBits& image, std::span<const Packed
         const int allowed = area - required;
         const int low = std::max(0, group.byCount.front().first - allowed);
         const int high = group.byCount.back().first + allowed;
+        // A box whose top `bandRows` rows hold no text pixel disagrees with
+        // every glyph of the size in more pixels than allowed: such
+        // positions are passed over, 64 at a time.
+        int bandRows = 1;
+        while (bandRows <= h && group.fewestAbove[static_cast<size_t>(bandRows)] <= allowed) ++bandRows;
+        const bool skipEmpty = bandRows <= h;
         for (int y = 0; y + h <= image.height; ++y) {
             if (sums.Rows(y, h) < low) continue;
-            // Positions whose box holds no text pixel are passed over when
-            // no glyph of the size can match there.
-            if (low > 0) {
-                std::fill(band.begin(), band.end(), 0);
-                for (int r = 0; r < h; ++r) {
+            if (skipEmpty) {
+                std::copy(image.Row(y), image.Row(y) + image.wordsPerRow, band.begin());
+                for (int r = 1; r < bandRows; ++r) {
                     const uint64_t* row = image.Row(y + r);
                     for (int k = 0; k < image.wordsPerRow; ++k) band[static_cast<size_t>(k)] |= row[k];
                 }
@@ -108,7 +125,7 @@ std::vector<GlyphHit> ScanGlyphs(const PackedBits& image, std::span<const Packed
             int x = 0;
             while (x <= lastX) {
                 int stop = lastX;
-                if (low > 0) {
+                if (skipEmpty) {
                     const int next = NextSet(band, x, image.width);
                     if (next >= image.width) break;
                     x = std::max(x, next - w + 1);
