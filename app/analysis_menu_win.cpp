@@ -182,6 +182,10 @@ void OpenExplorer(HWND owner, Subject subject) { OpenExplorerSafely(owner, subje
 // 多图取点 works on the current scheme row: the explorer is opened for it
 // (its frame is the first example), then the marked set is learned from.
 void RunLearning(HWND owner, Subject) {
+    if (LearningRunning()) {
+        ShowMessage(owner, kLearnBusyMessage);
+        return;
+    }
     if (HWND explorer = OpenExplorerSafely(owner, Subject::SchemeRow)) LearnFromExplorer(explorer);
 }
 

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "analysis/match_analysis.h"
 #include "autoscheme/auto_scheme.h"
@@ -14,6 +13,7 @@
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
+#include "platform/window_job_win.h"
 #include "plugin/colour_pattern.h"
 #include "scheme/scheme_points.h"
 #include "ui/main_seam_win.h"
@@ -38,39 +38,17 @@ Choice Choose(const AutoSchemeInput& input) {
     return choice;
 }
 
-// Runs the choice on a worker thread while this thread keeps handling its
+// Runs the choice on a worker while this thread keeps handling its
 // windows' messages, so they paint; the main window takes no input meanwhile.
 Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
     HWND main = MainHwnd();
-    const bool wasEnabled = main && IsWindowEnabled(main);
-    if (wasEnabled) EnableWindow(main, FALSE);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     Choice choice;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        try {
-            choice = Choose(input);
-        } catch (const std::bad_alloc&) {
-            choice = Choice{};
-            choice.outOfMemory = true;
-        }
-        done = true;
-    });
-    while (!done) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, after the choice
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+    const JobEnd end =
+        RunWindowJobAndWait(main, [&](const std::atomic<bool>&) { choice = Choose(input); }, {main});
+    if (end == JobEnd::OutOfMemory) {
+        choice = Choice{};
+        choice.outOfMemory = true;
     }
-    worker.join();
-    SetCursor(previous);
-    if (wasEnabled) EnableWindow(main, TRUE);
     return choice;
 }
 

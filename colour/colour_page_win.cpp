@@ -660,6 +660,12 @@ bool SetRowSimilarity(std::int32_t row, const std::string& similarity) {
     return true;
 }
 
+bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colourList) {
+    if (!SetCurrentRowColours(schemeTable, row, firstPoint, first, colourList)) return false;
+    MirrorRow(row);
+    return true;
+}
+
 void ShowStatus(const std::string& text) { ::ShowStatus(text); }
 
 }  // namespace ColourPage

@@ -82,6 +82,10 @@ bool ShowScheme(const ColourScheme& scheme);
 // Row `row` takes another similarity (its box shows it when the row is
 // current). False for a row that is not there.
 bool SetRowSimilarity(std::int32_t row, const std::string& similarity);
+// Row `row` takes a colour list chosen at once (learned, a tolerance raised,
+// a point removed), its first point at `first`. False for a row that is not
+// there.
+bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colourList);
 // The page's result box.
 void ShowStatus(const std::string& text);
 
