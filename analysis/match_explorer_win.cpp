@@ -38,9 +38,6 @@ constexpr wchar_t kExplorerClass[] = L"TesselMatchExplorer";
 constexpr UINT kResultMessage = WM_APP + 1;
 constexpr int kTimingRuns = 21;
 
-constexpr UINT_PTR kTargetCheckTimer = 1;
-constexpr UINT kTargetCheckInterval = 500;
-
 constexpr char kUnreadableFileMessage[] = "无法读取图片，没有加入截图集：";
 constexpr char kUnreadableFileHint[] =
     "\r\n（文件不存在，或不是能读取的图片：能读取的是 PNG，和不压缩的 8、24、32 位 BMP。）";
@@ -181,6 +178,10 @@ public:
         ShowTarget();
     }
 
+    // The page announced a change: the first line says whether the target
+    // is still there.
+    void Recheck() { ShowTitle(); }
+
     ExplorerSubject Subject() const {
         ExplorerSubject subject{target_, *frame_};
         subject.target.step = step_;
@@ -219,14 +220,10 @@ protected:
                     DrawImage();
                 return 0;
             }
-            case WM_TIMER:
-                if (wp == kTargetCheckTimer) ShowTitle();
-                return 0;
             case kResultMessage:
                 OnUpdate(std::unique_ptr<RunUpdate>(reinterpret_cast<RunUpdate*>(lp)));
                 return 0;
             case WM_DESTROY:
-                KillTimer(Hwnd(), kTargetCheckTimer);
                 StopWorker();
                 return 0;
             default:
@@ -257,7 +254,6 @@ private:
             SendMessageW(Control(grid), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         }
-        SetTimer(Hwnd(), kTargetCheckTimer, kTargetCheckInterval, nullptr);
         worker_ = std::thread([this] { WorkerLoop(); });
         ShowTarget();
     }
@@ -958,6 +954,10 @@ void SetExplorerSchemeColours(const std::string& firstColour, const std::string&
     if (MatchExplorer* explorer = OpenExplorer()) {
         explorer->SetSchemeColours(firstColour, offsetColours, std::move(stillThere));
     }
+}
+
+void RecheckExplorerTarget() {
+    if (MatchExplorer* explorer = OpenExplorer()) explorer->Recheck();
 }
 
 HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,

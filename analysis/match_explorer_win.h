@@ -45,6 +45,11 @@ std::optional<ExplorerSubject> ExplorerCurrentSubject();
 void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
                               std::function<bool()> stillThere = {});
 
+// Whoever changed what the open explorer analyses says so: it asks its
+// target's `stillThere` again and marks its first line when the target is
+// gone. (The page's announcements of changed rows lead here.)
+void RecheckExplorerTarget();
+
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();
 

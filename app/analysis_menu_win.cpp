@@ -101,10 +101,7 @@ std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
         return std::nullopt;
     }
     return ColourSchemeTarget(owner, "方案 " + std::to_string(currentRow), *scheme,
-                              [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
-                                  const std::optional<ColourScheme> now = ColourPage::SchemeOfRow(row);
-                                  return now && now->rangeText == range && now->colourList == colours;
-                              });
+                              ColourPage::StillHolds(currentRow, *scheme));
 }
 
 std::optional<ExplorerTarget> PictureSchemeTarget(HWND owner, const std::string& title,
@@ -318,3 +315,7 @@ void AnalyseScheme(HWND owner, const std::string& title, const Scheme& scheme,
 }
 
 EventTable AnalysisEvents() { return kEvents; }
+
+void WatchRowsForExplorer() {
+    ColourPage::ListenToRows([](std::int32_t, ColourPage::RowChange) { RecheckExplorerTarget(); });
+}

@@ -22,6 +22,9 @@ inline constexpr char kAnalysisMenuCaption[] = "分析";
 std::span<const std::string_view> AnalysisMenuItems();
 EventTable AnalysisEvents();
 
+// At start: the explorer hears of every change of the scheme rows.
+void WatchRowsForExplorer();
+
 // The explorer on a scheme kept elsewhere (a library entry), as "匹配分析"
 // opens it on a row or the picture page; `pictureBytes` is a picture
 // scheme's bitmap file.

@@ -10,6 +10,7 @@
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
+#include "platform/event_list.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
 #include "ui/globals.h"
@@ -54,7 +55,11 @@ void SetCellText(int item, int column, const std::string& text) {
     SendMessageW(Grid(), LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
 }
 
-// Columns 0 to 2 of grid row `row` from the table.
+// The windows that show a row hear of its changes here.
+EventList<std::int32_t, ColourPage::RowChange> rowEvents;
+
+// Columns 0 to 2 of grid row `row` from the table; whoever shows the row
+// hears that it changed.
 void MirrorRow(std::int32_t row) {
     const ColourScheme* scheme = SchemeAt(schemeTable, row);
     if (scheme == nullptr) {
@@ -63,6 +68,7 @@ void MirrorRow(std::int32_t row) {
     SetCellText(row - 1, 0, SerialText(row));
     SetCellText(row - 1, 1, scheme->rangeText);
     SetCellText(row - 1, 2, scheme->colourList);
+    rowEvents.Announce(row, ColourPage::RowChange::Changed);
 }
 
 void AppendGridRow(std::int32_t row) {
@@ -487,6 +493,7 @@ void OnRowButton(HWND clicked) {
                 SendMessageW(Grid(), LVM_DELETEITEM, hit->row - 1, 0);
             }
             RebuildRowButtons();
+            rowEvents.Announce(hit->row, ColourPage::RowChange::Deleted);
             break;
     }
 }
@@ -629,6 +636,7 @@ std::string RowButtonTag(HWND button) {
 }
 
 void ResetColourPage() {
+    rowEvents.Clear();
     schemeTable = ColourSchemeTable{};
     testButtons.clear();
     copyButtons.clear();
@@ -667,5 +675,16 @@ bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colou
 }
 
 void ShowStatus(const std::string& text) { ::ShowStatus(text); }
+
+int ListenToRows(RowListener listener) { return rowEvents.Subscribe(std::move(listener)); }
+
+void StopListening(int ticket) { rowEvents.Unsubscribe(ticket); }
+
+std::function<bool()> StillHolds(std::int32_t row, const ColourScheme& scheme) {
+    return [row, range = scheme.rangeText, colours = scheme.colourList] {
+        const ColourScheme* now = SchemeAt(schemeTable, row);
+        return now != nullptr && now->rangeText == range && now->colourList == colours;
+    };
+}
 
 }  // namespace ColourPage

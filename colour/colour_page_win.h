@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,19 @@ bool SetRowSimilarity(std::int32_t row, const std::string& similarity);
 bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colourList);
 // The page's result box.
 void ShowStatus(const std::string& text);
+
+// What happened to a row, announced to the windows that show it.
+enum class RowChange { Changed, Deleted };
+using RowListener = std::function<void(std::int32_t row, RowChange change)>;
+// A row's range or colours changed, or the row was deleted (the rows below
+// it then move up). Returns the ticket StopListening takes; the listeners
+// go when the page starts again (ResetColourPage).
+int ListenToRows(RowListener listener);
+void StopListening(int ticket);
+
+// A check of whether row `row` still holds the range and colours of
+// `scheme` (a window analysing it asks after each announcement).
+std::function<bool()> StillHolds(std::int32_t row, const ColourScheme& scheme);
 
 }  // namespace ColourPage
 

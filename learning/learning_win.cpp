@@ -159,11 +159,10 @@ void WriteRow(std::int32_t row, ColourPoint first, const std::vector<SchemePoint
                                   shown->target.offsetColours == old->offsetColours;
     if (const auto colours = ComposeSchemeColours(list); colours && explorerShowsRow) {
         // The explorer checks the row as it is now, not as it was opened.
-        std::function<bool()> stillThere = [row, range = before->rangeText, list] {
-            const std::optional<ColourScheme> now = ColourPage::SchemeOfRow(row);
-            return now && now->rangeText == range && now->colourList == list;
-        };
-        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours, std::move(stillThere));
+        ColourScheme now = *before;
+        now.colourList = list;
+        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours,
+                                 ColourPage::StillHolds(row, now));
     }
 }
 
