@@ -277,7 +277,7 @@ int main() {
     const SearchRect range{500, 400, 899, 459};
     const std::string truth = line1 + "|" + line2;
     std::printf("\nOcr of a 400x60 range, two lines of 20 glyphs, 500-glyph dictionary\n");
-    double tesselLineMs = 0;
+    [[maybe_unused]] double tesselLineMs = 0;
     for (double similarity : {1.0, 0.9}) {
         const ColourFormat format = *ParseColourFormat(std::string(kFormat) + ",|").format;
         const std::string read = Ocr(small.View(), range, format, prepared500, similarity);
