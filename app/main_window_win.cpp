@@ -265,9 +265,16 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 }
             }
             return 0;
+        case WM_CLOSE:
+            // The rows in the table are kept in the library, or the author
+            // decides what becomes of them; then the window goes.
+            if (!KeepRowsBeforeClose(Hwnd())) return 0;
+            rowsKept_ = true;
+            DestroyWindow(Hwnd());
+            return 0;
         case WM_DESTROY:
-            // The rows in the table are kept in the library; then the program ends.
-            KeepRowsAtClose();
+            // Gone without a close (the program's own end): kept all the same.
+            if (!rowsKept_) KeepRowsAtClose();
             if (quitOnClose_) {
                 PostQuitMessage(0);
             }
