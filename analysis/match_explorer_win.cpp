@@ -38,9 +38,6 @@ constexpr wchar_t kExplorerClass[] = L"TesselMatchExplorer";
 constexpr UINT kResultMessage = WM_APP + 1;
 constexpr int kTimingRuns = 21;
 
-constexpr UINT_PTR kTargetCheckTimer = 1;
-constexpr UINT kTargetCheckInterval = 500;
-
 constexpr char kUnreadableFileMessage[] = "无法读取图片，没有加入截图集：";
 constexpr char kUnreadableFileHint[] =
     "\r\n（文件不存在，或不是能读取的图片：能读取的是 PNG，和不压缩的 8、24、32 位 BMP。）";
@@ -156,18 +153,20 @@ void NameTestImages() {
 
 class MatchExplorer : public WindowBase {
 public:
-    MatchExplorer(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions)
+    MatchExplorer(ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
+                  ExplorerActions actions)
         : target_(std::move(target)),
           frame_(std::make_shared<const Picture>(std::move(frame))),
-          similarityEdit_(std::move(similarityEdit)),
+          applySimilarity_(std::move(applySimilarity)),
           actions_(actions) {}
 
     ~MatchExplorer() override { StopWorker(); }
 
-    void Retarget(ExplorerTarget target, Picture frame, std::string similarityEdit, ExplorerActions actions) {
+    void Retarget(ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
+                  ExplorerActions actions) {
         target_ = std::move(target);
         frame_ = std::make_shared<const Picture>(std::move(frame));
-        similarityEdit_ = std::move(similarityEdit);
+        applySimilarity_ = std::move(applySimilarity);
         actions_ = actions;
         // Nothing of the previous target stays on show under the new title.
         shownFrame_.reset();
@@ -178,6 +177,10 @@ public:
         SetPictureBytes(Control(kExplorerImage), {});
         ShowTarget();
     }
+
+    // The page announced a change: the first line says whether the target
+    // is still there.
+    void Recheck() { ShowTitle(); }
 
     ExplorerSubject Subject() const {
         ExplorerSubject subject{target_, *frame_};
@@ -217,14 +220,10 @@ protected:
                     DrawImage();
                 return 0;
             }
-            case WM_TIMER:
-                if (wp == kTargetCheckTimer) ShowTitle();
-                return 0;
             case kResultMessage:
                 OnUpdate(std::unique_ptr<RunUpdate>(reinterpret_cast<RunUpdate*>(lp)));
                 return 0;
             case WM_DESTROY:
-                KillTimer(Hwnd(), kTargetCheckTimer);
                 StopWorker();
                 return 0;
             default:
@@ -255,7 +254,6 @@ private:
             SendMessageW(Control(grid), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         }
-        SetTimer(Hwnd(), kTargetCheckTimer, kTargetCheckInterval, nullptr);
         worker_ = std::thread([this] { WorkerLoop(); });
         ShowTarget();
     }
@@ -359,7 +357,7 @@ private:
                 ShowMessage(Hwnd(), kTargetGoneMessage);
                 return;
             }
-            SetMainControlText(similarityEdit_, StepText(step_));
+            if (applySimilarity_) applySimilarity_(StepText(step_));
         } else if (code == BN_CLICKED && entry->name == kExplorerAddButton) {
             OnAddImages();
         } else if (code == BN_CLICKED && entry->name == kExplorerClearButton) {
@@ -881,7 +879,7 @@ private:
 
     ExplorerTarget target_;
     std::shared_ptr<const Picture> frame_;
-    std::string similarityEdit_;
+    SimilarityApply applySimilarity_;
     ExplorerActions actions_;
     int step_ = 90;
     bool settingStep_ = false;
@@ -958,17 +956,21 @@ void SetExplorerSchemeColours(const std::string& firstColour, const std::string&
     }
 }
 
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+void RecheckExplorerTarget() {
+    if (MatchExplorer* explorer = OpenExplorer()) explorer->Recheck();
+}
+
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
                        ExplorerActions actions) {
     if (HWND open = FindMatchExplorer()) {
         auto* explorer = reinterpret_cast<MatchExplorer*>(GetWindowLongPtrW(open, GWLP_USERDATA));
-        explorer->Retarget(std::move(target), std::move(frame), std::move(similarityEdit), actions);
+        explorer->Retarget(std::move(target), std::move(frame), std::move(applySimilarity), actions);
         ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);
         return open;
     }
     auto explorer = std::make_unique<MatchExplorer>(std::move(target), std::move(frame),
-                                                    std::move(similarityEdit), actions);
+                                                    std::move(applySimilarity), actions);
     // Beside the main window, wholly on its monitor's work area.
     if (!CreateResizableWindow(*explorer, kExplorerClass, kExplorerCaption, owner, ExplorerLayout())) {
         return nullptr;

@@ -21,10 +21,14 @@ struct ExplorerActions {
     void (*pointTable)(HWND explorer) = nullptr;
 };
 
+// What "应用到相似度" does with the similarity chosen ("0.85"): whoever opens
+// the explorer hands it in (the page that holds the target takes it); none
+// writes nothing.
+using SimilarityApply = std::function<void(const std::string& similarity)>;
+
 // Opens the explorer for `target` on `frame` (the range captured now, its
 // pixel (0, 0) at the range's corner); an open explorer takes the new target.
-// "应用到相似度" writes into the main window's edit `similarityEdit`.
-HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, std::string similarityEdit,
+HWND OpenMatchExplorer(HWND owner, ExplorerTarget target, Picture frame, SimilarityApply applySimilarity,
                        ExplorerActions actions = {});
 
 // What the open explorer analyses: its target (with the similarity step
@@ -40,6 +44,11 @@ std::optional<ExplorerSubject> ExplorerCurrentSubject();
 // the check of the row as it now is.
 void SetExplorerSchemeColours(const std::string& firstColour, const std::string& offsetColours,
                               std::function<bool()> stillThere = {});
+
+// Whoever changed what the open explorer analyses says so: it asks its
+// target's `stillThere` again and marks its first line when the target is
+// gone. (The page's announcements of changed rows lead here.)
+void RecheckExplorerTarget();
 
 // The open explorer, or nullptr.
 HWND FindMatchExplorer();

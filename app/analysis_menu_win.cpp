@@ -15,6 +15,7 @@
 #include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
 #include "imagesearch/image_layout.h"
+#include "imagesearch/image_page_win.h"
 #include "imagesearch/image_search.h"
 #include "learning/learning_text.h"
 #include "learning/learning_win.h"
@@ -28,10 +29,6 @@
 #include "ui/globals.h"
 
 namespace {
-
-constexpr const char* kPictureRangeEdits[] = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
-                                              kRangeBottomEdit};
-constexpr int kImagePageIndex = 1;
 
 constexpr char kNoRowMessage[] = "请先在表格中选中一行方案，再做匹配分析。";
 constexpr char kNoPluginMessage[] = "插件还没有就绪，无法截取画面。";
@@ -70,14 +67,15 @@ bool ReadStep(HWND owner, const std::string& similarityText, ExplorerTarget& tar
     return true;
 }
 
-std::optional<ExplorerTarget> SchemeTextsTarget(HWND owner, const std::string& title,
-                                                const std::string& rangeText, const std::string& colourList,
-                                                const std::string& similarity, const std::string& direction,
-                                                std::function<bool()> stillThere = {}) {
+std::optional<ExplorerTarget> ColourSchemeTarget(HWND owner, const std::string& title,
+                                                 const ColourScheme& scheme,
+                                                 std::function<bool()> stillThere = {}) {
     ExplorerTarget target;
     target.title = title;
     target.stillThere = std::move(stillThere);
-    const auto args = ComposeSchemeTest(rangeText, colourList, similarity, direction);
+    const std::string& rangeText = scheme.rangeText;
+    const std::string& similarity = scheme.similarity;
+    const auto args = ComposeSchemeTest(rangeText, scheme.colourList, similarity, scheme.direction);
     if (args) {
         target.range = {args->x1, args->y1, args->x2, args->y2};
         target.firstColour = args->firstColour;
@@ -97,30 +95,25 @@ std::optional<ExplorerTarget> SchemeTextsTarget(HWND owner, const std::string& t
 }
 
 std::optional<ExplorerTarget> SchemeTarget(HWND owner) {
-    const ColourScheme* scheme = SchemeAt(schemeTable, currentRow);
-    if (scheme == nullptr) {
+    const std::optional<ColourScheme> scheme = ColourPage::CurrentScheme();
+    if (!scheme) {
         ShowMessage(owner, kNoRowMessage);
         return std::nullopt;
     }
-    return SchemeTextsTarget(
-        owner, "方案 " + std::to_string(currentRow), scheme->rangeText, scheme->colourList,
-        MainControlText(kSimilarityEdit), MainControlText(kDirectionEdit),
-        [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
-            const ColourScheme* now = SchemeAt(schemeTable, row);
-            return now != nullptr && now->rangeText == range && now->colourList == colours;
-        });
+    return ColourSchemeTarget(owner, "方案 " + std::to_string(currentRow), *scheme,
+                              ColourPage::StillHolds(currentRow, *scheme));
 }
 
-std::optional<ExplorerTarget> PictureTextsTarget(HWND owner, const std::string& title,
-                                                 const std::array<std::string, 4>& rangeEdits,
-                                                 const std::string& delta, const std::string& similarity,
-                                                 const std::string& direction,
-                                                 const std::vector<uint8_t>& bytes) {
+std::optional<ExplorerTarget> PictureSchemeTarget(HWND owner, const std::string& title,
+                                                  const PictureScheme& scheme,
+                                                  const std::vector<uint8_t>& bytes) {
     ExplorerTarget target;
     target.isPicture = true;
     target.title = title;
-    const ImageSearchArgs args = ComposeImageSearch(
-        {rangeEdits[0], rangeEdits[1], rangeEdits[2], rangeEdits[3]}, delta, similarity, direction);
+    const std::string& similarity = scheme.similarity;
+    const auto& edits = scheme.rangeEdits;
+    const ImageSearchArgs args = ComposeImageSearch({edits[0], edits[1], edits[2], edits[3]}, scheme.delta,
+                                                    similarity, scheme.direction);
     target.range = {args.x1, args.y1, args.x2, args.y2};
     target.direction = args.direction;
     if (!ReadStep(owner, similarity, target)) return std::nullopt;
@@ -141,27 +134,33 @@ std::optional<ExplorerTarget> PictureTextsTarget(HWND owner, const std::string& 
 }
 
 std::optional<ExplorerTarget> PictureTarget(HWND owner) {
-    return PictureTextsTarget(
-        owner, "找图图片",
-        {MainControlText(kPictureRangeEdits[0]), MainControlText(kPictureRangeEdits[1]),
-         MainControlText(kPictureRangeEdits[2]), MainControlText(kPictureRangeEdits[3])},
-        MainControlText(kPictureDeltaEdit), MainControlText(kPictureSimilarityEdit),
-        MainControlText(kPictureDirectionEdit), GetPictureBytes(MainControl(kPictureBox)));
+    return PictureSchemeTarget(owner, "找图图片", PicturePage::CurrentScheme(),
+                               PicturePage::CurrentPicture());
 }
 
-bool PicturePageShown() {
-    return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
+// "应用到相似度" on the picture page: its similarity box.
+void ApplyToPicturePage(const std::string& similarity) {
+    PictureScheme scheme = PicturePage::CurrentScheme();
+    scheme.similarity = similarity;
+    PicturePage::ShowScheme(scheme, {});
+}
+
+// "应用到相似度" on a row: the row analysed, while it is there.
+SimilarityApply ApplyToRow(std::int32_t row) {
+    return [row](const std::string& similarity) { ColourPage::SetRowSimilarity(row, similarity); };
 }
 
 // The explorer opened for `subject`, or nullptr after a message.
 HWND OpenExplorerFor(HWND owner, Subject subject) {
-    const bool picture = subject == Subject::Picture || (subject == Subject::ShownPage && PicturePageShown());
+    const bool picture =
+        subject == Subject::Picture || (subject == Subject::ShownPage && PicturePage::Shown());
     const std::optional<ExplorerTarget> target = picture ? PictureTarget(owner) : SchemeTarget(owner);
     if (!target) return nullptr;
     std::optional<Picture> frame = CaptureRange(owner, target->range);
     if (!frame) return nullptr;
     return OpenMatchExplorer(MainHwnd(), *target, std::move(*frame),
-                             picture ? kPictureSimilarityEdit : kSimilarityEdit, LearningExplorerActions());
+                             picture ? SimilarityApply(ApplyToPicturePage) : ApplyToRow(currentRow),
+                             LearningExplorerActions());
 }
 
 // Running out of memory while the frame is captured or the window opens
@@ -180,6 +179,10 @@ void OpenExplorer(HWND owner, Subject subject) { OpenExplorerSafely(owner, subje
 // 多图取点 works on the current scheme row: the explorer is opened for it
 // (its frame is the first example), then the marked set is learned from.
 void RunLearning(HWND owner, Subject) {
+    if (LearningRunning()) {
+        ShowMessage(owner, kLearnBusyMessage);
+        return;
+    }
     if (HWND explorer = OpenExplorerSafely(owner, Subject::SchemeRow)) LearnFromExplorer(explorer);
 }
 
@@ -287,32 +290,32 @@ constexpr EventBinding kEvents[] = {
 
 std::span<const std::string_view> AnalysisMenuItems() { return kMenuItems; }
 
-void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
-                        const std::string& colourList, const std::string& similarity,
-                        const std::string& direction) {
+void AnalyseScheme(HWND owner, const std::string& title, const Scheme& scheme,
+                   const std::vector<uint8_t>& pictureBytes) {
     try {
-        const auto target = SchemeTextsTarget(owner, title, rangeText, colourList, similarity, direction);
+        const std::optional<ExplorerTarget> target = std::visit(
+            Overloaded{[&](const ColourScheme& colour) { return ColourSchemeTarget(owner, title, colour); },
+                       [&](const PictureScheme& picture) {
+                           return PictureSchemeTarget(owner, title, picture, pictureBytes);
+                       }},
+            scheme);
         if (!target) return;
         std::optional<Picture> frame = CaptureRange(owner, target->range);
         if (!frame) return;
-        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kSimilarityEdit);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(owner, OutOfMemoryText("匹配分析"));
-    }
-}
-
-void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
-                         const std::string& delta, const std::string& similarity,
-                         const std::string& direction, const std::vector<uint8_t>& bytes) {
-    try {
-        const auto target = PictureTextsTarget(owner, title, rangeEdits, delta, similarity, direction, bytes);
-        if (!target) return;
-        std::optional<Picture> frame = CaptureRange(owner, target->range);
-        if (!frame) return;
-        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), kPictureSimilarityEdit);
+        // The similarity chosen goes where the page's own analysis puts it.
+        SimilarityApply apply = std::holds_alternative<PictureScheme>(scheme)
+                                    ? SimilarityApply(ApplyToPicturePage)
+                                    : SimilarityApply([](const std::string& similarity) {
+                                          ColourPage::SetRowSimilarity(currentRow, similarity);
+                                      });
+        OpenMatchExplorer(MainHwnd(), *target, std::move(*frame), std::move(apply));
     } catch (const std::bad_alloc&) {
         ShowMessage(owner, OutOfMemoryText("匹配分析"));
     }
 }
 
 EventTable AnalysisEvents() { return kEvents; }
+
+void WatchRowsForExplorer() {
+    ColourPage::ListenToRows([](std::int32_t, ColourPage::RowChange) { RecheckExplorerTarget(); });
+}

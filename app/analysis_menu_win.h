@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scheme/scheme.h"
 #include "ui/events_win.h"
 
 inline constexpr char kAnalysisMenuCaption[] = "分析";
@@ -21,14 +22,14 @@ inline constexpr char kAnalysisMenuCaption[] = "分析";
 std::span<const std::string_view> AnalysisMenuItems();
 EventTable AnalysisEvents();
 
-// The explorer on a scheme or a picture given by its texts (an entry kept
-// elsewhere), as "匹配分析" opens it on a row or the picture page.
-void AnalyseSchemeTexts(HWND owner, const std::string& title, const std::string& rangeText,
-                        const std::string& colourList, const std::string& similarity,
-                        const std::string& direction);
-void AnalysePictureTexts(HWND owner, const std::string& title, const std::array<std::string, 4>& rangeEdits,
-                         const std::string& delta, const std::string& similarity,
-                         const std::string& direction, const std::vector<uint8_t>& bytes);
+// At start: the explorer hears of every change of the scheme rows.
+void WatchRowsForExplorer();
+
+// The explorer on a scheme kept elsewhere (a library entry), as "匹配分析"
+// opens it on a row or the picture page; `pictureBytes` is a picture
+// scheme's bitmap file.
+void AnalyseScheme(HWND owner, const std::string& title, const Scheme& scheme,
+                   const std::vector<uint8_t>& pictureBytes);
 
 // Items that app/ adds to the scheme grid's menu after the analysis ones
 // (defined there, where the menus are wired).

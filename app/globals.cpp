@@ -1,4 +1,3 @@
 #include "ui/globals.h"
 
-Folders folders;
 AppInfo appInfo;

@@ -20,21 +20,8 @@ constexpr std::string_view kItems[] = {kSaveCurrentItem, kOpenWindowItem, kPaste
 
 // "匹配分析" of a library entry: the explorer, as on a row or the picture.
 void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pictureBytes) {
-    if (entry.kind == EntryKind::Scheme) {
-        AnalyseSchemeTexts(owner, entry.name, entry.range, entry.colours, entry.similarity, entry.direction);
-        return;
-    }
-    std::array<std::string, 4> range;
-    size_t start = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const size_t comma = i < 3 ? entry.range.find(',', start) : std::string::npos;
-        range[i] = start < entry.range.size()
-                       ? entry.range.substr(start, comma == std::string::npos ? comma : comma - start)
-                       : std::string();
-        start = comma == std::string::npos ? entry.range.size() : comma + 1;
-    }
-    AnalysePictureTexts(owner, entry.name, range, entry.delta, entry.similarity, entry.direction,
-                        std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
+    AnalyseScheme(owner, entry.name, SchemeOfEntry(entry),
+                  std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
 }
 
 void OnSaveCurrent(HWND source) { SaveCurrentToLibrary(source); }

@@ -8,6 +8,7 @@
 #include "app/main_layout.h"
 #include "app/library_menu_win.h"
 #include "app/menu_win.h"
+#include "app/text_menu_win.h"
 #include "binding/binding_layout.h"
 #include "binding/binding_win.h"
 #include "colour/colour_layout.h"
@@ -15,6 +16,7 @@
 #include "imagesearch/image_layout.h"
 #include "imagesearch/image_page_win.h"
 #include "library/library_win.h"
+#include "textdict/text_dict_win.h"
 #include "platform/picture_box_win.h"
 #include "platform/text_win.h"
 
@@ -28,13 +30,14 @@ constexpr int kFirstMenuId = 100;
 constexpr int kFirstAnalysisMenuId = 200;
 constexpr int kFirstLibraryMenuId = 300;
 constexpr int kFirstCodeMenuId = 400;
+constexpr int kFirstTextMenuId = 500;
 constexpr int kFirstTimerId = 1;
 
 }  // namespace
 
 MainWindow::MainWindow(bool quitOnClose) : quitOnClose_(quitOnClose) {
     events_ = {BindingEvents(),  ColourEvents(),      ImageSearchEvents(), MenuEvents(),
-               AnalysisEvents(), LibraryMenuEvents(), CodeMenuEvents()};
+               AnalysisEvents(), LibraryMenuEvents(), CodeMenuEvents(),    TextMenuEvents()};
 }
 
 MainWindow::~MainWindow() {
@@ -81,6 +84,12 @@ HMENU MainWindow::BuildMenu() {
         AppendMenuW(code, MF_STRING, id++, ToWide(item).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(code), ToWide(kCodeMenuCaption).c_str());
+    HMENU text = CreatePopupMenu();
+    id = kFirstTextMenuId;
+    for (std::string_view item : TextMenuItems()) {
+        AppendMenuW(text, MF_STRING, id++, ToWide(item).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(text), ToWide(kTextMenuCaption).c_str());
     return bar;
 }
 
@@ -170,6 +179,11 @@ void MainWindow::OnCommand(int id, int code, HWND source) {
         auto codeItems = CodeMenuItems();
         if (codeIndex >= 0 && codeIndex < static_cast<int>(codeItems.size())) {
             Dispatch(codeItems[codeIndex], UiEvent::Click, Hwnd());
+        }
+        int textIndex = id - kFirstTextMenuId;
+        auto textItems = TextMenuItems();
+        if (textIndex >= 0 && textIndex < static_cast<int>(textItems.size())) {
+            Dispatch(textItems[textIndex], UiEvent::Click, Hwnd());
         }
         return;
     }
@@ -266,6 +280,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         case WM_CLOSE:
+            // The window 字库 asks first about a dictionary not yet saved; the
+            // author may keep both open.
+            if (HWND text = FindTextDictWindow()) {
+                SendMessageW(text, WM_CLOSE, 0, 0);
+                if (IsWindow(text)) return 0;
+            }
             // The rows in the table are kept in the library, or the author
             // decides what becomes of them; then the window goes.
             if (!KeepRowsBeforeClose(Hwnd())) return 0;

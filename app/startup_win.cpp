@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "app/analysis_menu_win.h"
 #include "app/app.h"
 #include "app/code_menu_win.h"
 #include "app/main_window_win.h"
@@ -83,6 +84,7 @@ bool StartUp(bool quitOnClose) {
         delete window;
         return false;
     }
+    WatchRowsForExplorer();
     OpenStartLibrary(window->Hwnd());
     if (!templatesMessage.empty()) {
         ShowMessage(window->Hwnd(), templatesMessage);

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "analysis/match_analysis.h"
 #include "autoscheme/auto_scheme.h"
@@ -15,7 +14,9 @@
 #include "platform/similarity_text.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
+#include "platform/window_job_win.h"
 #include "plugin/colour_pattern.h"
+#include "scheme/scheme_points.h"
 #include "ui/main_seam_win.h"
 
 namespace {
@@ -38,52 +39,29 @@ Choice Choose(const AutoSchemeInput& input) {
     return choice;
 }
 
-// Runs the choice on a worker thread while this thread keeps handling its
+// Runs the choice on a worker while this thread keeps handling its
 // windows' messages, so they paint; the main window takes no input meanwhile.
 Choice ChooseKeepingWindowsAlive(const AutoSchemeInput& input) {
     HWND main = MainHwnd();
-    const bool wasEnabled = main && IsWindowEnabled(main);
-    if (wasEnabled) EnableWindow(main, FALSE);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     Choice choice;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        try {
-            choice = Choose(input);
-        } catch (const std::bad_alloc&) {
-            choice = Choice{};
-            choice.outOfMemory = true;
-        }
-        done = true;
-    });
-    while (!done) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, after the choice
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+    const JobEnd end =
+        RunWindowJobAndWait(main, [&](const std::atomic<bool>&) { choice = Choose(input); }, {main});
+    if (end == JobEnd::OutOfMemory) {
+        choice = Choice{};
+        choice.outOfMemory = true;
     }
-    worker.join();
-    SetCursor(previous);
-    if (wasEnabled) EnableWindow(main, TRUE);
     return choice;
 }
 
-// The row's colour list becomes the chosen points, added one by one as the
-// overlay adds picked ones, so the first becomes the row's origin.
+// The row's colour list becomes the chosen points, the first of them the
+// row's origin, as if they had been picked one by one; the page writes it.
 void FillCurrentRow(const AutoSchemeResult& result, WindowBounds origin) {
-    schemeTable.rows[currentRow - 1].colourList.clear();
-    for (const AutoSchemePoint& p : result.points) {
-        // The overlay's text of the pixel: BBGGRR of its Windows colour value.
-        const uint32_t colorref = ((p.colour & 0xFF) << 16) | (p.colour & 0xFF00) | ((p.colour >> 16) & 0xFF);
-        std::string bgr = PixelColourText(colorref);
-        AddPointToCurrentRow(ColourPoint{p.x - origin.left, p.y - origin.top}, bgr);
-    }
+    if (result.points.empty()) return;
+    const AutoSchemePoint& head = result.points.front();
+    std::vector<SchemePoint> points;
+    for (const AutoSchemePoint& p : result.points)
+        points.push_back({p.x - head.x, p.y - head.y, p.colour & 0xFFFFFF, {}});
+    SetCurrentRowColours(ColourPoint{head.x - origin.left, head.y - origin.top}, ColourListOf(points));
 }
 
 }  // namespace
@@ -98,7 +76,7 @@ void OnAutoSchemeItem(HWND source) {
         ShowMessage(source, kAutoSchemeNoRangeMessage);
         return;
     }
-    const std::string similarity = MainControlText(kSimilarityEdit);
+    const std::string& similarity = row->similarity;
     if (!ReadSimilarity(similarity)) {
         ShowMessage(source, UnreadableSimilarityMessage(similarity));
         return;
@@ -133,7 +111,7 @@ void AutoSchemeBoxConfirmed(const PixelBuffer& frozen, std::optional<RelativeRec
         ShowMessage(main, kAutoSchemeNoBoxMessage);
         return;
     }
-    const std::string similarityText = MainControlText(kSimilarityEdit);
+    const std::string similarityText = row->similarity;
     const std::optional<double> similarity = ReadSimilarity(similarityText);
     if (!similarity) {
         ShowMessage(main, UnreadableSimilarityMessage(similarityText));

@@ -10,6 +10,7 @@
 #include "colour/colour_layout.h"
 #include "overlay/capture_overlay_win.h"
 #include "platform/dpi_scale.h"
+#include "platform/event_list.h"
 #include "platform/text_win.h"
 #include "plugin/dm_plugin.h"
 #include "ui/globals.h"
@@ -54,7 +55,11 @@ void SetCellText(int item, int column, const std::string& text) {
     SendMessageW(Grid(), LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
 }
 
-// Columns 0 to 2 of grid row `row` from the table.
+// The windows that show a row hear of its changes here.
+EventList<std::int32_t, ColourPage::RowChange> rowEvents;
+
+// Columns 0 to 2 of grid row `row` from the table; whoever shows the row
+// hears that it changed.
 void MirrorRow(std::int32_t row) {
     const ColourScheme* scheme = SchemeAt(schemeTable, row);
     if (scheme == nullptr) {
@@ -63,6 +68,7 @@ void MirrorRow(std::int32_t row) {
     SetCellText(row - 1, 0, SerialText(row));
     SetCellText(row - 1, 1, scheme->rangeText);
     SetCellText(row - 1, 2, scheme->colourList);
+    rowEvents.Announce(row, ColourPage::RowChange::Changed);
 }
 
 void AppendGridRow(std::int32_t row) {
@@ -85,6 +91,21 @@ void SetRangeEdits(const std::array<std::string, 4>& texts) {
         SetMainControlText(kRangeEdits[i], texts[i]);
     }
 }
+
+// The boxes 编辑框_相似度 and 编辑框_方向 show the similarity and direction
+// of row `row`; what the author then types there belongs to that row.
+void ShowRowValues(std::int32_t row) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, row);
+    if (scheme == nullptr) return;
+    // Copies: setting a box makes its change handler write into the row.
+    const std::string similarity = scheme->similarity;
+    const std::string direction = scheme->direction;
+    if (MainControlText(kSimilarityEdit) != similarity) SetMainControlText(kSimilarityEdit, similarity);
+    if (MainControlText(kDirectionEdit) != direction) SetMainControlText(kDirectionEdit, direction);
+}
+
+// The current row's own similarity or direction follows its box.
+ColourScheme* CurrentRowForEdit() { return const_cast<ColourScheme*>(SchemeAt(schemeTable, currentRow)); }
 
 void EnablePickButtons(bool enable) {
     EnableWindow(MainControl(kRangeButton), enable);
@@ -354,8 +375,14 @@ void OnCopyRange(HWND) {
 
 void OnDirectionChanged(HWND source) {
     if (std::optional<std::string> refill = DirectionAfterEdit(GetWindowTextUtf8(source))) {
-        SetWindowTextUtf8(source, *refill);
+        SetWindowTextUtf8(source, *refill);  // changes again, and comes back here
+        return;
     }
+    if (ColourScheme* row = CurrentRowForEdit()) row->direction = GetWindowTextUtf8(source);
+}
+
+void OnSimilarityChanged(HWND source) {
+    if (ColourScheme* row = CurrentRowForEdit()) row->similarity = GetWindowTextUtf8(source);
 }
 
 void OnRowTimer(HWND) { SyncRowIndicator(); }
@@ -397,6 +424,7 @@ constexpr EventBinding kEvents[] = {
     {kPointGrid, UiEvent::CursorMoved, OnCursorMoved},
     {kCopyRangeButton, UiEvent::Click, OnCopyRange},
     {kDirectionEdit, UiEvent::Changed, OnDirectionChanged},
+    {kSimilarityEdit, UiEvent::Changed, OnSimilarityChanged},
     {kRowTimer, UiEvent::Timer, OnRowTimer},
     {kDialectBox, UiEvent::Selected, OnDialectSelected},
     {kPointsButton, UiEvent::Click, OnPickPoints},
@@ -417,6 +445,10 @@ void NewScheme() {
         ShowMessage(MainHwnd(), kRowLimitMessage);
         return;
     }
+    // A new row is made with what the boxes say now.
+    ColourScheme& made = schemeTable.rows[static_cast<size_t>(*row - 1)];
+    made.similarity = MainControlText(kSimilarityEdit);
+    made.direction = MainControlText(kDirectionEdit);
     EnablePickButtons(true);
     AppendGridRow(*row);
     CreateRowButtons(*row);
@@ -437,6 +469,7 @@ bool AddSchemeRow(const ColourScheme& scheme) {
     SetRangeEdits(range ? *range
                         : std::array<std::string, 4>{kDefaultRangeEdit, kDefaultRangeEdit, kDefaultRangeEdit,
                                                      kDefaultRangeEdit});
+    ShowRowValues(*row);
     return true;
 }
 
@@ -450,6 +483,7 @@ void OnRowButton(HWND clicked) {
     // The indicator follows at once, so the result about to be shown for
     // this row is not taken for a stale one at the timer's next tick.
     SyncRowIndicator();
+    ShowRowValues(currentRow);
     switch (hit->action) {
         case RowAction::Test:
             TestScheme();
@@ -463,6 +497,7 @@ void OnRowButton(HWND clicked) {
                 SendMessageW(Grid(), LVM_DELETEITEM, hit->row - 1, 0);
             }
             RebuildRowButtons();
+            rowEvents.Announce(hit->row, ColourPage::RowChange::Deleted);
             break;
     }
 }
@@ -480,6 +515,7 @@ void RebuildRowButtons() {
         CreateRowButtons(row);
     }
     currentRow = rowCount - 1;
+    ShowRowValues(currentRow);
 }
 
 void OnGridCursorMoved() {
@@ -493,6 +529,7 @@ void OnGridCursorMoved() {
     }
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
+    ShowRowValues(currentRow);
 }
 
 bool MakeRowCurrent(std::int32_t row) {
@@ -514,6 +551,7 @@ bool MakeRowCurrent(std::int32_t row) {
     }
     SetMainControlText(kSerialLabel, move->serialCaption);
     SetRangeEdits(move->rangeEdits);
+    ShowRowValues(currentRow);
     return true;
 }
 
@@ -546,8 +584,7 @@ void TestScheme() {
         return;
     }
     const std::optional<SchemeTestArgs> args =
-        ComposeSchemeTest(scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
-                          MainControlText(kDirectionEdit));
+        ComposeSchemeTest(scheme->rangeText, scheme->colourList, scheme->similarity, scheme->direction);
     if (!args) {
         return;
     }
@@ -570,8 +607,8 @@ std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& act
     if (scheme == nullptr) {
         return std::nullopt;
     }
-    return GenerateSchemeCode(active, scheme->rangeText, scheme->colourList, MainControlText(kSimilarityEdit),
-                              MainControlText(kDirectionEdit));
+    return GenerateSchemeCode(active, scheme->rangeText, scheme->colourList, scheme->similarity,
+                              scheme->direction);
 }
 
 void GenerateSchemeCode() {
@@ -606,6 +643,7 @@ std::string RowButtonTag(HWND button) {
 }
 
 void ResetColourPage() {
+    rowEvents.Clear();
     schemeTable = ColourSchemeTable{};
     testButtons.clear();
     copyButtons.clear();
@@ -614,3 +652,46 @@ void ResetColourPage() {
     firstPoint = ColourPoint{};
     activeCodeSettings = ActiveCodeSettings{};
 }
+
+// ---- The page's scheme values ---------------------------------------------------
+
+namespace ColourPage {
+
+std::optional<ColourScheme> CurrentScheme() { return SchemeOfRow(currentRow); }
+
+std::optional<ColourScheme> SchemeOfRow(std::int32_t row) {
+    const ColourScheme* scheme = SchemeAt(schemeTable, row);
+    if (scheme == nullptr) return std::nullopt;
+    return *scheme;
+}
+
+bool ShowScheme(const ColourScheme& scheme) { return AddSchemeRow(scheme); }
+
+bool SetRowSimilarity(std::int32_t row, const std::string& similarity) {
+    ColourScheme* scheme = const_cast<ColourScheme*>(SchemeAt(schemeTable, row));
+    if (scheme == nullptr) return false;
+    scheme->similarity = similarity;
+    if (row == currentRow) ShowRowValues(row);
+    return true;
+}
+
+bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colourList) {
+    if (!SetCurrentRowColours(schemeTable, row, firstPoint, first, colourList)) return false;
+    MirrorRow(row);
+    return true;
+}
+
+void ShowStatus(const std::string& text) { ::ShowStatus(text); }
+
+int ListenToRows(RowListener listener) { return rowEvents.Subscribe(std::move(listener)); }
+
+void StopListening(int ticket) { rowEvents.Unsubscribe(ticket); }
+
+std::function<bool()> StillHolds(std::int32_t row, const ColourScheme& scheme) {
+    return [row, range = scheme.rangeText, colours = scheme.colourList] {
+        const ColourScheme* now = SchemeAt(schemeTable, row);
+        return now != nullptr && now->rangeText == range && now->colourList == colours;
+    };
+}
+
+}  // namespace ColourPage

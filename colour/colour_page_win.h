@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,46 @@ void ShowStatus(const std::string& text);
 
 // The row tag of a row button: its row as two digits, then its handle.
 std::string RowButtonTag(HWND button);
+
+// ---- The page's scheme values ----------------------------------------------
+//
+// The only road between the rows and everything else: the library, the
+// analyses, learning and pasted code take the rows as values from here and
+// give values back here.
+namespace ColourPage {
+
+// The current row, or nothing without one.
+std::optional<ColourScheme> CurrentScheme();
+// Row `row` (1-based), or nothing when it is not there.
+std::optional<ColourScheme> SchemeOfRow(std::int32_t row);
+// A new row holding `scheme`, made current: its range goes to the range
+// edits, its similarity and direction to their boxes. False, with nothing
+// changed and no message, when the table is full.
+bool ShowScheme(const ColourScheme& scheme);
+// Row `row` takes another similarity (its box shows it when the row is
+// current). False for a row that is not there.
+bool SetRowSimilarity(std::int32_t row, const std::string& similarity);
+// Row `row` takes a colour list chosen at once (learned, a tolerance raised,
+// a point removed), its first point at `first`. False for a row that is not
+// there.
+bool SetRowColours(std::int32_t row, ColourPoint first, const std::string& colourList);
+// The page's result box.
+void ShowStatus(const std::string& text);
+
+// What happened to a row, announced to the windows that show it.
+enum class RowChange { Changed, Deleted };
+using RowListener = std::function<void(std::int32_t row, RowChange change)>;
+// A row's range or colours changed, or the row was deleted (the rows below
+// it then move up). Returns the ticket StopListening takes; the listeners
+// go when the page starts again (ResetColourPage).
+int ListenToRows(RowListener listener);
+void StopListening(int ticket);
+
+// A check of whether row `row` still holds the range and colours of
+// `scheme` (a window analysing it asks after each announcement).
+std::function<bool()> StillHolds(std::int32_t row, const ColourScheme& scheme);
+
+}  // namespace ColourPage
 
 // Forgets the rows and buttons (the grid's window goes with MainWindow):
 // start-up and shutdown of the program's globals.

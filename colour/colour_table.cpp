@@ -60,20 +60,6 @@ std::optional<RowTagParts> ParseRowTag(std::string_view tag) {
 
 // ---- Texts -------------------------------------------------------------
 
-std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator) {
-    if (separator.empty()) separator = ",";
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t next = text.find(separator, start);
-        const size_t end = next == std::string_view::npos ? text.size() : next;
-        if (end > start) parts.emplace_back(text.substr(start, end - start));
-        if (next == std::string_view::npos) break;
-        start = next + separator.size();
-    }
-    return parts;
-}
-
 std::string BgrToRgb(std::string& colour) {
     const std::string_view text = colour;
     const size_t n = text.size();
@@ -85,30 +71,6 @@ std::string BgrToRgb(std::string& colour) {
     swapped.append(last2).append(middle).append(first2);
     colour = swapped;
     return swapped;
-}
-
-std::string RangeToText(const SearchRange& range) {
-    return std::to_string(range.left) + "," + std::to_string(range.top) + "," + std::to_string(range.right) +
-           "," + std::to_string(range.bottom);
-}
-
-std::optional<std::array<std::string, 4>> SplitRangeText(std::string_view rangeText) {
-    std::vector<std::string> parts = SplitNonEmpty(rangeText, ",");
-    if (parts.size() < 4) return std::nullopt;
-    return std::array<std::string, 4>{std::move(parts[0]), std::move(parts[1]), std::move(parts[2]),
-                                      std::move(parts[3])};
-}
-
-std::array<std::string, 4> RangeEditTexts(const SearchRange& range) {
-    return {std::to_string(range.left), std::to_string(range.top), std::to_string(range.right),
-            std::to_string(range.bottom)};
-}
-
-std::string JoinRangeEdits(std::string_view leftX, std::string_view leftY, std::string_view rightX,
-                           std::string_view rightY) {
-    std::string text;
-    text.append(leftX).append(",").append(leftY).append(",").append(rightX).append(",").append(rightY);
-    return text;
 }
 
 std::string SerialText(std::int32_t row) { return std::to_string(row); }

@@ -17,32 +17,8 @@
 #include <vector>
 
 #include "colour/colour_layout.h"
+#include "scheme/scheme.h"
 #include "ui/globals.h"
-
-// A picked pixel, relative to the target window's outer corner (or to the
-// screen's corner when no window is chosen).
-struct ColourPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
-
-// A search rectangle; its text form is "left,top,right,bottom".
-struct SearchRange {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
-
-// One grid row. Its serial (column 0) is its position in the table.
-struct ColourScheme {
-    std::string rangeText;   // column "范围": text form of the range, or empty
-    std::string colourList;  // column "颜色值": "C0,dx1|dy1|C1,..." (RRGGBB), or empty
-    // Origin of this row's offsets: where its first point was picked. Kept
-    // per row so that points added to an older row after a newer one was
-    // started are still measured from their own scheme's first point.
-    ColourPoint firstPoint;
-};
 
 struct ColourSchemeTable {
     std::vector<ColourScheme> rows;  // grid row r (1-based, below the header) is rows[r - 1]
@@ -65,7 +41,6 @@ inline constexpr int kMaxSchemeRows = 5;  // the grid never holds more than 6 ro
 inline constexpr char kRowLimitMessage[] = "已达到最大上限,请先删除其他再添加";
 inline constexpr char kRangeCopiedStatus[] = "复制成功";  // after 按钮_范围 copied the range
 inline constexpr char kDefaultRangeEdit[] = "0";          // a range edit with no range
-inline constexpr char kDefaultDirection[] = "0";          // put back into an emptied 编辑框_方向
 
 // ---- Row buttons -------------------------------------------------------
 
@@ -143,29 +118,10 @@ std::optional<RowButtonHit> ResolveRowButton(const ColourSchemeTable& table, std
 
 // ---- Texts -------------------------------------------------------------
 
-// The parts of `text` between the separators, empty parts dropped, in order;
-// their count is the vector's size. An empty separator means ",".
-std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator);
-
 // Swaps the outer pairs of a colour text, BBGGRR to RRGGBB: the last two
 // characters, then characters 3 and 4, then the first two. The result is
 // also stored back into `colour`. Shorter texts give what those pieces hold.
 std::string BgrToRgb(std::string& colour);
-
-// "left,top,right,bottom" in decimal, no spaces.
-std::string RangeToText(const SearchRange& range);
-
-// The four numbers of a range text, or nothing when it does not split at ","
-// into at least four non-empty parts (a fifth and further parts are ignored).
-std::optional<std::array<std::string, 4>> SplitRangeText(std::string_view rangeText);
-
-// The texts of 编辑框_左X, 左Y, 右X, 右Y for a range.
-std::array<std::string, 4> RangeEditTexts(const SearchRange& range);
-
-// The four range edits joined by ",": the caption of 标签_找图范围 and the
-// text 按钮_范围 copies.
-std::string JoinRangeEdits(std::string_view leftX, std::string_view leftY, std::string_view rightX,
-                           std::string_view rightY);
 
 // Serial text of a row (column 0, and 标签_序号): the number in decimal.
 std::string SerialText(std::int32_t row);

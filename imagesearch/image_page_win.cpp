@@ -233,3 +233,40 @@ void GenerateImageSearchCode() {
         SetMainControlText(kPictureResultBox, kCodeCopiedStatus);
     }
 }
+
+// ---- The page's scheme value ----------------------------------------------------
+
+namespace PicturePage {
+
+PictureScheme CurrentScheme() {
+    PictureScheme scheme;
+    for (size_t i = 0; i < kRangeEdits.size(); ++i) scheme.rangeEdits[i] = MainControlText(kRangeEdits[i]);
+    if (std::string name = MainControlText(kPictureNameEdit); !name.empty())
+        scheme.pictures.push_back(std::move(name));
+    scheme.delta = MainControlText(kPictureDeltaEdit);
+    scheme.similarity = MainControlText(kPictureSimilarityEdit);
+    scheme.direction = MainControlText(kPictureDirectionEdit);
+    return scheme;
+}
+
+std::vector<std::uint8_t> CurrentPicture() { return GetPictureBytes(MainControl(kPictureBox)); }
+
+void ShowScheme(const PictureScheme& scheme, const std::vector<std::uint8_t>& pictureBytes) {
+    ShowMainPage(MainPage::Picture);
+    if (!pictureBytes.empty()) {
+        SetPictureBytes(MainControl(kPictureBox), pictureBytes);
+        WriteWholeFileAtomic(folders.workFolder + kScreenshotFileName,
+                             std::string(pictureBytes.begin(), pictureBytes.end()));
+    }
+    for (size_t i = 0; i < kRangeEdits.size(); ++i) SetMainControlText(kRangeEdits[i], scheme.rangeEdits[i]);
+    SetMainControlText(kPictureNameEdit, FirstPictureName(scheme));
+    SetMainControlText(kPictureDeltaEdit, scheme.delta);
+    SetMainControlText(kPictureSimilarityEdit, scheme.similarity);
+    SetMainControlText(kPictureDirectionEdit, scheme.direction);
+}
+
+bool Shown() { return ShownMainPage() == MainPage::Picture; }
+
+void ShowStatus(const std::string& text) { SetMainControlText(kPictureResultBox, text); }
+
+}  // namespace PicturePage

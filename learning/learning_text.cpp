@@ -26,6 +26,9 @@ std::string LearningMessage(const LearningResult& result, std::span<const Learni
         case LearningOutcome::NoPositive:
             text = kLearnNoPositiveMessage;
             break;
+        case LearningOutcome::Stopped:
+            text = kLearnStoppedMessage;
+            break;
         case LearningOutcome::Unplaced:
             text = Quoted(images[result.conflictImage].name) +
                    "的目标框太靠近范围的边，放不下当前画面上的目标，颜色值未改动。";

@@ -23,6 +23,14 @@ std::string LearningMessage(const LearningResult& result, std::span<const Learni
                             std::span<const SimilarityInterval> intervals,
                             std::span<const std::string> leftOut);
 
+inline constexpr char kLearnStoppedMessage[] = "多图取点已停止，颜色值未改动。";
+// While a learning runs: one at a time, and what the explorer's title shows.
+inline constexpr char kLearnBusyMessage[] = "正在多图取点，请等它完成，或关闭匹配分析窗口来停止它。";
+inline constexpr char kLearnProgressTitle[] = "匹配分析 — 正在多图取点";
+inline constexpr char kLearnOutOfMemoryMessage[] =
+    "多图取点时内存不足，颜色值未改动。请减少截图集里的图片后再试。";
+// The row learned for was changed or deleted while the learning ran.
+inline constexpr char kLearnRowChangedMessage[] = "多图取点期间这一行已被改动或删除，学到的颜色值没有写入。";
 inline constexpr char kLearnNoRowMessage[] = "请先新建或选中一行并选取范围，再多图取点。";
 inline constexpr char kLearnNoPositiveMessage[] =
     "截图集里没有可用的“目标在此”的图，颜色值未改动。\r\n请在当前画面上框出目标，或把截图集里的图标记为“目标"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "analysis/explorer_layout.h"
 #include "analysis/match_analysis.h"
 #include "colour/colour_layout.h"
 #include "ui/globals.h"
@@ -24,6 +25,7 @@
 #include "platform/scoped_win.h"
 #include "platform/text_convert.h"
 #include "platform/text_win.h"
+#include "platform/window_job_win.h"
 #include "platform/window_win.h"
 
 namespace {
@@ -40,12 +42,16 @@ constexpr char kNoPointsMessage[] = "当前行还没有颜色点。";
 constexpr int kFrameBoxMargin = 2;
 
 // The row being learned or shown, with the explorer's frame and the marked
-// images of its set, read and ready.
+// images of its set: first as taken on the window's thread (TakeMarkedSet),
+// then read and ready (PrepareMarkedSet, which may run on a worker).
 struct MarkedSet {
+    std::int32_t row = 0;
+    ColourScheme scheme;  // the row as it was when the set was taken
     ExplorerSubject subject;
     std::string colourList;
     double similarity = 0.9;
     int direction = 0;
+    std::vector<TestImage> marked;                // the set's marked images, pictures shared
     std::deque<std::optional<Picture>> pictures;  // the sources' pictures, kept while the set is used
     std::vector<ExampleSource> sources;
     PreparedExamples prepared;
@@ -53,10 +59,10 @@ struct MarkedSet {
 };
 
 // Nothing, after a message owned by `owner`, when there is nothing to learn
-// from: no row, no explorer for it, a picture target.
-std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
-    const ColourScheme* row = SchemeAt(schemeTable, currentRow);
-    if (row == nullptr || row->rangeText.empty()) {
+// from: no row, no explorer for it, a picture target. Reads no file.
+std::optional<MarkedSet> TakeMarkedSet(HWND owner) {
+    const std::optional<ColourScheme> row = ColourPage::CurrentScheme();
+    if (!row || row->rangeText.empty()) {
         ShowMessage(owner, kLearnNoRowMessage);
         return std::nullopt;
     }
@@ -69,8 +75,7 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
         ShowMessage(owner, kPictureTargetMessage);
         return std::nullopt;
     }
-    const auto args = ComposeSchemeTest(row->rangeText, row->colourList, MainControlText(kSimilarityEdit),
-                                        MainControlText(kDirectionEdit));
+    const auto args = ComposeSchemeTest(row->rangeText, row->colourList, row->similarity, row->direction);
     if (!args) {
         ShowMessage(owner, row->colourList.empty() ? kNoPointsMessage : kLearnNoRowMessage);
         return std::nullopt;
@@ -83,14 +88,25 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
         return std::nullopt;
     }
     MarkedSet set;
+    set.row = currentRow;
+    set.scheme = *row;
     set.subject = std::move(*subject);
     set.colourList = row->colourList;
     set.similarity = args->similarity;
     set.direction = args->direction;
+    for (const TestImage& image : explorerTestImages) {
+        if (image.mark.kind != MarkKind::None) set.marked.push_back(image);
+    }
+    return set;
+}
 
+// Reads the marked files and finds the target on the current frame.
+void PrepareMarkedSet(MarkedSet& set) {
+    const SearchRect& range = set.subject.target.range;
     // The current frame: the target where the row's scheme finds it first.
     const FramePlace framePlace{range.left, range.top};
-    const auto scheme = ParseMultiColour(args->firstColour, args->offsetColours, args->similarity);
+    const auto scheme =
+        ParseMultiColour(set.subject.target.firstColour, set.subject.target.offsetColours, set.similarity);
     const SearchRect onFrame{0, 0, range.right - range.left, range.bottom - range.top};
     const std::vector<Match> first =
         scheme ? EnumerateSchemeMatches(ViewOf(set.subject.frame), onFrame, *scheme, set.direction, 1)
@@ -104,14 +120,22 @@ std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
                                framePlace,
                                {MarkKind::TargetHere, SchemeBoxAt(*scheme, at, kFrameBoxMargin)}});
     }
-    for (const TestImage& image : explorerTestImages) {
-        if (image.mark.kind == MarkKind::None) continue;
-        const std::optional<Picture>& picture = set.pictures.emplace_back(
-            image.picture ? std::optional<Picture>(*image.picture) : ReadImageFile(image.name));
-        set.sources.push_back({image.name, picture ? &*picture : nullptr, image.place, image.mark});
+    for (const TestImage& image : set.marked) {
+        const Picture* picture = image.picture.get();
+        if (picture == nullptr) {
+            const std::optional<Picture>& read = set.pictures.emplace_back(ReadImageFile(image.name));
+            picture = read ? &*read : nullptr;
+        }
+        set.sources.push_back({image.name, picture, image.place, image.mark});
     }
     set.prepared = PrepareExamples(set.sources, range);
     set.leftOut.insert(set.leftOut.end(), set.prepared.problems.begin(), set.prepared.problems.end());
+}
+
+// The set taken and prepared at once (the point table).
+std::optional<MarkedSet> GatherMarkedSet(HWND owner) {
+    std::optional<MarkedSet> set = TakeMarkedSet(owner);
+    if (set) PrepareMarkedSet(*set);
     return set;
 }
 
@@ -121,56 +145,25 @@ ColourPoint ScriptPlace(const MarkedSet& set, size_t image, FramePoint point) {
     return {point.x + place.originX, point.y + place.originY};
 }
 
-// The row takes the new points; the explorer counts them again.
-void WriteRow(ColourPoint first, const std::vector<SchemePoint>& points) {
+// Row `row` takes the new points; the explorer counts them again when it
+// still shows what the row held.
+void WriteRow(std::int32_t row, ColourPoint first, const std::vector<SchemePoint>& points) {
+    const std::optional<ColourScheme> before = ColourPage::SchemeOfRow(row);
+    if (!before) return;
     const std::string list = ColourListOf(points);
-    SetCurrentRowColours(first, list);
-    if (const auto colours = ComposeSchemeColours(list)) {
+    ColourPage::SetRowColours(row, first, list);
+    const std::optional<ExplorerSubject> shown = ExplorerCurrentSubject();
+    const auto old = ComposeSchemeColours(before->colourList);
+    const bool explorerShowsRow = shown && !shown->target.isPicture && old &&
+                                  shown->target.firstColour == old->firstColour &&
+                                  shown->target.offsetColours == old->offsetColours;
+    if (const auto colours = ComposeSchemeColours(list); colours && explorerShowsRow) {
         // The explorer checks the row as it is now, not as it was opened.
-        std::function<bool()> stillThere;
-        if (const ColourScheme* scheme = SchemeAt(schemeTable, currentRow)) {
-            stillThere = [row = currentRow, range = scheme->rangeText, colours = scheme->colourList] {
-                const ColourScheme* now = SchemeAt(schemeTable, row);
-                return now != nullptr && now->rangeText == range && now->colourList == colours;
-            };
-        }
-        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours, std::move(stillThere));
+        ColourScheme now = *before;
+        now.colourList = list;
+        SetExplorerSchemeColours(colours->firstColour, colours->offsetColours,
+                                 ColourPage::StillHolds(row, now));
     }
-}
-
-// Runs the learning on a worker thread while this thread keeps painting its
-// windows; the main window and the explorer take no input meanwhile.
-LearningResult LearnKeepingWindowsAlive(HWND owner, const LearningInput& input) {
-    std::vector<HWND> disabled;
-    for (HWND window : {MainHwnd(), FindMatchExplorer()}) {
-        if (window && IsWindowEnabled(window)) {
-            EnableWindow(window, FALSE);
-            disabled.push_back(window);
-        }
-    }
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    LearningResult result;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        result = LearnScheme(input);
-        done = true;
-    });
-    while (!done) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, afterwards
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    worker.join();
-    SetCursor(previous);
-    for (HWND window : disabled) EnableWindow(window, TRUE);
-    return result;
 }
 
 // ---- the points-against-images table -------------------------------------
@@ -345,9 +338,9 @@ private:
         if (!point) return;
         const std::vector<SchemePoint> raised =
             RaisedToHold(points_, *point, set_->similarity, set_->prepared.images, anchors_);
-        const ColourScheme* row = SchemeAt(schemeTable, currentRow);
-        if (row == nullptr) return;
-        WriteRow(row->firstPoint, raised);
+        const std::optional<ColourScheme> row = ColourPage::SchemeOfRow(set_->row);
+        if (!row) return;
+        WriteRow(set_->row, row->firstPoint, raised);
         Refresh();
         Select(*point);
     }
@@ -359,11 +352,11 @@ private:
             ShowMessage(Hwnd(), kLastPointMessage);
             return;
         }
-        const ColourScheme* row = SchemeAt(schemeTable, currentRow);
-        if (row == nullptr) return;
+        const std::optional<ColourScheme> row = ColourPage::SchemeOfRow(set_->row);
+        if (!row) return;
         ColourPoint first = row->firstPoint;
         if (*point == 0) first = {first.x + points_[1].dx, first.y + points_[1].dy};
-        WriteRow(first, WithoutPoint(points_, *point));
+        WriteRow(set_->row, first, WithoutPoint(points_, *point));
         Refresh();
         Select(std::min(*point, points_.size() - 1));
     }
@@ -379,24 +372,86 @@ private:
 
 HWND FindPointTable() { return FindThreadWindow(kPointTableClass); }
 
-void LearnFromExplorer(HWND owner) {
-    std::optional<MarkedSet> set = GatherMarkedSet(owner);
-    if (!set) return;
-    LearningInput input{set->prepared.images, set->similarity, set->direction};
-    if (!FirstPositive(input.images)) {
-        ShowMessage(owner, LearningMessage(LearningResult{}, input.images, {}, set->leftOut));
+namespace {
+
+// One learning on the explorer's worker: the set, and what the worker
+// leaves for the window's thread.
+struct LearningJob {
+    MarkedSet set;
+    LearningInput input;
+    LearningProgress progress;
+    LearningResult result;
+    std::vector<SimilarityInterval> intervals;
+};
+
+void ShowLearningProgress(HWND explorer, const LearningProgress& progress) {
+    const int total = progress.total;
+    std::string title = kLearnProgressTitle;
+    if (total > 0) {
+        title +=
+            "（" + std::to_string(std::min<int>(progress.done, total)) + "/" + std::to_string(total) + "）";
+    }
+    SetWindowTextUtf8(explorer, title + "…");
+}
+
+// On the window's thread when the worker has ended: the row takes the
+// points when it still holds what was learned from, and a message says how
+// it went.
+void FinishLearning(HWND explorer, HWND owner, LearningJob& job, JobEnd end) {
+    SetWindowTextUtf8(explorer, kExplorerCaption);
+    if (end == JobEnd::OutOfMemory) {
+        ShowMessage(owner, kLearnOutOfMemoryMessage);
         return;
     }
-    const LearningResult result = LearnKeepingWindowsAlive(owner, input);
-    std::vector<SimilarityInterval> intervals;
+    const LearningResult& result = job.result;
     if (result.outcome == LearningOutcome::Learned) {
-        WriteRow(ScriptPlace(*set, result.reference, result.first), result.points);
-        intervals = UniqueIntervalsOf(result.points, input.images);
+        if (ColourPage::SchemeOfRow(job.set.row) != job.set.scheme) {
+            ShowMessage(owner, kLearnRowChangedMessage);
+            return;
+        }
+        WriteRow(job.set.row, ScriptPlace(job.set, result.reference, result.first), result.points);
         if (HWND table = FindPointTable()) {
             reinterpret_cast<PointTableWindow*>(GetWindowLongPtrW(table, GWLP_USERDATA))->Refresh();
         }
     }
-    ShowMessage(owner, LearningMessage(result, input.images, intervals, set->leftOut));
+    ShowMessage(owner, LearningMessage(result, job.input.images, job.intervals, job.set.leftOut));
+}
+
+}  // namespace
+
+void LearnFromExplorer(HWND owner) {
+    HWND explorer = FindMatchExplorer();
+    if (explorer != nullptr && WindowJobRunning(explorer)) {
+        ShowMessage(owner, kLearnBusyMessage);
+        return;
+    }
+    std::optional<MarkedSet> set = TakeMarkedSet(owner);
+    if (!set) return;
+    // The files are read, and the scheme learned, on the explorer's worker:
+    // both windows answer meanwhile, the explorer's title shows how far it
+    // has come, and closing the explorer stops it.
+    auto job = std::make_shared<LearningJob>();
+    job->set = std::move(*set);
+    const bool started = StartWindowJob(
+        explorer,
+        [job](const std::atomic<bool>& stop) {
+            PrepareMarkedSet(job->set);
+            if (stop) return;
+            job->input = LearningInput{job->set.prepared.images, job->set.similarity, job->set.direction,
+                                       &job->progress, &stop};
+            if (!FirstPositive(job->input.images)) return;
+            job->result = LearnScheme(job->input);
+            if (job->result.outcome == LearningOutcome::Learned)
+                job->intervals = UniqueIntervalsOf(job->result.points, job->input.images);
+        },
+        [job, explorer, owner](JobEnd end) { FinishLearning(explorer, owner, *job, end); },
+        [job, explorer] { ShowLearningProgress(explorer, job->progress); });
+    if (!started) ShowMessage(owner, kLearnBusyMessage);
+}
+
+bool LearningRunning() {
+    HWND explorer = FindMatchExplorer();
+    return explorer != nullptr && WindowJobRunning(explorer);
 }
 
 void OpenPointTable(HWND explorer) {

@@ -7,10 +7,15 @@
 #include "analysis/match_explorer_win.h"
 
 // Learns from the open explorer's frame (its first positive, the target
-// where the row's scheme finds it) and the marked images of its set; the
-// row's colours change only when a scheme was found. The message box is
-// owned by `owner`.
+// where the row's scheme finds it) and the marked images of its set, on the
+// explorer's worker: this returns at once, the explorer's title shows the
+// progress, and closing the explorer stops the learning. The row's colours
+// change only when a scheme was found and the row still holds what it was
+// learned from; the message box at the end is owned by `owner`.
 void LearnFromExplorer(HWND owner);
+
+// Whether a learning runs now (on the explorer's worker).
+bool LearningRunning();
 
 // Opens (or brings forward) the points-against-images table for the open
 // explorer's scheme and set, owned by `explorer`.

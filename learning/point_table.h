@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "learning/example_set.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 
 // Where the scheme's first point lies on each positive: on the reference,
 // the position in its box where the scheme fits best (the first in the

@@ -19,7 +19,7 @@ constexpr size_t kMaxCandidates = 600;
 // Above this many positions still matching, points are ranked on a sample.
 constexpr size_t kJudgedPositions = 2048;
 // How many of the rarest first points are tried in full.
-constexpr int kFirstPointTries = 3;
+constexpr int kFirstPointTries = kLearningSteps / 2;
 // A first point matching more positions than this over the whole set is not
 // tried when a rarer one is left: its list alone would cost too much.
 constexpr size_t kMaxFirstMatches = 4'000'000;
@@ -455,11 +455,17 @@ LearningResult Learner::Run() {
 
     std::optional<Attempt> best;
     int tried = 0;
+    LearningProgress* progress = input_.progress;
     for (size_t f = 0; f < firsts.size() && tried < kFirstPointTries; ++f) {
+        if (input_.stop != nullptr && *input_.stop) {
+            result.outcome = LearningOutcome::Stopped;
+            return result;
+        }
         // A first point as common as the background is only tried when no
         // rarer one was (it would list most positions of every range).
         if (tried > 0 && FirstMatches(firsts[f], kMaxFirstMatches).size() > kMaxFirstMatches) continue;
         ++tried;
+        if (progress != nullptr) ++progress->done;
         Attempt attempt = Greedy(firsts[f]);
         if (attempt.survivors.empty()) {
             Prune(attempt);
@@ -513,7 +519,10 @@ LearningResult LearnScheme(const LearningInput& input) {
     // A scheme that finds each target only once holds in every direction and
     // keeps a unique interval; the search's order is leaned on only when no
     // such scheme exists (several targets alike, the marked one first).
+    if (input.progress != nullptr) input.progress->total = kLearningSteps;
     LearningResult unique = Learner(input, *reference, places, true).Run();
-    if (unique.outcome == LearningOutcome::Learned) return unique;
+    if (unique.outcome == LearningOutcome::Learned || unique.outcome == LearningOutcome::Stopped)
+        return unique;
+    if (input.progress != nullptr) input.progress->done = kLearningSteps / 2;
     return Learner(input, *reference, std::move(places), false).Run();
 }

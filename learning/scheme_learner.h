@@ -16,6 +16,7 @@
 // colours may drift before a wrong position matches).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -23,14 +24,29 @@
 #include <vector>
 
 #include "learning/example_set.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 
 inline constexpr int kMaxLearnedPoints = 12;
+
+// How far a learning has come, for a window to show while it runs on a
+// worker; read from another thread.
+struct LearningProgress {
+    std::atomic<int> done{0};   // first points tried so far
+    std::atomic<int> total{0};  // at most this many (kLearningSteps)
+};
+
+// The first points a learning tries at most: the same number for the
+// schemes that find each target only once and, after them, for the others.
+inline constexpr int kLearningSteps = 6;
 
 struct LearningInput {
     std::vector<LearningImage> images;
     double similarity = 0.9;
     int direction = 0;
+    // Optional: progress to report, and a flag set from outside to stop
+    // (the learning then ends Stopped, with no points).
+    LearningProgress* progress = nullptr;
+    const std::atomic<bool>* stop = nullptr;
 };
 
 enum class LearningOutcome {
@@ -38,6 +54,7 @@ enum class LearningOutcome {
     Conflict,    // no scheme of kMaxLearnedPoints points tells two images apart
     NoPositive,  // no image is marked "目标在此"
     Unplaced,    // a positive's box leaves no room for the target inside the range
+    Stopped,     // stopped from outside before it ended
 };
 
 struct LearningResult {

@@ -785,3 +785,52 @@ std::vector<std::size_t> FilterEntries(const std::vector<LibraryEntry>& entries,
     }
     return shown;
 }
+
+// ---- Schemes ----------------------------------------------------------------
+
+Scheme SchemeOfEntry(const LibraryEntry& entry) {
+    // An entry written without a direction searches as the page's emptied
+    // box would: in direction 0.
+    const std::string direction = entry.direction.empty() ? std::string(kDefaultDirection) : entry.direction;
+    if (entry.kind == EntryKind::Picture) {
+        PictureScheme picture;
+        picture.rangeEdits = RangeEditsOfText(entry.range);
+        if (!entry.name.empty()) picture.pictures.push_back(entry.name);
+        picture.delta = entry.delta;
+        picture.similarity = entry.similarity;
+        picture.direction = entry.direction;
+        return picture;
+    }
+    ColourScheme colour;
+    colour.rangeText = entry.range;
+    colour.colourList = entry.colours;
+    colour.firstPoint = {entry.originX, entry.originY};
+    colour.similarity = entry.similarity;
+    colour.direction = direction;
+    return colour;
+}
+
+LibraryEntry EntryOfScheme(const Scheme& scheme) {
+    LibraryEntry entry;
+    std::visit(Overloaded{
+                   [&](const ColourScheme& colour) {
+                       entry.kind = EntryKind::Scheme;
+                       entry.range = colour.rangeText;
+                       entry.colours = colour.colourList;
+                       entry.originX = colour.firstPoint.x;
+                       entry.originY = colour.firstPoint.y;
+                       entry.similarity = colour.similarity;
+                       entry.direction = colour.direction;
+                   },
+                   [&](const PictureScheme& picture) {
+                       entry.kind = EntryKind::Picture;
+                       entry.name = FirstPictureName(picture);
+                       entry.range = JoinRangeEdits(picture.rangeEdits);
+                       entry.delta = picture.delta;
+                       entry.similarity = picture.similarity;
+                       entry.direction = picture.direction;
+                   },
+               },
+               scheme);
+    return entry;
+}

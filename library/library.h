@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scheme/scheme.h"
+
 // The version this program writes. A file with a higher one opens read-only.
 inline constexpr int kLibraryFormatVersion = 1;
 
@@ -57,6 +59,12 @@ struct LibraryEntry {
 
     bool operator==(const LibraryEntry&) const = default;
 };
+
+// The scheme an entry keeps, and the entry a scheme makes (without name,
+// group, picture file or time, which are the library's own). A picture
+// entry's picture is named after the entry.
+Scheme SchemeOfEntry(const LibraryEntry& entry);
+LibraryEntry EntryOfScheme(const Scheme& scheme);
 
 struct Library {
     std::string path;  // the JSON file

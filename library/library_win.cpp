@@ -13,6 +13,7 @@
 #include "colour/colour_page_win.h"
 #include "colour/colour_table.h"
 #include "imagesearch/image_layout.h"
+#include "imagesearch/image_page_win.h"
 #include "imagesearch/image_search.h"
 #include "library/code_reader.h"
 #include "library/library_layout.h"
@@ -31,11 +32,6 @@
 Library schemeLibrary;
 
 namespace {
-
-// The main window's controls the library reads and fills.
-constexpr std::array<const char*, 4> kRangeEdits = {kRangeLeftEdit, kRangeTopEdit, kRangeRightEdit,
-                                                    kRangeBottomEdit};
-constexpr int kImagePageIndex = 1;
 
 constexpr char kPictureNamePrefix[] = "图片";
 
@@ -121,34 +117,7 @@ void OpenLibraryFile(HWND owner, const std::string& path) {
     if (!message.empty()) ShowMessage(owner, message);
 }
 
-bool PicturePageShown() {
-    return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == kImagePageIndex;
-}
-
-// Shows the page as a click on its tab does.
-void ShowPicturePage() {
-    HWND tab = MainControl(kMainTab);
-    SendMessageW(tab, TCM_SETCURSEL, kImagePageIndex, 0);
-    NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
-    SendMessageW(MainHwnd(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-}
-
-std::string PictureBoxBytes() {
-    const std::vector<uint8_t> bytes = GetPictureBytes(MainControl(kPictureBox));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-LibraryEntry EntryOfRow(const ColourScheme& row) {
-    LibraryEntry entry;
-    entry.kind = EntryKind::Scheme;
-    entry.range = row.rangeText;
-    entry.colours = row.colourList;
-    entry.originX = row.firstPoint.x;
-    entry.originY = row.firstPoint.y;
-    entry.similarity = MainControlText(kSimilarityEdit);
-    entry.direction = MainControlText(kDirectionEdit);
-    return entry;
-}
+LibraryEntry EntryOfRow(const ColourScheme& row) { return EntryOfScheme(row); }
 
 std::string FreeName(const char* prefix) {
     std::string name;
@@ -186,15 +155,18 @@ bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered,
         ShowMessage(owner, ChangeMessage(status, schemeLibrary));
     }
     if (!ReportChange(owner, status)) return false;
-    const char* resultBox = entry.kind == EntryKind::Picture ? kPictureResultBox : kResultBox;
-    SetMainControlText(resultBox, kSavedStatus + entry.name);
+    if (entry.kind == EntryKind::Picture) {
+        PicturePage::ShowStatus(kSavedStatus + entry.name);
+    } else {
+        ColourPage::ShowStatus(kSavedStatus + entry.name);
+    }
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
     return true;
 }
 
 bool SaveRow(HWND owner) {
-    const ColourScheme* row = SchemeAt(schemeTable, currentRow);
-    if (row == nullptr) {
+    const std::optional<ColourScheme> row = ColourPage::CurrentScheme();
+    if (!row) {
         ShowMessage(owner, kNoRowMessage);
         return false;
     }
@@ -206,59 +178,28 @@ bool SaveRow(HWND owner) {
 }
 
 bool SavePicture(HWND owner) {
-    const std::string bytes = PictureBoxBytes();
-    if (bytes.empty()) {
+    const std::vector<uint8_t> picture = PicturePage::CurrentPicture();
+    if (picture.empty()) {
         ShowMessage(owner, kNoScreenshotMessage);
         return false;
     }
-    LibraryEntry entry;
-    entry.kind = EntryKind::Picture;
-    entry.range = JoinRangeEdits(MainControlText(kRangeEdits[0]), MainControlText(kRangeEdits[1]),
-                                 MainControlText(kRangeEdits[2]), MainControlText(kRangeEdits[3]));
-    entry.delta = MainControlText(kPictureDeltaEdit);
-    entry.similarity = MainControlText(kPictureSimilarityEdit);
-    entry.direction = MainControlText(kPictureDirectionEdit);
-    std::string offered = MainControlText(kPictureNameEdit);
+    const PictureScheme scheme = PicturePage::CurrentScheme();
+    LibraryEntry entry = EntryOfScheme(scheme);
+    std::string offered = FirstPictureName(scheme);
     if (offered.empty()) offered = FreeName(kPictureNamePrefix);
-    return SaveWithName(owner, entry, offered, bytes);
+    return SaveWithName(owner, entry, offered, std::string(picture.begin(), picture.end()));
 }
 
-// Fills the picture page from a picture entry or a pasted picture line; the
+// Shows a picture entry (or a pasted picture line) on the picture page; the
 // picture itself when there are bytes for it.
 void FillPicturePage(const LibraryEntry& entry, const std::string& pictureBytes) {
-    ShowPicturePage();
-    if (!pictureBytes.empty()) {
-        SetPictureBytes(MainControl(kPictureBox),
-                        std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
-        // The live search looks for the last screenshot's file.
-        WriteWholeFileAtomic(folders.workFolder + kScreenshotFileName, pictureBytes);
-    }
-    std::array<std::string, 4> range;
-    size_t start = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const size_t comma = i < 3 ? entry.range.find(',', start) : std::string::npos;
-        range[i] = entry.range.substr(std::min(start, entry.range.size()),
-                                      comma == std::string::npos ? std::string::npos : comma - start);
-        start = comma == std::string::npos ? entry.range.size() : comma + 1;
-    }
-    for (size_t i = 0; i < 4; ++i) SetMainControlText(kRangeEdits[i], range[i]);
-    SetMainControlText(kPictureNameEdit, entry.name);
-    SetMainControlText(kPictureDeltaEdit, entry.delta);
-    SetMainControlText(kPictureSimilarityEdit, entry.similarity);
-    SetMainControlText(kPictureDirectionEdit, entry.direction);
+    PicturePage::ShowScheme(std::get<PictureScheme>(SchemeOfEntry(entry)),
+                            std::vector<uint8_t>(pictureBytes.begin(), pictureBytes.end()));
 }
 
-ColourScheme RowOfEntry(const LibraryEntry& entry) {
-    ColourScheme row;
-    row.rangeText = entry.range;
-    row.colourList = entry.colours;
-    row.firstPoint = {entry.originX, entry.originY};
-    return row;
-}
-
-void FillSchemeEdits(const LibraryEntry& entry) {
-    SetMainControlText(kSimilarityEdit, entry.similarity);
-    SetMainControlText(kDirectionEdit, entry.direction.empty() ? kDefaultDirection : entry.direction);
+// A scheme entry (or a pasted line) as a new row; false when the table is full.
+bool AddRowOf(const LibraryEntry& entry) {
+    return ColourPage::ShowScheme(std::get<ColourScheme>(SchemeOfEntry(entry)));
 }
 
 // ---- The name box ------------------------------------------------------------------
@@ -758,7 +699,7 @@ void KeepRowsAtClose() {
 // ---- Menu actions ---------------------------------------------------------------------
 
 void SaveCurrentToLibrary(HWND owner) {
-    if (PicturePageShown()) {
+    if (PicturePage::Shown()) {
         SavePicture(owner);
     } else {
         SaveRow(owner);
@@ -816,8 +757,7 @@ void PasteCode(HWND owner, PastedCodeReader read) {
             }
             continue;
         }
-        if (AddSchemeRow(RowOfEntry(entry))) {
-            FillSchemeEdits(entry);
+        if (AddRowOf(entry)) {
             ++intoTable;
             continue;
         }
@@ -831,12 +771,12 @@ void PasteCode(HWND owner, PastedCodeReader read) {
     if (intoTable + intoLibrary > 0) {
         std::string status = FormatNumber(kPastedRowsStatus, intoTable);
         if (intoLibrary > 0) status += FormatNumber(kPastedLibraryStatus, intoLibrary);
-        SetMainControlText(kResultBox, status);
+        ColourPage::ShowStatus(status);
     }
     if (pictures > 0) {
         std::string status = kPastedPictureStatus;
         if (pictures > 1) status += FormatNumber(kPastedExtraPictures, pictures - 1);
-        SetMainControlText(kPictureResultBox, status);
+        PicturePage::ShowStatus(status);
     }
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
     // A flag the rows cannot hold is said, not dropped without a word.
@@ -887,22 +827,16 @@ void SaveLibraryAsOther(HWND owner) {
 bool LoadEntry(HWND owner, const LibraryEntry& entry) {
     if (entry.kind == EntryKind::Picture) {
         FillPicturePage(entry, ReadEntryPicture(schemeLibrary, entry));
-        SetMainControlText(kPictureResultBox, kLoadedStatus + entry.name);
+        PicturePage::ShowStatus(kLoadedStatus + entry.name);
         return true;
     }
-    if (!AddSchemeRow(RowOfEntry(entry))) {
+    if (!AddRowOf(entry)) {
         ShowMessage(owner, kRowLimitMessage);
         return false;
     }
-    FillSchemeEdits(entry);
     // The rows live on the first page.
-    if (PicturePageShown()) {
-        HWND tab = MainControl(kMainTab);
-        SendMessageW(tab, TCM_SETCURSEL, 0, 0);
-        NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
-        SendMessageW(MainHwnd(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-    }
-    SetMainControlText(kResultBox, kLoadedStatus + entry.name);
+    ShowMainPage(MainPage::Colour);
+    ColourPage::ShowStatus(kLoadedStatus + entry.name);
     return true;
 }
 

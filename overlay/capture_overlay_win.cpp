@@ -488,7 +488,7 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
     PixelBuffer frozenPixels;
     const WindowBounds origin = overlayState.captureOrigin;
     std::function<void(const PixelBuffer&, std::optional<RelativeRect>, const WindowBounds&)> onBox;
-    if (actions.autoScheme && request_.onBox) {
+    if (actions.handBox && request_.onBox) {
         ReadSurfacePixels(frozen_.Dc(), frozen_.Width(), frozen_.Height(), frozenPixels);
         onBox = request_.onBox;
     }
@@ -496,7 +496,7 @@ void CaptureOverlay::Carry(const OverlayActions& actions) {
         DestroyWindow(Hwnd());  // deletes this
     }
     if (onBox) {
-        onBox(frozenPixels, actions.autoSchemeBox, origin);
+        onBox(frozenPixels, actions.handedBox, origin);
     }
 }
 

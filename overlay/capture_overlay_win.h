@@ -55,7 +55,7 @@ struct OverlayRequest {
     // still covers the screen and once its band has reached the screen: the
     // callee captures the picture there.
     std::function<void(const RelativeRect& cut)> onCut;
-    // AutoScheme: after Enter, once the overlay has gone and the owner is
+    // AutoScheme, TextBox: after Enter, once the overlay has gone and the owner is
     // back: the frozen frame, the box over it (none without one) and origin.
     std::function<void(const PixelBuffer& frozen, std::optional<RelativeRect> box,
                        const WindowBounds& origin)>

@@ -121,9 +121,11 @@ OverlayActions OverlayOpen(OverlayState& state, CaptureMode mode, const DesktopL
     return actions;
 }
 
-CaptureMode SelectionMode(CaptureMode mode) {
-    return mode == CaptureMode::AutoScheme ? CaptureMode::Range : mode;
+bool HandsBoxBack(CaptureMode mode) {
+    return mode == CaptureMode::AutoScheme || mode == CaptureMode::TextBox;
 }
+
+CaptureMode SelectionMode(CaptureMode mode) { return HandsBoxBack(mode) ? CaptureMode::Range : mode; }
 
 OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, PointerSample pointer) {
     mode = SelectionMode(mode);
@@ -159,6 +161,7 @@ OverlayActions OverlayPointerMove(OverlayState& state, CaptureMode mode, Pointer
             }
             break;
         case CaptureMode::AutoScheme:  // drawn as Range above
+        case CaptureMode::TextBox:
             break;
     }
     return actions;
@@ -234,6 +237,8 @@ std::string_view OverlayHint(CaptureMode mode) {
             return "抓点：回车/右键/Esc结束";
         case CaptureMode::AutoScheme:
             return "智能取点：回车确定，右键/Esc取消";
+        case CaptureMode::TextBox:
+            return "框选文字：回车确定，右键/Esc取消";
         case CaptureMode::Screenshot:
             break;
     }
@@ -247,6 +252,8 @@ OverlayActions OverlayRightDown() {
 }
 
 OverlayActions OverlayRepaint(const OverlayState& state, CaptureMode mode, ScreenPoint pointer) {
+    // A box for the opener is drawn as a range, on a repaint too.
+    mode = SelectionMode(mode);
     OverlayActions actions;
     const bool bandStands = state.buttonHeld || state.rangeDone;
     if (mode == CaptureMode::Range && bandStands) actions.band = BandDrawing::BandWithHandles;
@@ -286,9 +293,9 @@ OverlayActions OverlayKeyDown(OverlayState& state, CaptureMode mode, uint32_t ke
         case kKeyEscape:
             return OverlayRightDown();
         case kKeyEnter:
-            if (mode == CaptureMode::AutoScheme) {
-                actions.autoScheme = true;
-                actions.autoSchemeBox = SelectedRange(state);
+            if (HandsBoxBack(mode)) {
+                actions.handBox = true;
+                actions.handedBox = SelectedRange(state);
             } else if (mode == CaptureMode::Range)
                 actions.commitRange = SelectedRange(state);
             else if (mode == CaptureMode::Screenshot)

@@ -155,17 +155,19 @@ struct OverlayActions {
     // kScreenshotFile into 图片框_图片. A failed Capture leaves an older file
     // there, so only a successful one should be loaded.
     std::optional<RelativeRect> capture;
-    // AutoScheme mode, Enter: choose points for this box on the frozen
-    // screen (none when no box with an area stands).
-    bool autoScheme = false;
-    std::optional<RelativeRect> autoSchemeBox;
+    // AutoScheme and TextBox mode, Enter: hand the frozen screen and this
+    // box to the opener (none when no box with an area stands).
+    bool handBox = false;
+    std::optional<RelativeRect> handedBox;
     bool close = false;
 };
 
 // --- Events -------------------------------------------------------------------
 
-// AutoScheme mode looks and handles like Range mode; only Enter differs.
+// AutoScheme and TextBox mode look and handle like Range mode; only Enter
+// differs: it hands the box and the frozen screen back.
 CaptureMode SelectionMode(CaptureMode mode);
+bool HandsBoxBack(CaptureMode mode);
 
 // The overlay has been sized to the screen and is not yet visible: start
 // afresh (no rectangle, no picks, arrow cursor, magnifier on the left).

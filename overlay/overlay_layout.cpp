@@ -35,7 +35,7 @@ int64_t DistanceSquared(const PixelRect& r, ScreenPoint p) {
 // 96 DPI), Points the magnifier with the colour panel beside it, which
 // reaches a line lower (360 x 230); none in Screenshot mode.
 std::optional<std::pair<int32_t, int32_t>> JumpBlock(CaptureMode mode, const MagnifierMetrics& m) {
-    if (mode == CaptureMode::Range || mode == CaptureMode::AutoScheme) {
+    if (mode == CaptureMode::Range || mode == CaptureMode::AutoScheme || mode == CaptureMode::TextBox) {
         return std::make_pair(m.size, m.size + m.rangePanelHeight);
     }
     if (mode == CaptureMode::Points) return std::make_pair(m.size + m.colourPanelWidth, m.colourPanelHeight);
@@ -119,6 +119,7 @@ MagnifierPlacement PlaceMagnifier(CaptureMode mode, PanelSide side, const Monito
     switch (mode) {
         case CaptureMode::Range:
         case CaptureMode::AutoScheme:
+        case CaptureMode::TextBox:
             if (left) return {l, {l, t + m.size}, t};
             return {r - m.size, {r - m.size, t + m.size}, t};
         case CaptureMode::Points:

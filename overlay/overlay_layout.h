@@ -31,6 +31,7 @@ enum class CaptureMode : int32_t {
     Points = 1,      // pick colour points
     Screenshot = 3,  // cut a picture out of the screen
     AutoScheme = 4,  // box a target for the automatic choice of points; drawn as Range
+    TextBox = 5,     // box a range of text for the window "字库"; drawn as Range
 };
 
 // A position in screen pixels.

@@ -13,11 +13,16 @@
 #include "platform/text_convert.h"
 #include "plugin/bitmap_file.h"
 #include "plugin/colour_pattern.h"
+#include "plugin/dict_slots.h"
 #include "plugin/match_texts.h"
 #include "plugin/picture_cache.h"
 #include "plugin/screen_source_win.h"
 #include "search/all_matches.h"
 #include "search/search_engine.h"
+#include "text/binarise.h"
+#include "text/colour_format.h"
+#include "text/fetch_word.h"
+#include "text/recognise.h"
 
 namespace {
 
@@ -61,6 +66,20 @@ enum MethodId : DISPID {
     kLeftClick,
     kFindMultiColorEx,
     kFindPicEx,
+    kSetDict,
+    kUseDict,
+    kAddDict,
+    kSaveDict,
+    kGetDict,
+    kGetDictCount,
+    kClearDict,
+    kGetNowDict,
+    kOcr,
+    kOcrEx,
+    kFindStr,
+    kFindStrEx,
+    kFindStrFast,
+    kFetchWord,
 };
 
 struct MethodEntry {
@@ -84,6 +103,20 @@ constexpr MethodEntry kMethods[] = {
     {L"LeftClick", kLeftClick, 0},
     {L"FindMultiColorEx", kFindMultiColorEx, 8},
     {L"FindPicEx", kFindPicEx, 8},
+    {L"SetDict", kSetDict, 2},
+    {L"UseDict", kUseDict, 1},
+    {L"AddDict", kAddDict, 2},
+    {L"SaveDict", kSaveDict, 2},
+    {L"GetDict", kGetDict, 2},
+    {L"GetDictCount", kGetDictCount, 1},
+    {L"ClearDict", kClearDict, 1},
+    {L"GetNowDict", kGetNowDict, 0},
+    {L"Ocr", kOcr, 6},
+    {L"OcrEx", kOcrEx, 6},
+    {L"FindStr", kFindStr, 9},
+    {L"FindStrEx", kFindStrEx, 7},
+    {L"FindStrFast", kFindStrFast, 9},
+    {L"FetchWord", kFetchWord, 6},
 };
 
 wchar_t FoldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -484,6 +517,24 @@ private:
                 return FindMultiColorEx(args, answer);
             case kFindPicEx:
                 return FindPicEx(args, answer);
+            case kSetDict:
+            case kUseDict:
+            case kAddDict:
+            case kSaveDict:
+            case kGetDict:
+            case kGetDictCount:
+            case kClearDict:
+            case kGetNowDict:
+                return DictCall(id, args, answer);
+            case kOcr:
+            case kOcrEx:
+                return Ocr(id == kOcrEx, args, answer);
+            case kFindStr:
+            case kFindStrFast:
+            case kFindStrEx:
+                return FindStr(id, args, answer);
+            case kFetchWord:
+                return FetchWord(args, answer);
             default:
                 return DISP_E_MEMBERNOTFOUND;
         }
@@ -673,6 +724,110 @@ private:
         return S_OK;
     }
 
+    // The dictionary calls; files are taken relative to the SetPath folder
+    // like the other file arguments.
+    HRESULT DictCall(DISPID id, Arguments& args, ScopedVariant& answer) {
+        const int index = id == kGetNowDict ? 0 : args.Int(0);
+        std::string text;
+        int n = 0;
+        if (id == kSetDict || id == kAddDict || id == kSaveDict) text = args.Text(1);
+        if (id == kGetDict) n = args.Int(1);
+        if (FAILED(args.Status())) return args.Status();
+        const std::string folder = CurrentPath();
+        std::lock_guard lock(textMutex_);
+        switch (id) {
+            case kSetDict:
+                return Answer(args, answer, dicts_.SetDict(index, ResolvePicturePath(folder, text)));
+            case kUseDict:
+                return Answer(args, answer, dicts_.UseDict(index));
+            case kAddDict:
+                return Answer(args, answer, dicts_.AddDict(index, text));
+            case kSaveDict:
+                return Answer(args, answer, dicts_.SaveDict(index, ResolvePicturePath(folder, text)));
+            case kGetDict:
+                answer = ScopedVariant::Text(dicts_.GetDict(index, n));
+                return S_OK;
+            case kGetDictCount:
+                return Answer(args, answer, dicts_.GetDictCount(index));
+            case kClearDict:
+                return Answer(args, answer, dicts_.ClearDict(index));
+            default:
+                return Answer(args, answer, dicts_.GetNowDict());
+        }
+    }
+
+    // Ocr(x1, y1, x2, y2, format, sim) → the text; OcrEx → "label$x$y|…".
+    HRESULT Ocr(bool listed, Arguments& args, ScopedVariant& answer) {
+        const SearchRect rect = RectArgs(args);
+        const std::string formatText = args.Text(4);
+        const double similarity = args.Double(5);
+        if (FAILED(args.Status())) return args.Status();
+        std::string text;
+        const ColourFormatResult format = ParseColourFormat(formatText);
+        Snapshot snapshot;
+        if (format.format && ReadView(CurrentBinding(), rect, snapshot)) {
+            std::lock_guard lock(textMutex_);
+            const PreparedDict& dict = dicts_.Current();
+            auto lines = ReadText(snapshot.view, snapshot.Whole(), *format.format, dict, similarity);
+            for (auto& line : lines) {
+                for (PlacedGlyph& g : line) {
+                    g.x += snapshot.originX;
+                    g.y += snapshot.originY;
+                }
+            }
+            text = listed ? OcrExText(lines, dict.labels) : OcrText(lines, dict.labels, *format.format);
+        }
+        answer = ScopedVariant::Text(text);
+        return S_OK;
+    }
+
+    // FindStr and FindStrFast(x1, y1, x2, y2, texts, format, sim, intX,
+    // intY) → index, -1 none; FindStrEx(…, sim) → "index,x,y|…".
+    HRESULT FindStr(DISPID id, Arguments& args, ScopedVariant& answer) {
+        const SearchRect rect = RectArgs(args);
+        const std::string texts = args.Text(4);
+        const std::string formatText = args.Text(5);
+        const double similarity = args.Double(6);
+        if (FAILED(args.Status())) return args.Status();
+        std::vector<TextHit> found;
+        const ColourFormatResult format = ParseColourFormat(formatText);
+        Snapshot snapshot;
+        if (format.format && ReadView(CurrentBinding(), rect, snapshot)) {
+            std::lock_guard lock(textMutex_);
+            found = FindTextHits(snapshot.view, snapshot.Whole(), texts, *format.format, dicts_.Current(),
+                                 similarity);
+        }
+        for (TextHit& hit : found) {
+            hit.x += snapshot.originX;
+            hit.y += snapshot.originY;
+        }
+        if (id == kFindStrEx) {
+            answer = ScopedVariant::Text(TextHitsText(found));
+            return S_OK;
+        }
+        const TextHit first = FirstText(found);
+        args.SetInt(7, first.x);
+        args.SetInt(8, first.y);
+        return Answer(args, answer, first.index);
+    }
+
+    // FetchWord(x1, y1, x2, y2, format, word) → one dictionary line, "" when
+    // the range holds no text pixel.
+    HRESULT FetchWord(Arguments& args, ScopedVariant& answer) {
+        const SearchRect rect = RectArgs(args);
+        const std::string formatText = args.Text(4);
+        const std::string word = args.Text(5);
+        if (FAILED(args.Status())) return args.Status();
+        std::string line;
+        const ColourFormatResult format = ParseColourFormat(formatText);
+        Snapshot snapshot;
+        if (format.format && ReadView(CurrentBinding(), rect, snapshot)) {
+            line = ::FetchWord(Binarise(snapshot.view, snapshot.Whole(), *format.format), word);
+        }
+        answer = ScopedVariant::Text(line);
+        return S_OK;
+    }
+
     HRESULT MoveTo(Arguments& args, ScopedVariant& answer) {
         int32_t x = args.Int(0);
         int32_t y = args.Int(1);
@@ -743,6 +898,10 @@ private:
 
     std::mutex cacheMutex_;
     PictureCache cache_;
+
+    // The dictionaries, and the searches that read them.
+    std::mutex textMutex_;
+    DictSlots dicts_;
 };
 
 }  // namespace

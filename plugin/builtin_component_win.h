@@ -16,6 +16,17 @@
 //   MoveTo(x, y) → 1 / 0               LeftClick() → 1 / 0
 //   FindMultiColorEx(x1, y1, x2, y2, first, offsets, sim, dir) → "x,y|x,y…", "" none
 //   FindPicEx(x1, y1, x2, y2, names, delta, sim, dir) → "index,x,y|index,x,y…", "" none
+// Text (text/recognise.h; colour formats text/colour_format.h):
+//   SetDict(index, file) → 1 / 0       UseDict(index) → 1 / 0      (indexes 0…9)
+//   AddDict(index, line) → 1 / 0       SaveDict(index, file) → 1 / 0
+//   GetDict(index, n) → line, ""       GetDictCount(index) → count
+//   ClearDict(index) → 1 / 0           GetNowDict() → index in use
+//   Ocr(x1, y1, x2, y2, format, sim) → text
+//   OcrEx(x1, y1, x2, y2, format, sim) → "label$x$y|…", "" none
+//   FindStr(x1, y1, x2, y2, texts, format, sim, intX, intY) → index, −1 none
+//   FindStrFast(…same…) → as FindStr   FindStrEx(x1, y1, x2, y2, texts, format, sim) → "index,x,y|…"
+//   FetchWord(x1, y1, x2, y2, format, word) → dictionary line, "" no text pixel
+// Files are taken in the SetPath folder unless absolute.
 //
 // Unbound, coordinates are screen pixels. Bound, they are relative to the
 // top-left corner of the bound window's outer rectangle. The object is

@@ -60,6 +60,30 @@ public:
                                  std::string_view deltaColor, double sim, int32_t dir);
     virtual int32_t Capture(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view file);
 
+    // Text: glyph dictionaries (indexes 0–9; files relative to SetPath's
+    // folder), recognition and word search. FindStr and FindStrFast answer
+    // -1 ("not found") when the call cannot be made or fails.
+    virtual int32_t SetDict(int32_t index, std::string_view file);
+    virtual int32_t UseDict(int32_t index);
+    virtual int32_t AddDict(int32_t index, std::string_view line);
+    virtual int32_t SaveDict(int32_t index, std::string_view file);
+    virtual std::string GetDict(int32_t index, int32_t n);
+    virtual int32_t GetDictCount(int32_t index);
+    virtual int32_t ClearDict(int32_t index);
+    virtual int32_t GetNowDict();
+    virtual std::string Ocr(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view colorFormat,
+                            double sim);
+    virtual std::string OcrEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view colorFormat,
+                              double sim);
+    virtual int32_t FindStr(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                            std::string_view colorFormat, double sim, int32_t& intX, int32_t& intY);
+    virtual std::string FindStrEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                                  std::string_view colorFormat, double sim);
+    virtual int32_t FindStrFast(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                                std::string_view colorFormat, double sim, int32_t& intX, int32_t& intY);
+    virtual std::string FetchWord(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                  std::string_view colorFormat, std::string_view word);
+
     // Whether an automation object is held.
     bool IsCreated() const { return object_ != nullptr; }
     // Holds `object` (adds a reference) in place of the current one.

@@ -273,4 +273,142 @@ int32_t DmPlugin::Capture(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::s
     return IntResult(Call(object_, "Capture", args));
 }
 
+int32_t DmPlugin::SetDict(int32_t index, std::string_view file) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    args.Text(file);
+    return IntResult(Call(object_, "SetDict", args));
+}
+
+int32_t DmPlugin::UseDict(int32_t index) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    return IntResult(Call(object_, "UseDict", args));
+}
+
+int32_t DmPlugin::AddDict(int32_t index, std::string_view line) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    args.Text(line);
+    return IntResult(Call(object_, "AddDict", args));
+}
+
+int32_t DmPlugin::SaveDict(int32_t index, std::string_view file) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    args.Text(file);
+    return IntResult(Call(object_, "SaveDict", args));
+}
+
+std::string DmPlugin::GetDict(int32_t index, int32_t n) {
+    if (!object_) return {};
+    RefArgs args;
+    args.Int(index);
+    args.Int(n);
+    return TextResult(Call(object_, "GetDict", args));
+}
+
+int32_t DmPlugin::GetDictCount(int32_t index) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    return IntResult(Call(object_, "GetDictCount", args));
+}
+
+int32_t DmPlugin::ClearDict(int32_t index) {
+    if (!object_) return 0;
+    RefArgs args;
+    args.Int(index);
+    return IntResult(Call(object_, "ClearDict", args));
+}
+
+int32_t DmPlugin::GetNowDict() {
+    if (!object_) return 0;
+    return IntResult(Call(object_, "GetNowDict"));
+}
+
+namespace {
+
+// The range every text call starts with.
+void RangeArgs(RefArgs& args, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    args.Int(x1);
+    args.Int(y1);
+    args.Int(x2);
+    args.Int(y2);
+}
+
+int32_t FindStrCall(IDispatch* object, std::string_view name, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    std::string_view text, std::string_view colorFormat, double sim, int32_t& intX,
+                    int32_t& intY) {
+    if (!object) return kNoPicture;
+    RefArgs args;
+    RangeArgs(args, x1, y1, x2, y2);
+    args.Text(text);
+    args.Text(colorFormat);
+    args.Double(sim);
+    LONG& foundX = args.Int(intX);
+    LONG& foundY = args.Int(intY);
+    const int32_t result = IntResult(Call(object, name, args), kNoPicture);
+    intX = foundX;
+    intY = foundY;
+    return result;
+}
+
+}  // namespace
+
+std::string DmPlugin::Ocr(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view colorFormat,
+                          double sim) {
+    if (!object_) return {};
+    RefArgs args;
+    RangeArgs(args, x1, y1, x2, y2);
+    args.Text(colorFormat);
+    args.Double(sim);
+    return TextResult(Call(object_, "Ocr", args));
+}
+
+std::string DmPlugin::OcrEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view colorFormat,
+                            double sim) {
+    if (!object_) return {};
+    RefArgs args;
+    RangeArgs(args, x1, y1, x2, y2);
+    args.Text(colorFormat);
+    args.Double(sim);
+    return TextResult(Call(object_, "OcrEx", args));
+}
+
+int32_t DmPlugin::FindStr(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                          std::string_view colorFormat, double sim, int32_t& intX, int32_t& intY) {
+    return FindStrCall(object_, "FindStr", x1, y1, x2, y2, text, colorFormat, sim, intX, intY);
+}
+
+std::string DmPlugin::FindStrEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                                std::string_view colorFormat, double sim) {
+    if (!object_) return {};
+    RefArgs args;
+    RangeArgs(args, x1, y1, x2, y2);
+    args.Text(text);
+    args.Text(colorFormat);
+    args.Double(sim);
+    return TextResult(Call(object_, "FindStrEx", args));
+}
+
+int32_t DmPlugin::FindStrFast(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text,
+                              std::string_view colorFormat, double sim, int32_t& intX, int32_t& intY) {
+    return FindStrCall(object_, "FindStrFast", x1, y1, x2, y2, text, colorFormat, sim, intX, intY);
+}
+
+std::string DmPlugin::FetchWord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view colorFormat,
+                                std::string_view word) {
+    if (!object_) return {};
+    RefArgs args;
+    RangeArgs(args, x1, y1, x2, y2);
+    args.Text(colorFormat);
+    args.Text(word);
+    return TextResult(Call(object_, "FetchWord", args));
+}
+
 void ResetPlugin() { plugin.Release(); }

@@ -15,7 +15,7 @@ export WINEARCH=win64
 
 NEEDED_PACKAGES=(cmake g++ clang googletest mingw-w64 g++-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-posix wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
-  unzip python3 clang-format)
+  unzip python3 clang-format unifont)
 
 log() { printf '\n== %s\n' "$*"; }
 

@@ -23,6 +23,9 @@ constexpr std::string_view kClickWhenFound = "找到点击";
 constexpr std::string_view kDmUrl = "dm";
 constexpr std::string_view kDmregUrl = "dmreg";
 
+constexpr std::string_view kDictFileKey = "字库文件";
+constexpr std::string_view kColourFormatKey = "颜色格式";
+
 constexpr std::string_view kTrueText = "真";
 constexpr std::string_view kFalseText = "假";
 
@@ -167,4 +170,20 @@ bool SaveSettingsSectionIn(const std::string& workFolder, const std::vector<Sett
 
 bool SaveSettingsSection(const std::vector<SettingsSection>& sections) {
     return SaveSettingsSectionIn(folders.workFolder, sections);
+}
+
+TextDictMemory ReadTextDictMemory(const std::string& workFolder) {
+    JsonDoc file;
+    file.Parse(WithoutBom(ReadWholeFile(SettingsPath(workFolder)).value_or(std::string())));
+    TextDictMemory memory;
+    memory.dictFile = file.GetText(KeyPath(kTextDictSection, kDictFileKey));
+    memory.colourFormat = file.GetText(KeyPath(kTextDictSection, kColourFormatKey));
+    return memory;
+}
+
+bool SaveTextDictMemory(const std::string& workFolder, const TextDictMemory& memory) {
+    SettingsSection section{
+        kTextDictSection,
+        {{std::string(kDictFileKey), memory.dictFile}, {std::string(kColourFormatKey), memory.colourFormat}}};
+    return SaveSettingsSectionIn(workFolder, {section});
 }

@@ -70,6 +70,17 @@ std::string BoolToText(bool flag);
 
 bool FileExists(const std::string& path);
 
+// What the window "字库" remembers between runs, in a section of its own
+// ("字库"; the other sections and keys are never touched by it): the
+// dictionary file used last and its colour format.
+struct TextDictMemory {
+    std::string dictFile;
+    std::string colourFormat;
+};
+inline constexpr char kTextDictSection[] = "字库";
+TextDictMemory ReadTextDictMemory(const std::string& workFolder);
+bool SaveTextDictMemory(const std::string& workFolder, const TextDictMemory& memory);
+
 // The forms behind LoadSettings and SaveSettingsSection, for a given folder
 // (with its trailing separator) instead of workFolder.
 AppSettings ReadSettingsFile(const std::string& workFolder);

@@ -63,15 +63,18 @@ constexpr Point SchemePoint(const Button& b, int k) {
     }
 }
 
-// The looks a script meets on the same window, switched with the keys 1, 2
-// and 3 while the practice target has the focus. It starts Normal.
+// The looks a script meets on the same window, switched with the keys 1 to 4
+// while the practice target has the focus. It starts Normal.
 // - Hovered: the green button under the pointer, its whole face (border,
 //   fill, badge and caption) darkened by kHoverShade on every channel.
 // - Dialog: a message box over the buttons hides the green one; the box's
 //   own button looks like it, with the same colours, size and badge, and
 //   differs only in its caption.
-enum class Look { Normal, Hovered, Dialog };
-inline constexpr int kLookCount = 3;
+// - Text: lines of digits and a few Chinese words in a crisp bitmap font on a
+//   plain and on a textured panel (demo_text_font.h), to make a glyph
+//   dictionary from and read with it.
+enum class Look { Normal, Hovered, Dialog, Text };
+inline constexpr int kLookCount = 4;
 inline constexpr int kHoveredButton = 1;
 inline constexpr int kHoverShade = 16;
 

@@ -1,8 +1,8 @@
 // A practice target: a window with a small, fixed scene (a gradient band,
 // three coloured buttons, an icon, text and a gradient panel) to bind to,
-// pick colours on and cut pictures out of. The keys 1, 2 and 3 switch it
+// pick colours on and cut pictures out of. The keys 1 to 4 switch it
 // between the looks a script meets: as it starts, the green button under the
-// pointer, and a message box hiding it. The tour binds Tessel to it; a new
+// pointer, a message box hiding it, and lines of text to read. The tour binds Tessel to it; a new
 // user can practise on it too. Everything it draws is in demo_scene.h.
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tools/demo_scene.h"
+#include "tools/demo_text_font.h"
 
 namespace {
 
@@ -107,6 +108,21 @@ void PaintIcon(HDC dc) {
     DeleteObject(diamond);
 }
 
+// The text look: two panels below the title band, the lines drawn pixel by
+// pixel from the bitmap font, so no smoothing can touch them.
+void PaintText(HDC dc) {
+    Fill(dc, demo::kPlainLeft, demo::kPlainTop, demo::kPlainWidth, demo::kPlainHeight, demo::kPlainColour);
+    for (int y = 0; y < demo::kTexturedHeight; ++y) {
+        for (int x = 0; x < demo::kTexturedWidth; ++x) {
+            SetPixelV(dc, demo::kTexturedLeft + x, demo::kTexturedTop + y,
+                      demo::TextureDarkAt(x, y) ? demo::kTextureDark : demo::kTextureLight);
+        }
+    }
+    for (const demo::TextLine& line : demo::kTextLines) {
+        demo::ForEachInkPixel(line, [&](int x, int y) { SetPixelV(dc, x, y, demo::kInk); });
+    }
+}
+
 void PaintScene(HDC dc, HFONT font, demo::Look look) {
     Fill(dc, 0, 0, demo::kClientWidth, demo::kClientHeight, demo::kBackground);
     for (int x = 0; x < demo::kClientWidth; ++x) {
@@ -116,6 +132,11 @@ void PaintScene(HDC dc, HFONT font, demo::Look look) {
     SetBkMode(dc, TRANSPARENT);
     Text(dc, {16, 0, demo::kClientWidth, demo::kBandHeight}, demo::kTitle, demo::kWhite,
          DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (look == demo::Look::Text) {
+        PaintText(dc);
+        SelectObject(dc, oldFont);
+        return;
+    }
     for (int k = 0; k < static_cast<int>(std::size(demo::kButtons)); ++k) {
         const bool hovered = look == demo::Look::Hovered && k == demo::kHoveredButton;
         PaintButton(dc, demo::kButtons[k], hovered ? demo::kHoverShade : 0);

@@ -7,7 +7,7 @@
 // owner's header (which includes this one) brings the type. Three globals are
 // read by folders below this seam, so their owners declare them down there:
 //
-//   folders       platform/folders.h   app (InitGlobals)
+//   folders       platform/folders.h   app (InitGlobals); defined in platform/folders.cpp
 //   settings      settings/settings.h  settings (LoadSettings)
 //   plugin        plugin/dm_plugin.h   plugin (object created by the start-up step)
 //

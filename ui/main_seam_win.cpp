@@ -1,8 +1,11 @@
 #include "ui/main_seam_win.h"
 
+#include <commctrl.h>
+
 #include "platform/controls_win.h"
 #include "platform/dpi_scale.h"
 #include "platform/text_win.h"
+#include "ui/page_names.h"
 
 namespace {
 
@@ -28,6 +31,21 @@ void SetMainControlText(std::string_view name, std::string_view text) {
 }
 
 HWND MainHwnd() { return attached.hwnd; }
+
+MainPage ShownMainPage() {
+    return SendMessageW(MainControl(kMainTab), TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(MainPage::Picture)
+               ? MainPage::Picture
+               : MainPage::Colour;
+}
+
+void ShowMainPage(MainPage page) {
+    if (ShownMainPage() == page) return;
+    HWND tab = MainControl(kMainTab);
+    if (tab == nullptr) return;
+    SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(MainHwnd(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
 
 int MainDpi() { return attached.controls ? attached.controls->Dpi() : kDesignDpi; }
 

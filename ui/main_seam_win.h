@@ -29,6 +29,12 @@ HWND MainControl(std::string_view name);
 std::string MainControlText(std::string_view name);
 void SetMainControlText(std::string_view name, std::string_view text);
 HWND MainHwnd();
+// The main window's pages, in the order of its tabs.
+enum class MainPage { Colour = 0, Picture = 1 };
+// The page the tab control shows now.
+MainPage ShownMainPage();
+// Shows the page as a click on its tab does (the tab's change handlers run).
+void ShowMainPage(MainPage page);
 // The DPI the main window's controls are laid out at now (96 without it).
 int MainDpi();
 // Starts or stops (0) one of the main window's named timers.

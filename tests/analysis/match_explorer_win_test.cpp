@@ -59,7 +59,7 @@ ExplorerTarget PairScheme(int step) {
 
 TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     explorerTestImages.clear();
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), {});
     ASSERT_NE(explorer, nullptr);
     EXPECT_EQ(TextOf(explorer), kExplorerCaption);
     HWND count = ExplorerControl(explorer, kExplorerCountLabel);
@@ -94,7 +94,7 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     gone.checked = true;  // read before; gone since
     explorerTestImages.push_back(gone);
     DestroyWindow(explorer);
-    explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), {});
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
     ASSERT_TRUE(PumpUntil([&] {
         return ListView_GetItemCount(images) == 2 && GridCell(images, 1, 1) == kUnreadableImage;
@@ -103,7 +103,7 @@ TEST(MatchExplorerWindow, RecountsAsTheSimilarityChangesAndKeepsTheTestImages) {
     EXPECT_EQ(GridCell(images, 0, 2), "102,201");
     EXPECT_EQ(GridCell(images, 1, 1), kUnreadableImage);
     // One explorer at a time: opening again takes the new target.
-    EXPECT_EQ(OpenMatchExplorer(nullptr, PairScheme(80), PairsFrame(), ""), explorer);
+    EXPECT_EQ(OpenMatchExplorer(nullptr, PairScheme(80), PairsFrame(), {}), explorer);
     ASSERT_TRUE(
         PumpUntil([&] { return TextOf(ExplorerControl(explorer, kExplorerCountLabel)) == "匹配数：3"; }));
     DestroyWindow(explorer);
@@ -129,7 +129,7 @@ TEST(MatchExplorerWindow, AnswersForACardThatNearlyMatchesEverywhere) {
     }
     target.allowance = {0x10, 0x10, 0x10};
     target.step = 90;
-    HWND explorer = OpenMatchExplorer(nullptr, target, frame, "");
+    HWND explorer = OpenMatchExplorer(nullptr, target, frame, {});
     ASSERT_NE(explorer, nullptr);
     HWND count = ExplorerControl(explorer, kExplorerCountLabel);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：超过 200"; })) << TextOf(count);
@@ -170,7 +170,7 @@ TEST(MatchExplorerWindow, ReadsBmpAndPngFilesAndRefusesOthers) {
 // the text instead of writing 0.50 or 1.00.
 TEST(MatchExplorerWindow, TakesOnlySimilaritiesFromItsBox) {
     explorerTestImages.clear();
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), {});
     ASSERT_NE(explorer, nullptr);
     HWND edit = ExplorerControl(explorer, kExplorerSimilarityEdit);
     HWND slider = ExplorerControl(explorer, kExplorerSlider);
@@ -250,7 +250,7 @@ TEST(MatchExplorerWindow, ReadsTheSetOnItsWorkerAndKeepsWhatItDecoded) {
         explorerTestImages.push_back(image);
     }
     MessageBoxWatcher watcher;
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), {});
     ASSERT_NE(explorer, nullptr);
     HWND count = ExplorerControl(explorer, kExplorerCountLabel);
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
@@ -286,7 +286,7 @@ TEST(MatchExplorerWindow, ReadsTheSetOnItsWorkerAndKeepsWhatItDecoded) {
     other.title = "方案 2";
     other.firstColour = "00FF00";
     other.offsetColours = "";
-    EXPECT_EQ(OpenMatchExplorer(nullptr, other, PairsFrame(), ""), explorer);
+    EXPECT_EQ(OpenMatchExplorer(nullptr, other, PairsFrame(), {}), explorer);
     EXPECT_EQ(TextOf(count), std::string("匹配数：") + kComputingText);
     EXPECT_EQ(ListView_GetItemCount(ExplorerControl(explorer, kExplorerMatchGrid)), 0);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(count) == "匹配数：2"; })) << TextOf(count);
@@ -332,7 +332,7 @@ TEST(MatchExplorerWindow, ReadsAChosenFileAfterTheChoice) {
     explorerTestImages.clear();
     const std::string path = folder.Path() + "一.bmp";
     ASSERT_TRUE(WriteWholeFileAtomic(path, FrameFile(PairsFrame())));
-    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), "");
+    HWND explorer = OpenMatchExplorer(nullptr, PairScheme(100), PairsFrame(), {});
     ASSERT_NE(explorer, nullptr);
     HWND images = ExplorerControl(explorer, kExplorerImageGrid);
     ASSERT_TRUE(
@@ -462,7 +462,7 @@ TEST(Scaling, TheMatchExplorerFitsTheWorkAreaAndFollowsItsSize) {
         CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 500,
                         work.top + 100, 480, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
-    HWND explorer = OpenMatchExplorer(owner, PairScheme(100), PairsFrame(), "");
+    HWND explorer = OpenMatchExplorer(owner, PairScheme(100), PairsFrame(), {});
     ASSERT_NE(explorer, nullptr);
     PumpFor(300);
     const int dpi = DpiOfWindow(explorer);

@@ -11,6 +11,7 @@
 // mismatch stops the bench with a non-zero exit.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -391,8 +392,28 @@ double OpenCvMs(const Frame& f, const Picture& p, FoundPoint expected, const std
     cv::Point at;
     cv::minMaxLoc(scores, &best, nullptr, &at, nullptr);
     if (expected.found) {
-        const float there = scores.at<float>(expected.y, expected.x);
-        const bool ok = there <= best + 1e-3 * (1 + std::abs(best));
+        // OpenCV sums in single precision (by transforms for large pictures),
+        // so on a periodic picture, where several positions hold equally, its
+        // best may land on a twin whose float score is lower by rounding
+        // alone. The question is whether OpenCV solves the same problem, so
+        // the two positions are scored again exactly, in integers.
+        auto exact = [&](int left, int top) {
+            std::int64_t sum = 0;
+            for (int y = 0; y < p.height; ++y) {
+                for (int x = 0; x < p.width; ++x) {
+                    if (keyed && colour(x, y) == corner) continue;
+                    const uint32_t a = f.pixels[static_cast<size_t>(top + y) * kWidth + left + x];
+                    const uint32_t b = colour(x, y);
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const std::int64_t d =
+                            static_cast<std::int64_t>((a >> shift) & 0xFF) - ((b >> shift) & 0xFF);
+                        sum += d * d;
+                    }
+                }
+            }
+            return sum;
+        };
+        const bool ok = exact(expected.x, expected.y) <= exact(at.x, at.y);
         std::printf("  %-28s opencv best score at (%d,%d), %s\n", name.c_str(), at.x, at.y,
                     ok ? "as low as at the reference's find" : "LOWER than at the reference's find");
         if (!ok) failed = true;

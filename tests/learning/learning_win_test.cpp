@@ -17,11 +17,12 @@
 #include "analysis/match_explorer_win.h"
 #include "colour/colour_page_win.h"
 #include "learning/learning_text.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 #include "platform/text_win.h"
 #include "plugin/bitmap_file.h"
 #include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
+#include "tests/support/failing_allocations_win.h"
 #include "tests/support/gui_win.h"
 #include "tests/support/window_size_win.h"
 
@@ -213,9 +214,11 @@ protected:
         return explorer;
     }
 
+    // Learning runs on the explorer's worker: its message comes when it ends.
     std::string ClickForMessage(HWND button) {
         MessageBoxWatcher watcher;
         ClickButton(button);
+        EXPECT_TRUE(PumpUntil([] { return !LearningRunning(); }, 60000));
         PumpFor(50);
         return watcher.Text();
     }
@@ -391,6 +394,7 @@ TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
     EXPECT_NE(MenuItemId(session.Main(), kLearnItem), 0u);
     MessageBoxWatcher watcher;
     ASSERT_TRUE(ChooseMenuItem(session.Main(), kLearnItem));
+    EXPECT_TRUE(PumpUntil([] { return !LearningRunning(); }, 60000));
     PumpFor(50);
     const std::string message = watcher.Text();
     EXPECT_EQ(message.rfind("已从 1 张图（1 张目标在此，0 张目标不在）选取 ", 0), 0u) << message;
@@ -402,6 +406,57 @@ TEST_F(LearningWinTest, TheMenuItemLearnsFromTheCurrentRow) {
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.x >= 298 && found.x <= 401 && found.y >= 198 && found.y <= 241)
         << found.x << "," << found.y;
+}
+
+// 多图取点 does not hold the windows: the click returns while the learning
+// runs on a worker, the explorer's title says so, and closing the explorer
+// stops it with the row as it was and no message.
+TEST_F(LearningWinTest, LearningRunsOnAWorkerAndClosingTheExplorerStopsIt) {
+    Screens screens;
+    SceneWindow scene(screens.a);
+    for (int copy = 0; copy < 6; ++copy) {
+        TestImage image = AddedFile(SaveScreen(screens.again, "again" + std::to_string(copy) + ".bmp"));
+        image.mark = {MarkKind::TargetHere, {148, 498, 252, 542}};
+        explorerTestImages.push_back(image);
+    }
+    HWND explorer = OpenExplorer();
+    ASSERT_NE(explorer, nullptr);
+    MessageBoxWatcher watcher;
+    ClickButton(ExplorerControl(explorer, kExplorerLearnButton));
+    ASSERT_TRUE(LearningRunning());
+    EXPECT_EQ(GetWindowTextUtf8(explorer).rfind(kLearnProgressTitle, 0), 0u) << GetWindowTextUtf8(explorer);
+    DestroyWindow(explorer);
+    EXPECT_FALSE(LearningRunning());
+    PumpFor(300);
+    EXPECT_FALSE(watcher.Seen());
+    EXPECT_EQ(Colours(), kPickedColours);
+}
+
+// Running out of memory while learning: a message, and the row as it was.
+TEST_F(LearningWinTest, LearningOutOfMemoryShowsAMessageAndKeepsTheRow) {
+    Screens screens;
+    SceneWindow scene(screens.a);
+    HWND explorer = OpenExplorer();
+    ASSERT_NE(explorer, nullptr);
+    // The explorer's own worker has done its counting (it would run out of
+    // memory too).
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::string timing = GetWindowTextUtf8(ExplorerControl(explorer, kExplorerTimingLabel));
+            const std::string unique = GetWindowTextUtf8(ExplorerControl(explorer, kExplorerUniqueLabel));
+            return !timing.empty() && timing.find(kComputingMark) == std::string::npos &&
+                   unique.find(kComputingMark) == std::string::npos;
+        },
+        30000));
+    PumpFor(200);
+    std::string message;
+    {
+        FailingAllocations outOfMemory(64 * 1024);
+        message = ClickForMessage(ExplorerControl(explorer, kExplorerLearnButton));
+    }
+    EXPECT_EQ(message, kLearnOutOfMemoryMessage);
+    EXPECT_EQ(Colours(), kPickedColours);
+    EXPECT_EQ(GetWindowTextUtf8(explorer), kExplorerCaption);
 }
 
 // At the desktop's scale, opened from an explorer beside a main window near

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "learning/learning_text.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 #include "search/search_reference.h"
 #include "tests/learning/learning_fixture.h"
 

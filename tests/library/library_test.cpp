@@ -454,3 +454,29 @@ TEST(LibraryPaths, TheDefaultLibraryAndItsPictureFolder) {
 }
 
 }  // namespace
+
+// A scheme kept in the library comes back as it was, whatever its kind.
+TEST(SchemeOfEntry, EntriesAndSchemesRoundTrip) {
+    ColourScheme colour;
+    colour.rangeText = "12,34,560,780";
+    colour.colourList = "FF0000-101010,5|-3|00FF00";
+    colour.firstPoint = {100, 200};
+    colour.similarity = "0.85";
+    colour.direction = "2";
+    PictureScheme picture;
+    picture.rangeEdits = {"1", "2", "300", "400"};
+    picture.pictures = {"确定按钮"};
+    picture.delta = "202020";
+    picture.similarity = "0.8";
+    picture.direction = "1";
+    for (const ::Scheme& scheme : {::Scheme(colour), ::Scheme(picture)}) {
+        const LibraryEntry entry = EntryOfScheme(scheme);
+        EXPECT_EQ(SchemeOfEntry(entry), scheme);
+    }
+    EXPECT_EQ(EntryOfScheme(picture).range, "1,2,300,400");
+    EXPECT_EQ(EntryOfScheme(picture).kind, EntryKind::Picture);
+    // An entry written without a direction searches in direction 0.
+    LibraryEntry old = EntryOfScheme(colour);
+    old.direction.clear();
+    EXPECT_EQ(std::get<ColourScheme>(SchemeOfEntry(old)).direction, "0");
+}

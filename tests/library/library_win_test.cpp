@@ -211,6 +211,71 @@ TEST(LibraryWindow, PastingALineCopiedByARowMakesTheSameRow) {
     EXPECT_EQ(schemeTable.rows.size(), 2u);
 }
 
+// Each row keeps the similarity and direction it was loaded, pasted or typed
+// with: a row's "复制" writes its own, the boxes show the current row's, and
+// the rows kept at close keep theirs.
+TEST(LibraryWindow, RowsKeepTheirOwnSimilarityAndDirection) {
+    TempFolder appData;
+    RunningApp session(appData.Path());
+    ASSERT_TRUE(session.Started());
+    const auto entry = [](const char* name, const char* similarity, const char* direction) {
+        LibraryEntry made;
+        made.name = name;
+        made.range = "0,0,800,600";
+        made.colours = "FF0000,5|-3|00FF00";
+        made.similarity = similarity;
+        made.direction = direction;
+        return made;
+    };
+    const auto copyOfRow = [&](size_t row) {
+        SetClipboardText(session.Main(), "stale");
+        ClickButton(RowButtons(RowAction::Copy)[row - 1]);
+        return GetClipboardText(session.Main());
+    };
+    ASSERT_TRUE(LoadEntry(session.Main(), entry("方案1", "0.8", "1")));
+    ASSERT_TRUE(LoadEntry(session.Main(), entry("方案2", "0.9", "3")));
+    EXPECT_EQ(MainControlText(kSimilarityEdit), "0.9");
+    EXPECT_NE(copyOfRow(1).find("\",0.8,1,"), std::string::npos) << GetClipboardText(session.Main());
+    // Row 1 is current now, and the boxes say what it holds.
+    EXPECT_EQ(MainControlText(kSimilarityEdit), "0.8");
+    EXPECT_EQ(MainControlText(kDirectionEdit), "1");
+    EXPECT_NE(copyOfRow(2).find("\",0.9,3,"), std::string::npos) << GetClipboardText(session.Main());
+
+    // Pasted lines keep theirs.
+    SetClipboardText(session.Main(),
+                     "dm.FindMultiColor(1,2,3,4,\"FF0000\",\"\",0.71,1,intX,intY)\r\n"
+                     "dm.FindMultiColor(1,2,3,4,\"00FF00\",\"\",0.72,3,intX,intY)");
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+    ASSERT_EQ(schemeTable.rows.size(), 4u);
+    EXPECT_NE(copyOfRow(3).find(",0.71,1,"), std::string::npos) << GetClipboardText(session.Main());
+    EXPECT_NE(copyOfRow(4).find(",0.72,3,"), std::string::npos) << GetClipboardText(session.Main());
+
+    // What the author types belongs to the current row only.
+    ASSERT_TRUE(MakeRowCurrent(2));
+    SetMainControlText(kSimilarityEdit, "0.66");
+    SetMainControlText(kDirectionEdit, "5");
+    EXPECT_NE(copyOfRow(2).find(",0.66,5,"), std::string::npos) << GetClipboardText(session.Main());
+    EXPECT_NE(copyOfRow(1).find(",0.8,1,"), std::string::npos) << GetClipboardText(session.Main());
+
+    // At close each kept row has its own.
+    KeepRowsAtClose();
+    const struct {
+        const char* name;
+        const char* similarity;
+        const char* direction;
+    } kept[] = {{"上次关闭时 1", "0.8", "1"},
+                {"上次关闭时 2", "0.66", "5"},
+                {"上次关闭时 3", "0.71", "1"},
+                {"上次关闭时 4", "0.72", "3"}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.name);
+        const LibraryEntry* row = FindEntry(schemeLibrary, k.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->similarity, k.similarity);
+        EXPECT_EQ(row->direction, k.direction);
+    }
+}
+
 TEST(LibraryWindow, KeysRenameAndDeleteAndTheListFilters) {
     RunningApp session;
     ASSERT_TRUE(session.Started());

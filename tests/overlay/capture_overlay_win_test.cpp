@@ -969,10 +969,9 @@ TEST_F(OverlayService, EnterHandsEachModesResultToItsCallback) {
         size_t picks, ranges, cuts;
         int boxes;
     } cases[] = {
-        {CaptureMode::Range, false, 0, 1, 0, 0},
-        {CaptureMode::Points, true, 1, 0, 0, 0},
-        {CaptureMode::Screenshot, false, 0, 0, 1, 0},
-        {CaptureMode::AutoScheme, false, 0, 0, 0, 1},
+        {CaptureMode::Range, false, 0, 1, 0, 0},      {CaptureMode::Points, true, 1, 0, 0, 0},
+        {CaptureMode::Screenshot, false, 0, 0, 1, 0}, {CaptureMode::AutoScheme, false, 0, 0, 0, 1},
+        {CaptureMode::TextBox, false, 0, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -1016,7 +1015,7 @@ TEST_F(OverlayService, EnterHandsEachModesResultToItsCallback) {
 
 TEST_F(OverlayService, EscAndTheRightButtonCancelInEveryModeHandingNothingBack) {
     const CaptureMode modes[] = {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
-                                 CaptureMode::AutoScheme};
+                                 CaptureMode::AutoScheme, CaptureMode::TextBox};
     for (bool esc : {true, false}) {
         for (CaptureMode mode : modes) {
             SCOPED_TRACE(std::string(esc ? "Esc " : "right button ") +
@@ -1063,6 +1062,7 @@ TEST_F(OverlayService, ThePanelEndsInALineWithTheModeAndItsKeys) {
         {CaptureMode::Range, kRangePanelFrame, kRangeHintLabel, "选取范围：回车确定，右键/Esc取消"},
         {CaptureMode::Points, kColourPanelFrame, kColourHintLabel, "抓点：回车/右键/Esc结束"},
         {CaptureMode::AutoScheme, kRangePanelFrame, kRangeHintLabel, "智能取点：回车确定，右键/Esc取消"},
+        {CaptureMode::TextBox, kRangePanelFrame, kRangeHintLabel, "框选文字：回车确定，右键/Esc取消"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -39,8 +39,8 @@ struct Reader {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
     const CaptureMode modes[] = {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
-                                 CaptureMode::AutoScheme};
-    const CaptureMode mode = modes[in.Byte() % 4];
+                                 CaptureMode::AutoScheme, CaptureMode::TextBox};
+    const CaptureMode mode = modes[in.Byte() % 5];
     const WindowBounds origin{in.Coordinate(kW), in.Coordinate(kH), 300, 200};
     OverlayState st;
     OverlayOpen(st, mode, kW, kH, origin, {});
@@ -84,13 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(a.commitRange->left <= a.commitRange->right && a.commitRange->top <= a.commitRange->bottom);
             Check(a.commitRange->left != a.commitRange->right || a.commitRange->top != a.commitRange->bottom);
         }
-        if (a.autoSchemeBox) {
-            Check(a.autoSchemeBox->left <= a.autoSchemeBox->right &&
-                  a.autoSchemeBox->top <= a.autoSchemeBox->bottom);
-            Check(a.autoSchemeBox->left != a.autoSchemeBox->right ||
-                  a.autoSchemeBox->top != a.autoSchemeBox->bottom);
+        if (a.handedBox) {
+            Check(a.handedBox->left <= a.handedBox->right && a.handedBox->top <= a.handedBox->bottom);
+            Check(a.handedBox->left != a.handedBox->right || a.handedBox->top != a.handedBox->bottom);
         }
-        Check(!a.autoScheme || mode == CaptureMode::AutoScheme);
+        Check(!a.handBox || HandsBoxBack(mode));
         if (a.capture) Check(a.capture->left < a.capture->right && a.capture->top < a.capture->bottom);
         if (a.movePointer)
             Check(a.movePointer->x >= 0 && a.movePointer->x < kW && a.movePointer->y >= 0 &&

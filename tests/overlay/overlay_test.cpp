@@ -555,6 +555,7 @@ TEST_F(Overlay, KeyTable) {
         {CaptureMode::Screenshot, kKeyEnter, false, false, true},
         {CaptureMode::Screenshot, kEsc, false, false, true},
         {CaptureMode::AutoScheme, kEsc, false, false, true},
+        {CaptureMode::TextBox, kEsc, false, false, true},
         {CaptureMode::Points, 0x41, false, false, false},
     };
     for (const auto& c : cases) {
@@ -584,15 +585,15 @@ TEST_F(Overlay, ArrowsMoveThePointerOnePixelAndStayOnTheScreen) {
 
 TEST_F(Overlay, RightButtonAndEscCloseInEveryModeHandingNothingBack) {
     for (bool esc : {false, true}) {
-        for (CaptureMode m :
-             {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot, CaptureMode::AutoScheme}) {
+        for (CaptureMode m : {CaptureMode::Range, CaptureMode::Points, CaptureMode::Screenshot,
+                              CaptureMode::AutoScheme, CaptureMode::TextBox}) {
             Open(m);
             Drag({100, 100}, {300, 200});
             const OverlayActions a = esc ? Key(kEsc) : OverlayRightDown();
             EXPECT_TRUE(a.close) << esc << " " << int(m);
             EXPECT_FALSE(a.commitRange) << esc << " " << int(m);
             EXPECT_FALSE(a.capture) << esc << " " << int(m);
-            EXPECT_FALSE(a.autoScheme) << esc << " " << int(m);
+            EXPECT_FALSE(a.handBox) << esc << " " << int(m);
             EXPECT_FALSE(a.pick) << esc << " " << int(m);
         }
     }
@@ -606,6 +607,7 @@ TEST(OverlayHints, EachPanelNamesItsModeAndItsKeys) {
         {CaptureMode::Range, "选取范围：回车确定，右键/Esc取消"},
         {CaptureMode::Points, "抓点：回车/右键/Esc结束"},
         {CaptureMode::AutoScheme, "智能取点：回车确定，右键/Esc取消"},
+        {CaptureMode::TextBox, "框选文字：回车确定，右键/Esc取消"},
         {CaptureMode::Screenshot, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(OverlayHint(c.mode), c.hint) << int(c.mode);
@@ -654,21 +656,25 @@ TEST_F(Overlay, BandStrokesDrawMarksThenOutline) {
 
 namespace {
 
-// The auto-scheme box is drawn exactly as a range is; Enter hands it to the
-// auto-scheme instead of the row's range, and closes.
-TEST_F(Overlay, AutoSchemeBoxIsDrawnAsARangeAndHandedBackOnEnter) {
-    const OverlayActions open = Open(CaptureMode::AutoScheme, {20, 10, 800, 600});
-    EXPECT_EQ(open.showPanel, OverlayPanel::Range);
-    Move(300, 300);
-    Down(300, 300);
-    EXPECT_EQ(Move(200, 250).band, BandDrawing::BandWithHandles);
-    Up(200, 250);
-    EXPECT_EQ(Move(200, 250).cursor, CursorForHandle(7));  // handle 8 of the ordered box
-    const OverlayActions enter = Key(kKeyEnter);
-    EXPECT_FALSE(enter.commitRange);
-    EXPECT_TRUE(enter.autoScheme);
-    EXPECT_EQ(enter.autoSchemeBox, (RelativeRect{180, 240, 280, 290}));
-    EXPECT_TRUE(enter.close);
+// The auto-scheme box and the text box are drawn exactly as a range is
+// (on a repaint too); Enter hands the box to the opener instead of the row's
+// range, and closes.
+TEST_F(Overlay, BoxForTheOpenerIsDrawnAsARangeAndHandedBackOnEnter) {
+    for (CaptureMode mode : {CaptureMode::AutoScheme, CaptureMode::TextBox}) {
+        const OverlayActions open = Open(mode, {20, 10, 800, 600});
+        EXPECT_EQ(open.showPanel, OverlayPanel::Range) << int(mode);
+        Move(300, 300);
+        Down(300, 300);
+        EXPECT_EQ(Move(200, 250).band, BandDrawing::BandWithHandles) << int(mode);
+        Up(200, 250);
+        EXPECT_EQ(Move(200, 250).cursor, CursorForHandle(7)) << int(mode);  // handle 8 of the ordered box
+        EXPECT_EQ(OverlayRepaint(st, mode, {200, 250}).band, BandDrawing::BandWithHandles) << int(mode);
+        const OverlayActions enter = Key(kKeyEnter);
+        EXPECT_FALSE(enter.commitRange) << int(mode);
+        EXPECT_TRUE(enter.handBox) << int(mode);
+        EXPECT_EQ(enter.handedBox, (RelativeRect{180, 240, 280, 290})) << int(mode);
+        EXPECT_TRUE(enter.close) << int(mode);
+    }
 }
 
 TEST_F(Overlay, AutoSchemeEnterWithoutABoxHandsBackNone) {
@@ -677,11 +683,11 @@ TEST_F(Overlay, AutoSchemeEnterWithoutABoxHandsBackNone) {
     Down(300, 300);
     Up(300, 300);  // a click: no box with an area
     const OverlayActions enter = Key(kKeyEnter);
-    EXPECT_TRUE(enter.autoScheme);
-    EXPECT_FALSE(enter.autoSchemeBox);
-    EXPECT_TRUE(Open(CaptureMode::AutoScheme).autoScheme == false);
+    EXPECT_TRUE(enter.handBox);
+    EXPECT_FALSE(enter.handedBox);
+    EXPECT_TRUE(Open(CaptureMode::AutoScheme).handBox == false);
     EXPECT_TRUE(OverlayRightDown().close);
-    EXPECT_FALSE(OverlayRightDown().autoScheme);
+    EXPECT_FALSE(OverlayRightDown().handBox);
 }
 
 }  // namespace

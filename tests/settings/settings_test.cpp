@@ -151,6 +151,18 @@ TEST_F(SettingsFileTest, SavesKeepOtherSectionsKeysAndOrder) {
     EXPECT_NE(FileText().find(R"("大漠":{"dmreg":"R","dm":"D"})"), std::string::npos);
 }
 
+TEST_F(SettingsFileTest, TheTextWindowKeepsItsFileAndFormatInASectionOfItsOwn) {
+    WriteFile(R"({"易语言":{"返回Y":"y"},"大漠":{"dm":"d"}})");
+    EXPECT_EQ(ReadTextDictMemory(folders.workFolder).dictFile, "");
+    ASSERT_TRUE(SaveTextDictMemory(folders.workFolder, {"C:\\字库\\数字.txt", "b@FFFFFF-101010"}));
+    EXPECT_EQ(FileText(), R"({"易语言":{"返回Y":"y"},"大漠":{"dm":"d"},)"
+                          R"("字库":{"字库文件":"C:\\字库\\数字.txt","颜色格式":"b@FFFFFF-101010"}})");
+    const TextDictMemory memory = ReadTextDictMemory(folders.workFolder);
+    EXPECT_EQ(memory.dictFile, "C:\\字库\\数字.txt");
+    EXPECT_EQ(memory.colourFormat, "b@FFFFFF-101010");
+    EXPECT_EQ(ReadSettingsFile(folders.workFolder).yiyuyan.returnY, "y");
+}
+
 TEST_F(SettingsFileTest, FlagsRoundTrip) {
     LoadSettings();
     for (bool yiyuyan : {true, false}) {

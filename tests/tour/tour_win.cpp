@@ -36,7 +36,7 @@
 #include "imagesearch/image_layout.h"
 #include "imagesearch/image_search.h"
 #include "learning/learning_win.h"
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 #include "library/library.h"
 #include "library/library_layout.h"
 #include "library/library_win.h"
@@ -54,7 +54,11 @@
 #include "templates/template_window_win.h"
 #include "tests/support/gui_win.h"
 #include "tests/tour/remote_ui_win.h"
+#include "textdict/text_dict_layout.h"
+#include "textdict/text_dict_win.h"
+#include "textdict/text_view.h"
 #include "tools/demo_scene.h"
+#include "tools/demo_text_font.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +72,8 @@ constexpr char kPictureName[] = "tessel_tour_icon";
 // MainWindow never uncovers the target.
 constexpr POINT kMainAt = {30, 60};
 constexpr POINT kDemoAt = {600, 120};
+// The practice target stands here for the window 字库, below it.
+constexpr POINT kDemoTextAt = {700, 470};
 // The window 点与图对照 is moved here for its screenshot.
 constexpr POINT kPointTableAt = {20, 20};
 
@@ -103,6 +109,8 @@ public:
             {"save a scheme and the icon to the library, close Tessel and start it again",
              &Tour::SaveAndRestart},
             {"open the library, load the scheme, paste its copied line back", &Tour::LoadAndPaste},
+            {"字库: box the practice digits, pick their colour, label and add them, read another number",
+             &Tour::MakeTextDictionary},
             {"close Tessel", &Tour::Close},
         };
         for (const Step& step : steps) {
@@ -620,6 +628,119 @@ private:
         DWORD code = 1;
         GetExitCodeProcess(tesselProcess_.hProcess, &code);
         Expect(code == 0, "Tessel ended with code " + Decimal(code));
+    }
+
+    // ---- 字库 -----------------------------------------------------------------
+
+    // The practice target's text look: the digits boxed through "文字" →
+    // "框选文字", their ink clicked on the enlarged range, labelled and added;
+    // 识别 then reads the number on the line below exactly.
+    void MakeTextDictionary() {
+        // The dictionary file used last: an empty one, so that 保存 needs no file box.
+        const std::string dictFile = ToUtf8((work_ / L"数字.txt").wstring());
+        Expect(WriteWholeFileAtomic(dictFile, ""), "could not write " + dictFile);
+        Expect(SaveTextDictMemory(workFolder_, {dictFile, ""}),
+               "could not note the dictionary in the settings");
+        // Bound to the practice target again (the restart left Tessel
+        // unbound): positions are the target's, and the component reads the
+        // target even where the window 字库 covers it.
+        SetWindowTextW(Control(kHandleBox), ToWide(Decimal(reinterpret_cast<INT_PTR>(demo_))).c_str());
+        if (WindowText(Control(kBindButton)) != "解绑") ClickControl(Control(kBindButton));
+        Expect(WaitUntil([&] { return WindowText(Control(kBindButton)) == "解绑"; }),
+               "the bind button did not turn into \"解绑\"" + MessageBoxNote());
+        // The practice target goes below the place the window 字库 will take,
+        // wholly on the screen (the component draws the bound window's
+        // content, which Wine leaves black for a window partly off it).
+        SetWindowPos(demo_, HWND_TOP, kDemoTextAt.x, kDemoTextAt.y, 0, 0, SWP_NOSIZE);
+        PostMessageW(demo_, WM_CHAR, L'4', 0);
+        Sleep(400);
+        GetWindowRect(demo_, &demoOuter_);
+        demoClient_ = {0, 0};
+        ClientToScreen(demo_, &demoClient_);
+
+        OpenFirstMenu();
+        for (int k = 0; k < 4; ++k) {  // 菜单 → 分析 → 方案库 → 代码 → 文字
+            PressKey(VK_RIGHT);
+            Sleep(150);
+        }
+        PressKey(VK_DOWN);  // "框选文字"
+        Sleep(150);
+        PressKey(VK_RETURN);
+        HWND overlay = WaitForOverlay();
+        const demo::LineBox digits = demo::BoxOf(demo::kDigitsLine);
+        DragPointer(OnDemo(digits.left - 2, digits.top - 2), OnDemo(digits.right + 1, digits.bottom + 1));
+        Sleep(150);
+        Shot("text-box");
+        PressKey(VK_RETURN);
+        Expect(WaitUntil([&] { return !IsWindow(overlay); }), "Enter did not close the overlay");
+        HWND window = nullptr;
+        Expect(WaitUntil([&] {
+                   window = FindProcessWindow(tesselProcess_.dwProcessId, kTextDictClass);
+                   return window != nullptr;
+               }),
+               "the window 字库 did not open" + MessageBoxNote());
+        // At its smallest size in the top-left corner, above the practice text.
+        SetWindowPos(window, HWND_TOP, 0, 0, 1, 1, 0);
+        Sleep(300);
+        auto item = [&](const char* name) {
+            HWND control =
+                FindChildById(window, ControlIdOf(std::vector<ControlTable>{TextDictControls()}, name));
+            Expect(control != nullptr, std::string("the window 字库 has no control ") + name);
+            return control;
+        };
+
+        // The ink of "0" (row 0, column 1 of the glyph, inside the two-pixel
+        // margin), where the window draws it: the picture room of its layout
+        // at the zoom it opened with.
+        RECT client{};
+        GetClientRect(window, &client);
+        const RECT room{kTextViewRoom.left, kTextViewRoom.top,
+                        client.right - (kTextDictClientWidth - kTextViewRoom.left - kTextViewRoom.width),
+                        client.bottom - (kTextDictClientHeight - kTextViewRoom.top - kTextViewRoom.height)};
+        const int imageWidth = digits.right - digits.left + 4;
+        const int imageHeight = digits.bottom - digits.top + 4;
+        const int roomWidth = room.right - room.left;
+        const int roomHeight = room.bottom - room.top;
+        const int zoom = FitZoom(roomWidth, roomHeight, imageWidth, imageHeight);
+        const TextViewPlace place =
+            PlaceTextViews(roomWidth, roomHeight, imageWidth, imageHeight, zoom, 0, 0);
+        POINT ink{room.left + place.originalLeft + 3 * zoom + zoom / 2,
+                  room.top + place.originalTop + 2 * zoom + zoom / 2};
+        ClientToScreen(window, &ink);
+        ClickAt(ink);
+        const std::string inkFormat = "1428A0-101010";
+        Expect(WaitUntil([&] { return WindowText(item(kColourFormatEdit)) == inkFormat; }),
+               "the click gave the format " + Quoted(WindowText(item(kColourFormatEdit))));
+
+        ClickControl(item(kLabelsEdit));
+        TypeChars("0123456789");
+        ClickControl(item(kAddToDictButton));
+        Expect(WaitUntil([&] { return ListViewCount(item(kDictGrid)) == 10; }),
+               "加入字库 did not add ten glyphs" + MessageBoxNote());
+        ClickControl(item(kSaveDictButton));
+        Expect(WaitUntil([&] { return WindowText(item(kDictFileLabel)).find('*') == std::string::npos; }),
+               "保存 did not save the dictionary" + MessageBoxNote());
+
+        // Another number, on the line below, read through the component.
+        const demo::LineBox number = demo::BoxOf(demo::kNumberLine);
+        const POINT from = OnDemo(number.left - 2, number.top - 2);
+        const POINT to = OnDemo(number.right + 1, number.bottom + 1);
+        const std::string range = Decimal(from.x - demoOuter_.left) + "," + Decimal(from.y - demoOuter_.top) +
+                                  "," + Decimal(to.x - demoOuter_.left) + "," +
+                                  Decimal(to.y - demoOuter_.top);
+        SetWindowTextW(item(kTextRangeEdit), ToWide(range).c_str());
+        ClickControl(item(kCaptureRangeButton));
+        ClickControl(item(kRecogniseButton));
+        Expect(WaitUntil([&] { return WindowText(item(kTextResultEdit)).rfind("识别：802731\r\n", 0) == 0; }),
+               "识别 read " + Quoted(WindowText(item(kTextResultEdit))) + MessageBoxNote());
+        std::printf("  %s\n", WindowText(item(kTextResultEdit)).substr(0, 60).c_str());
+        Shot("text-dict");
+
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        Expect(WaitUntil([&] { return !IsWindow(window); }),
+               "the window 字库 did not close" + MessageBoxNote());
+        PostMessageW(demo_, WM_CHAR, L'1', 0);
+        Sleep(300);
     }
 
     // ---- The library ---------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "learning/scheme_points.h"
+#include "scheme/scheme_points.h"
 
 #include <gtest/gtest.h>
 
