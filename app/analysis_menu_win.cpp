@@ -37,6 +37,8 @@ constexpr char kCaptureFileName[] = "tessel_analysis.bmp";
 
 enum class Subject { ShownPage, SchemeRow, Picture };
 
+constexpr char kTextAnalysisMessage[] = "文字方案没有匹配分析：请在“字库”窗口中用“识别”和“找字”试它。";
+
 constexpr int kFirstExtraId = 100;
 
 // The range of the target in one frame, captured by the plug-in as scripts
@@ -297,6 +299,10 @@ void AnalyseScheme(HWND owner, const std::string& title, const Scheme& scheme,
             Overloaded{[&](const ColourScheme& colour) { return ColourSchemeTarget(owner, title, colour); },
                        [&](const PictureScheme& picture) {
                            return PictureSchemeTarget(owner, title, picture, pictureBytes);
+                       },
+                       [&](const TextScheme&) -> std::optional<ExplorerTarget> {
+                           ShowMessage(owner, kTextAnalysisMessage);
+                           return std::nullopt;
                        }},
             scheme);
         if (!target) return;

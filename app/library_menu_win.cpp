@@ -3,6 +3,8 @@
 #include "app/analysis_menu_win.h"
 #include "app/code_languages.h"
 #include "library/library_win.h"
+#include "textdict/text_dict_win.h"
+#include "ui/main_seam_win.h"
 #include "templates/code_templates.h"
 #include "ui/globals.h"
 
@@ -25,7 +27,14 @@ void AnalyseEntry(HWND owner, const LibraryEntry& entry, const std::string& pict
 }
 
 void OnSaveCurrent(HWND source) { SaveCurrentToLibrary(source); }
-void OnOpenWindow(HWND source) { OpenLibraryWindow(source, AnalyseEntry); }
+// "载入" of a text entry: the window 字库 on it, beside the main window.
+void OpenTextEntry(HWND, const TextScheme& scheme) {
+    TextDictOpening opening;
+    opening.scheme = &scheme;
+    OpenTextDictWindow(MainHwnd(), opening);
+}
+
+void OnOpenWindow(HWND source) { OpenLibraryWindow(source, AnalyseEntry, OpenTextEntry); }
 // Pasted lines may be the three dialects' or the author's own languages'.
 PastedCode ReadDialectsAndLanguages(std::string_view text) {
     return ReadPastedCodeWithLanguages(text, templateStore.languages);

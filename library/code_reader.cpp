@@ -1,5 +1,7 @@
 #include "library/code_reader.h"
 
+#include "colour/text_code.h"
+
 #include "colour/colour_table.h"
 #include "imagesearch/image_search.h"
 #include "platform/text_convert.h"
@@ -235,6 +237,12 @@ std::string ClickFlagNotice(const PastedCode& pasted, bool clickWhenFound) {
 }
 
 std::optional<std::string> EntryCodeLine(const LibraryEntry& entry, const ActiveCodeSettings& active) {
+    if (entry.kind == EntryKind::Text) {
+        // SetDict with the file, then the Ocr or FindStr call.
+        if (entry.range.empty() || entry.colours.empty() || entry.dictFile.empty()) return std::nullopt;
+        return TextCodeLines(active,
+                             {entry.range, entry.colours, entry.similarity, entry.dictFile, entry.findText});
+    }
     if (entry.kind == EntryKind::Scheme) {
         // The entry's name is {NAME} in the author's own templates.
         return GenerateSchemeCode(active, entry.range, entry.colours, entry.similarity, entry.direction,

@@ -1,5 +1,7 @@
 #include "library/library.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -26,6 +28,8 @@ constexpr char kOriginXKey[] = "原点X";
 constexpr char kOriginYKey[] = "原点Y";
 constexpr char kPictureKey[] = "图片";
 constexpr char kDeltaKey[] = "偏色";
+constexpr char kFindTextKey[] = "文字";
+constexpr char kDictFileKey[] = "字库文件";
 constexpr char kSimilarityKey[] = "相似度";
 constexpr char kDirectionKey[] = "方向";
 constexpr char kNoteKey[] = "备注";
@@ -168,9 +172,7 @@ bool IsPlainPictureStem(std::string_view stem) {
 
 // ---- JSON --------------------------------------------------------------------------
 
-std::string KindText(EntryKind kind) {
-    return kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText;
-}
+std::string KindText(EntryKind kind) { return std::string(KindCaption(kind)); }
 
 std::int32_t OriginOf(const JsonDoc& doc, const std::string& path) {
     const double value = doc.GetNumber(path);
@@ -364,6 +366,8 @@ LibraryText ParseLibraryText(std::string_view text) {
             entry.kind = EntryKind::Scheme;
         } else if (kind == kPictureKindText) {
             entry.kind = EntryKind::Picture;
+        } else if (kind == kTextKindText) {
+            entry.kind = EntryKind::Text;
         } else {
             continue;
         }
@@ -378,6 +382,10 @@ LibraryText ParseLibraryText(std::string_view text) {
             entry.colours = field(kColoursKey);
             entry.originX = OriginOf(doc, prefix + kOriginXKey);
             entry.originY = OriginOf(doc, prefix + kOriginYKey);
+        } else if (entry.kind == EntryKind::Text) {
+            entry.colours = field(kColoursKey);
+            entry.findText = field(kFindTextKey);
+            entry.dictFile = field(kDictFileKey);
         } else {
             entry.delta = field(kDeltaKey);
             entry.pictureFile = field(kPictureKey);
@@ -406,7 +414,9 @@ LibraryText ParseLibraryText(std::string_view text) {
 std::string LibraryToText(const std::vector<LibraryEntry>& entries) {
     JsonDoc doc;
     doc.SetText(kFormatKey, kFormatText);
-    doc.SetNumber(kVersionKey, kLibraryFormatVersion);
+    const bool anyText = std::any_of(entries.begin(), entries.end(),
+                                     [](const LibraryEntry& entry) { return entry.kind == EntryKind::Text; });
+    doc.SetNumber(kVersionKey, anyText ? kLibraryFormatVersion : kLibraryFormatVersionWithoutText);
     doc.SetRaw(kEntriesKey, "[]");
     std::string prefix;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -424,6 +434,10 @@ std::string LibraryToText(const std::vector<LibraryEntry>& entries) {
             put(kColoursKey, entry.colours);
             doc.SetNumber(prefix + kOriginXKey, entry.originX);
             doc.SetNumber(prefix + kOriginYKey, entry.originY);
+        } else if (entry.kind == EntryKind::Text) {
+            put(kColoursKey, entry.colours);
+            put(kFindTextKey, entry.findText);
+            put(kDictFileKey, entry.dictFile);
         } else {
             put(kPictureKey, entry.pictureFile);
             put(kDeltaKey, entry.delta);
@@ -770,6 +784,18 @@ std::string NextSchemeName(const std::vector<LibraryEntry>& entries) {
     }
 }
 
+std::string_view KindCaption(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Picture:
+            return kPictureKindText;
+        case EntryKind::Text:
+            return kTextKindText;
+        case EntryKind::Scheme:
+            break;
+    }
+    return kSchemeKindText;
+}
+
 std::vector<std::size_t> FilterEntries(const std::vector<LibraryEntry>& entries, std::string_view filter) {
     std::vector<std::size_t> shown;
     shown.reserve(entries.size());
@@ -792,6 +818,15 @@ Scheme SchemeOfEntry(const LibraryEntry& entry) {
     // An entry written without a direction searches as the page's emptied
     // box would: in direction 0.
     const std::string direction = entry.direction.empty() ? std::string(kDefaultDirection) : entry.direction;
+    if (entry.kind == EntryKind::Text) {
+        TextScheme text;
+        text.rangeText = entry.range;
+        text.colourFormat = entry.colours;
+        text.findText = entry.findText;
+        text.similarity = entry.similarity;
+        text.dictFile = entry.dictFile;
+        return text;
+    }
     if (entry.kind == EntryKind::Picture) {
         PictureScheme picture;
         picture.rangeEdits = RangeEditsOfText(entry.range);
@@ -829,6 +864,14 @@ LibraryEntry EntryOfScheme(const Scheme& scheme) {
                        entry.delta = picture.delta;
                        entry.similarity = picture.similarity;
                        entry.direction = picture.direction;
+                   },
+                   [&](const TextScheme& text) {
+                       entry.kind = EntryKind::Text;
+                       entry.range = text.rangeText;
+                       entry.colours = text.colourFormat;
+                       entry.findText = text.findText;
+                       entry.similarity = text.similarity;
+                       entry.dictFile = text.dictFile;
                    },
                },
                scheme);

@@ -17,7 +17,11 @@
 #include "scheme/scheme.h"
 
 // The version this program writes. A file with a higher one opens read-only.
-inline constexpr int kLibraryFormatVersion = 1;
+// A file holding a text entry is written as version 2, so that a Tessel
+// that does not know text entries opens it read-only and never drops them;
+// other files stay version 1.
+inline constexpr int kLibraryFormatVersion = 2;
+inline constexpr int kLibraryFormatVersionWithoutText = 1;
 
 // Name of the default library, in the folder "Tessel" of the user's roaming
 // application-data folder.
@@ -34,11 +38,14 @@ inline constexpr char kLastClosedGroup[] = "上次关闭时";
 // with this after it.
 inline constexpr char kPictureFolderSuffix[] = "_图片";
 
-enum class EntryKind { Scheme, Picture };
+enum class EntryKind { Scheme, Picture, Text };
 
 // The texts the list shows for the kinds.
 inline constexpr char kSchemeKindText[] = "多点找色";
 inline constexpr char kPictureKindText[] = "找图";
+inline constexpr char kTextKindText[] = "文字";
+// The kind's text in the list and in the file.
+std::string_view KindCaption(EntryKind kind);
 
 struct LibraryEntry {
     EntryKind kind = EntryKind::Scheme;
@@ -47,11 +54,13 @@ struct LibraryEntry {
     // A scheme's range as its row holds it ("left,top,right,bottom"); a
     // picture's as the four range edits joined by ",".
     std::string range;
-    std::string colours;       // scheme: the row's colour list
+    std::string colours;       // scheme: the row's colour list; text: the colour format
     std::int32_t originX = 0;  // scheme: where its first point was picked
     std::int32_t originY = 0;
     std::string pictureFile;  // picture: its file name in the picture folder
     std::string delta;        // picture: colour offset
+    std::string findText;     // text: FindStr's texts, empty for Ocr
+    std::string dictFile;     // text: the dictionary file's path
     std::string similarity;
     std::string direction;
     std::string note;

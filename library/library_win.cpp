@@ -34,6 +34,7 @@ Library schemeLibrary;
 namespace {
 
 constexpr char kPictureNamePrefix[] = "图片";
+constexpr char kTextNamePrefix[] = "文字";
 
 // Messages.
 constexpr char kNoRowMessage[] = "请先在表格中选中一行方案，再保存到方案库。";
@@ -46,6 +47,7 @@ constexpr char kNoLineMessage[] = "这个条目还没有范围和颜色，生成
 constexpr char kNothingToCopyMessage[] = "方案库中没有能生成代码的条目。";
 constexpr char kNotALibraryMessage[] = "这个文件不是能读取的方案库，没有打开，也没有改动它：\r\n";
 constexpr char kLoadedStatus[] = "已载入：";
+constexpr char kTextEntryMessage[] = "文字方案请在“方案库”窗口中载入，它会在“字库”窗口中打开。";
 constexpr char kPastedRowsStatus[] = "已读回代码：%d 行进入表格";
 constexpr char kPastedLibraryStatus[] = "，%d 行表格已满，存入方案库";
 constexpr char kPastedPictureStatus[] = "已读回找图代码";
@@ -157,7 +159,7 @@ bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered,
     if (!ReportChange(owner, status)) return false;
     if (entry.kind == EntryKind::Picture) {
         PicturePage::ShowStatus(kSavedStatus + entry.name);
-    } else {
+    } else if (entry.kind == EntryKind::Scheme) {
         ColourPage::ShowStatus(kSavedStatus + entry.name);
     }
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
@@ -253,7 +255,8 @@ private:
 
 class LibraryWindow : public WindowBase {
 public:
-    explicit LibraryWindow(EntryAnalysis analyse) : analyse_(analyse) {}
+    LibraryWindow(EntryAnalysis analyse, TextSchemeOpener openText)
+        : analyse_(analyse), openText_(openText) {}
 
     void Refresh() {
         HWND grid = Control(kLibraryGrid);
@@ -432,7 +435,7 @@ private:
             case 0:
                 return entry.name;
             case 1:
-                return entry.kind == EntryKind::Picture ? kPictureKindText : kSchemeKindText;
+                return std::string(KindCaption(entry.kind));
             case 2:
                 return entry.range;
             case 3:
@@ -512,7 +515,7 @@ private:
 
     void Load() {
         if (const auto entry = Selected()) {
-            if (LoadEntry(Hwnd(), *entry)) {
+            if (LoadEntry(Hwnd(), *entry, openText_)) {
                 SetWindowTextUtf8(Control(kLibraryStatusLabel), kLoadedStatus + entry->name);
             }
         }
@@ -586,6 +589,7 @@ private:
     }
 
     EntryAnalysis analyse_;
+    TextSchemeOpener openText_;
     ScopedFont font_;
     ControlSet controls_;
     std::vector<size_t> shown_;
@@ -708,14 +712,18 @@ void SaveCurrentToLibrary(HWND owner) {
 
 void SaveRowToLibrary(HWND owner) { SaveRow(owner); }
 
-HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse) {
+bool SaveTextScheme(HWND owner, const TextScheme& scheme) {
+    return SaveWithName(owner, EntryOfScheme(scheme), FreeName(kTextNamePrefix), {});
+}
+
+HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse, TextSchemeOpener openText) {
     if (HWND open = FindThreadWindow(kLibraryWindowClass)) {
         ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);
         return open;
     }
     ReloadLibrary(schemeLibrary);
-    auto window = std::make_unique<LibraryWindow>(analyse);
+    auto window = std::make_unique<LibraryWindow>(analyse, openText);
     // Wholly on the work area of the main window's monitor, centred over it.
     const POINT at = CenteredPosition(owner, kLibraryWidth, kLibraryHeight);
     const DWORD style = WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX;
@@ -824,7 +832,15 @@ void SaveLibraryAsOther(HWND owner) {
     if (const auto path = AskLibraryFile(owner, FileBoxUse::SaveAs)) SaveLibraryTo(owner, *path);
 }
 
-bool LoadEntry(HWND owner, const LibraryEntry& entry) {
+bool LoadEntry(HWND owner, const LibraryEntry& entry, TextSchemeOpener openText) {
+    if (entry.kind == EntryKind::Text) {
+        if (openText == nullptr) {
+            ShowMessage(owner, kTextEntryMessage);
+            return false;
+        }
+        openText(owner, std::get<TextScheme>(SchemeOfEntry(entry)));
+        return true;
+    }
     if (entry.kind == EntryKind::Picture) {
         FillPicturePage(entry, ReadEntryPicture(schemeLibrary, entry));
         PicturePage::ShowStatus(kLoadedStatus + entry.name);

@@ -19,6 +19,9 @@ extern Library schemeLibrary;
 // so whoever opens the window hands this in. `pictureBytes`: a picture
 // entry's bitmap file.
 using EntryAnalysis = void (*)(HWND owner, const LibraryEntry& entry, const std::string& pictureBytes);
+// What "载入" of a text entry does: the window "字库" on it, which the
+// library does not know either.
+using TextSchemeOpener = void (*)(HWND owner, const TextScheme& scheme);
 
 // At start: opens the library used last (noted beside the default library),
 // or the default one; a message owned by `owner` tells about a corrupt or
@@ -41,7 +44,9 @@ void SaveCurrentToLibrary(HWND owner);
 // "保存到方案库…" of the scheme grid's menu: the current row.
 void SaveRowToLibrary(HWND owner);
 // "打开方案库": the window (one at a time).
-HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse);
+HWND OpenLibraryWindow(HWND owner, EntryAnalysis analyse, TextSchemeOpener openText = nullptr);
+// "保存到方案库" of the window "字库": the text scheme under a name asked for.
+bool SaveTextScheme(HWND owner, const TextScheme& scheme);
 // "粘贴代码": the clipboard's lines into rows (then into the library) or
 // onto the picture page. `read` turns the clipboard's text into lines; the
 // caller may hand in one that also knows the author's own languages.
@@ -61,7 +66,8 @@ void SaveLibraryTo(HWND owner, const std::string& path);
 
 // "载入" of an entry: a scheme into a new row, a picture onto the page
 // "找图". False when nothing was loaded (the table was full).
-bool LoadEntry(HWND owner, const LibraryEntry& entry);
+// A text entry goes to `openText`; without one a message says where it opens.
+bool LoadEntry(HWND owner, const LibraryEntry& entry, TextSchemeOpener openText = nullptr);
 
 // The name box: asks for a name with `offered` filled in and selected, so
 // Enter alone takes it. Nothing when it was cancelled.

@@ -73,8 +73,21 @@ struct PictureScheme {
     bool operator==(const PictureScheme&) const = default;
 };
 
+// A text scheme: what the window "字库" reads (Ocr) or finds (FindStr) and
+// with which glyphs. The dictionary's lines stay in their file, which the
+// scheme names; they are never copied into the scheme or changed by it.
+struct TextScheme {
+    std::string rangeText;     // "left,top,right,bottom"
+    std::string colourFormat;  // as the plug-in's text calls take it
+    std::string findText;      // FindStr's texts ("a|b"); empty: Ocr
+    std::string similarity = kDefaultSimilarity;
+    std::string dictFile;  // the dictionary file's path
+
+    bool operator==(const TextScheme&) const = default;
+};
+
 // Any scheme the author works on.
-using Scheme = std::variant<ColourScheme, PictureScheme>;
+using Scheme = std::variant<ColourScheme, PictureScheme, TextScheme>;
 
 // One lambda a kind, for std::visit on a Scheme:
 //   std::visit(Overloaded{[](const ColourScheme&) {…}, [](const PictureScheme&) {…}}, scheme);

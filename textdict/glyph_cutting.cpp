@@ -58,7 +58,10 @@ std::vector<PieceRect> CutPieces(const BitImage& image, CutGaps gaps) {
     const int columnGap = std::clamp(gaps.columns, 1, kMaxGap);
     const auto lines =
         Runs(image.height, rowGap, [&](int y) { return RowHasText(image, y, 0, image.width); });
-    for (const auto& [top, bottom] : lines) {
+    for (const auto& line : lines) {
+        // Named copies: a lambda may not capture structured bindings in every compiler the fuzz build uses.
+        const int top = line.first;
+        const int bottom = line.second;
         const auto columns =
             Runs(image.width, columnGap, [&](int x) { return ColumnHasText(image, x, top, bottom); });
         for (const auto& [left, right] : columns) {

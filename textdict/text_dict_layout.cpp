@@ -58,7 +58,7 @@ constexpr ControlRow kControls[] = {
     {kFindTextButton, ControlKind::Button, "找字", 796, 404, 60, 26},
     {kTextResultEdit, ControlKind::MultiEdit, "", 630, 436, 340, 100, kReadOnly},
     {kCopyTextCodeButton, ControlKind::Button, "复制代码", 630, 542, 80, 26},
-    {kSaveTextSchemeButton, ControlKind::Button, "保存到方案库", 714, 542, 104, 26, kDisabled},
+    {kSaveTextSchemeButton, ControlKind::Button, "保存到方案库", 714, 542, 104, 26},
     {kPasteTextCodeButton, ControlKind::Button, "粘贴代码", 822, 542, 80, 26},
 };
 

@@ -29,7 +29,8 @@
 #include "textdict/colour_list.h"
 #include "textdict/dict_warnings.h"
 #include "textdict/glyph_cutting.h"
-#include "textdict/text_code.h"
+#include "colour/text_code.h"
+#include "library/library_win.h"
 #include "textdict/text_dict_layout.h"
 #include "textdict/text_results.h"
 #include "textdict/text_view.h"
@@ -77,6 +78,9 @@ constexpr char kCutNotInside[] =
     "切开的位置要在字块内部：请在黑白图上点字块中要切开的那一列，再按“在此列切开”。";
 constexpr char kNoNeighbour[] = "这是最后一个字块，右侧没有可合并的字块。";
 constexpr char kFullColourList[] = "颜色已经有 10 个，或这个颜色已在列表中。";
+constexpr char kNoDictFileForScheme[] =
+    "请先保存字库文件：方案库只记下字库文件的路径，字库的内容留在文件中。";
+constexpr char kSchemeSavedText[] = "已保存到方案库。";
 constexpr char kNoDictFileForCode[] = "请先保存字库文件：代码中的 SetDict 要用它的路径。";
 constexpr char kNoTextTemplateMessage[] =
     "所选的语言还没有文字的代码模板，请在主窗口的语言框中选“易语言”、“按键”或“乐玩”。";
@@ -176,8 +180,26 @@ public:
 
     static constexpr DWORD kStyle = kResizableWindowStyle | WS_CLIPCHILDREN;
 
+    // A scheme from the library: its dictionary file (asking first about
+    // unsaved glyphs), its boxes, and its range taken through the plug-in.
+    void TakeScheme(const TextScheme& scheme) {
+        if (!scheme.dictFile.empty() && scheme.dictFile != dictPath_) {
+            if (!KeepOrSaveChanges()) return;
+            LoadDictFile(scheme.dictFile, true);
+        }
+        SetWindowTextUtf8(Control(kTextSimilarityEdit), scheme.similarity);
+        SetWindowTextUtf8(Control(kFindTextEdit), scheme.findText);
+        SetFormatText(scheme.colourFormat);
+        SetWindowTextUtf8(Control(kTextRangeEdit), scheme.rangeText);
+        CaptureTypedRange();
+    }
+
     // A new box from the overlay: its pixels from the frozen screen.
     void TakeBox(const TextDictOpening& opening) {
+        if (opening.scheme) {
+            TakeScheme(*opening.scheme);
+            return;
+        }
         if (!opening.frozen || !opening.box) return;
         const RelativeRect& box = *opening.box;
         const RECT screen = VirtualScreenRect();
@@ -1059,6 +1081,33 @@ private:
         SetWindowTextUtf8(Control(kTextResultEdit), std::string(kCodeCopiedStatus) + "\r\n" + lines);
     }
 
+    // "保存到方案库": the range, format, texts, similarity and dictionary
+    // file under a name; the glyphs stay in the file, which must be saved.
+    void SaveToLibrary() {
+        if (!rangeRect_) {
+            ShowMessage(Hwnd(), kNoRangeMessage);
+            return;
+        }
+        if (!UsableFormat()) return;
+        const std::string similarity = GetWindowTextUtf8(Control(kTextSimilarityEdit));
+        if (!ReadSimilarity(similarity)) {
+            ShowMessage(Hwnd(), UnreadableSimilarityMessage(similarity));
+            return;
+        }
+        if (dictChanged_ && !KeepOrSaveChanges()) return;
+        if (dictPath_.empty()) {
+            ShowMessage(Hwnd(), kNoDictFileForScheme);
+            return;
+        }
+        TextScheme scheme;
+        scheme.rangeText = RangeText(*rangeRect_);
+        scheme.colourFormat = formatText_;
+        scheme.findText = GetWindowTextUtf8(Control(kFindTextEdit));
+        scheme.similarity = similarity;
+        scheme.dictFile = dictPath_;
+        if (SaveTextScheme(Hwnd(), scheme)) SetHint(kSchemeSavedText);
+    }
+
     // Lines read back from the clipboard fill the boxes; the range is
     // captured again and the dictionary file opened.
     void PasteCode() {
@@ -1144,6 +1193,8 @@ private:
             CopyCode();
         } else if (name == kPasteTextCodeButton) {
             PasteCode();
+        } else if (name == kSaveTextSchemeButton) {
+            SaveToLibrary();
         }
     }
 

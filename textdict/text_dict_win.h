@@ -12,6 +12,7 @@
 
 #include "overlay/overlay.h"
 #include "plugin/screen_source_win.h"
+#include "scheme/scheme.h"
 
 inline constexpr wchar_t kTextDictClass[] = L"TesselTextDict";
 
@@ -22,6 +23,9 @@ struct TextDictOpening {
     const PixelBuffer* frozen = nullptr;
     std::optional<RelativeRect> box;
     WindowBounds origin;
+    // Or a text scheme kept in the library: its dictionary file is opened
+    // and its range taken through the plug-in.
+    const TextScheme* scheme = nullptr;
 };
 
 // Opens the window beside `owner` (or brings the open one forward) and

@@ -284,6 +284,19 @@ TEST(EntryCodeLine, TheLibrarysLinesReadBackIntoItsEntries) {
     EXPECT_EQ(EntryCodeLine(scheme, active),
               "局_返回 = 乐玩.图色_找色多点(1,2,3,4,\"ABCDEF\",\"1|2|000000\",0.95,0,intX,intY,0,假,0,0,0)");
     EXPECT_FALSE(EntryCodeLine(empty, active));
+    // A text entry: SetDict with its file, then its Ocr (乐玩's names).
+    LibraryEntry text;
+    text.kind = EntryKind::Text;
+    text.name = "数字";
+    text.range = "36,94,79,106";
+    text.colours = "1428A0-101010";
+    text.similarity = "1.0";
+    text.dictFile = "数字.txt";
+    EXPECT_EQ(
+        EntryCodeLine(text, active),
+        "乐玩.文字_设置字库(0,\"数字.txt\")\r\n局_返回 = 乐玩.文字_识别(36,94,79,106,\"1428A0-101010\",1.0)");
+    text.dictFile.clear();
+    EXPECT_FALSE(EntryCodeLine(text, active));
 
     const std::string all = AllEntriesCode({scheme, empty, picture}, active);
     const PastedCode pasted = ReadPastedCode(all);

@@ -285,7 +285,7 @@ TEST_F(LibraryTest, ACorruptFileIsKeptUnderANewNameAndAnEmptyLibraryStarts) {
 
 TEST_F(LibraryTest, ALibraryFromANewerVersionIsReadOnly) {
     const std::string newer =
-        R"({"格式":"Tessel 方案库","版本":2,"条目":[{"名称":"甲","类型":"多点找色","范围":"1,2,3,4","颜色":"FFFFFF","新字段":[1]}]})";
+        R"({"格式":"Tessel 方案库","版本":3,"条目":[{"名称":"甲","类型":"多点找色","范围":"1,2,3,4","颜色":"FFFFFF","新字段":[1]}]})";
     ASSERT_TRUE(WriteWholeFileAtomic(path, newer));
     const LibraryOpenResult opened = OpenLibrary(path);
     EXPECT_EQ(opened.status, LibraryReadStatus::Newer);
@@ -381,6 +381,32 @@ TEST_F(LibraryTest, AHostilePictureFileNameFromTheFileStaysInTheFolder) {
     EXPECT_EQ(read.entries[3].pictureFile, "甲.bmp");  // 丁 named it first; 甲 gets another
 }
 
+// A text entry keeps its format, texts and dictionary file (never the
+// dictionary's lines); a file that holds one is version 2, so that an older
+// Tessel opens it read-only instead of dropping the entry; others stay 1.
+TEST(LibraryText, TextEntriesRoundTripAndRaiseTheVersion) {
+    LibraryEntry text;
+    text.kind = EntryKind::Text;
+    text.name = "金币";
+    text.range = "36,94,79,106";
+    text.colours = "1428A0-101010,|";
+    text.findText = "27|31";
+    text.similarity = "0.9";
+    text.dictFile = "D:\\字库\\数字.txt";
+    LibraryEntry scheme;
+    scheme.name = "甲";
+    scheme.range = "1,2,3,4";
+    const std::string withText = LibraryToText({scheme, text});
+    EXPECT_NE(withText.find(R"("版本":2)"), std::string::npos) << withText;
+    EXPECT_NE(withText.find(R"("类型":"文字")"), std::string::npos) << withText;
+    const LibraryText read = ParseLibraryText(withText);
+    ASSERT_EQ(read.status, LibraryReadStatus::Ok);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[1], text);
+    EXPECT_NE(LibraryToText({scheme}).find(R"("版本":1)"), std::string::npos);
+    EXPECT_EQ(KindCaption(EntryKind::Text), "文字");
+}
+
 TEST(PictureFileName, MapsEveryNameToOneSafeFileOfItsOwn) {
     struct Case {
         const char* name;
@@ -469,12 +495,19 @@ TEST(SchemeOfEntry, EntriesAndSchemesRoundTrip) {
     picture.delta = "202020";
     picture.similarity = "0.8";
     picture.direction = "1";
-    for (const ::Scheme& scheme : {::Scheme(colour), ::Scheme(picture)}) {
+    TextScheme text;
+    text.rangeText = "36,94,79,106";
+    text.colourFormat = "1428A0-101010";
+    text.findText = "27|31";
+    text.similarity = "0.95";
+    text.dictFile = "C:\\脚本\\数字.txt";
+    for (const ::Scheme& scheme : {::Scheme(colour), ::Scheme(picture), ::Scheme(text)}) {
         const LibraryEntry entry = EntryOfScheme(scheme);
         EXPECT_EQ(SchemeOfEntry(entry), scheme);
     }
     EXPECT_EQ(EntryOfScheme(picture).range, "1,2,300,400");
     EXPECT_EQ(EntryOfScheme(picture).kind, EntryKind::Picture);
+    EXPECT_EQ(EntryOfScheme(text).kind, EntryKind::Text);
     // An entry written without a direction searches in direction 0.
     LibraryEntry old = EntryOfScheme(colour);
     old.direction.clear();

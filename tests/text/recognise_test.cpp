@@ -151,6 +151,10 @@ TEST_F(TextOnScreen, ATaughtFontReadsExactly) {
             }
         }
         EXPECT_EQ(OcrEx(View(canvas), rect, format, prepared, c.similarity), plain) << c.text;
+        // The plain bit counts (a processor without POPCNT) read the same.
+        SetSearchVectorsEnabled(false);
+        EXPECT_EQ(OcrEx(View(canvas), rect, format, prepared, c.similarity), plain) << c.text;
+        SetSearchVectorsEnabled(true);
     }
 }
 

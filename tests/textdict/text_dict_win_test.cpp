@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "overlay/capture_overlay_win.h"
@@ -16,8 +18,11 @@
 #include "tests/support/window_size_win.h"
 #include "text/glyph_dict.h"
 #include "colour/code_gen.h"
+#include "library/code_reader.h"
+#include "library/library_layout.h"
+#include "library/library_win.h"
 #include "platform/similarity_text.h"
-#include "textdict/text_code.h"
+#include "colour/text_code.h"
 #include "textdict/text_dict_layout.h"
 #include "textdict/text_results.h"
 #include "textdict/text_dict_win.h"
@@ -387,6 +392,85 @@ TEST_F(TextDictWinTest, BadFormatsAndFilesGetTheirMessagesAndLoseNothing) {
     }
     EXPECT_EQ(ReadDictFile(path).dict.glyphs.size(), 11u);
     EXPECT_EQ(ReadTextDictMemory(session.UsedFolders().workFolder).colourFormat, kInkFormat);
+}
+
+// Answers the library's name box with its offered name.
+class NameBoxAccepter {
+public:
+    NameBoxAccepter()
+        : thread_([this] {
+              for (int i = 0; i < 500 && !stop_; ++i) {
+                  if (HWND box = FindProcessWindow(GetCurrentProcessId(), kNameBoxClass)) {
+                      PostMessageW(box, WM_COMMAND, IDOK, 0);
+                      return;
+                  }
+                  Sleep(10);
+              }
+          }) {}
+    ~NameBoxAccepter() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// "保存到方案库" keeps the range, format, similarity and dictionary file;
+// the library lists the entry, "复制代码" there writes its lines, and "载入"
+// opens it back in the window, which reads the number again.
+TEST_F(TextDictWinTest, TheLibraryKeepsTextSchemesAndOpensThemBack) {
+    const std::string path = session.work.Path() + "数字.txt";
+    ASSERT_TRUE(WriteWholeFileAtomic(path, ""));
+    ASSERT_TRUE(SaveTextDictMemory(session.UsedFolders().workFolder, {path, kInkFormat}));
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "字库…"));
+    HWND window = FindTextDictWindow();
+    ASSERT_NE(window, nullptr);
+    Capture(window, demo::kDigitsLine);
+    ASSERT_EQ(Add(window, "0123456789"), "");
+    Capture(window, demo::kNumberLine);
+    SetWindowTextUtf8(Item(window, kTextSimilarityEdit), "0.95");
+    {
+        // The unsaved glyphs are saved first (Yes), then the name is taken.
+        MessageBoxWatcher question(IDYES);
+        NameBoxAccepter name;
+        ClickButton(Item(window, kSaveTextSchemeButton));
+        EXPECT_NE(question.Text().find("是否保存"), std::string::npos) << question.Text();
+    }
+    EXPECT_EQ(ReadDictFile(path).dict.glyphs.size(), 10u);
+    const LibraryEntry* entry = FindEntry(schemeLibrary, "文字1");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->kind, EntryKind::Text);
+    EXPECT_EQ(entry->range, RangeOf(demo::kNumberLine));
+    EXPECT_EQ(entry->colours, kInkFormat);
+    EXPECT_EQ(entry->similarity, "0.95");
+    EXPECT_EQ(entry->dictFile, path);
+    const std::optional<std::string> lines = EntryCodeLine(*entry, activeCodeSettings);
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(ReadTextCode(*lines).hasCall) << *lines;
+
+    // Loaded from the library window into a fresh window 字库.
+    DestroyWindow(window);
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND library = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(library, nullptr);
+    HWND grid = GetDlgItem(library, ControlIdOf(std::vector<ControlTable>{LibraryControls()}, kLibraryGrid));
+    ASSERT_EQ(Rows(grid), 1);
+    EXPECT_EQ(Cell(grid, 0, 1), "文字");
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(grid, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    ClickButton(
+        GetDlgItem(library, ControlIdOf(std::vector<ControlTable>{LibraryControls()}, kLibraryLoadButton)));
+    window = FindTextDictWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextOf(Item(window, kTextRangeEdit)), RangeOf(demo::kNumberLine));
+    EXPECT_EQ(TextOf(Item(window, kTextSimilarityEdit)), "0.95");
+    EXPECT_EQ(Rows(Item(window, kDictGrid)), 10);
+    EXPECT_EQ(Read(window), "识别：802731");
+    DestroyWindow(library);
 }
 
 // At the desktop's scale, opened for a main window near the screen's right

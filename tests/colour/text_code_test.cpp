@@ -1,4 +1,4 @@
-#include "textdict/text_code.h"
+#include "colour/text_code.h"
 
 #include <gtest/gtest.h>
 
