@@ -10,6 +10,7 @@
 #include "app/main_window_win.h"
 #include "autoscheme/auto_scheme_text.h"
 #include "autoscheme/auto_scheme_win.h"
+#include "binding/binding.h"
 #include "colour/code_gen.h"
 #include "colour/colour_layout.h"
 #include "colour/colour_page_win.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr char kNoRowMessage[] = "请先在表格中选中一行方案，再做匹配分析。";
 constexpr char kNoPluginMessage[] = "插件还没有就绪，无法截取画面。";
-constexpr char kCaptureFailedMessage[] = "无法截取范围内的画面，请检查范围和绑定的窗口。";
 constexpr char kBadPictureMessage[] = "截图无法读取，请重新截图后再分析。";
 constexpr char kCaptureFileName[] = "tessel_analysis.bmp";
 

@@ -2,6 +2,8 @@
 
 #include "colour/colour_table.h"
 #include "platform/text_convert.h"
+#include "settings/settings.h"
+#include "templates/template_text.h"
 
 std::optional<CodeLineFields> ReadLanguageLine(std::string_view line,
                                                const std::vector<CodeLanguage>& languages) {
@@ -9,6 +11,8 @@ std::optional<CodeLineFields> ReadLanguageLine(std::string_view line,
     if (!values) return std::nullopt;
     CodeLineFields fields;
     fields.isPicture = values->kind == CodeKind::Picture;
+    if (values->click == BoolToText(true) || values->click == BoolToText(false))
+        fields.clickWhenFound = TextToBool(values->click);
     if (!fields.isPicture) {
         fields.scheme.range = values->range;
         fields.scheme.colours = values->colourList;
@@ -33,6 +37,22 @@ std::optional<CodeLineFields> ReadLanguageLine(std::string_view line,
     return fields;
 }
 
+namespace {
+
+// The first language whose template of several lines may have written
+// `line`; empty when none.
+std::string MultiLineLanguageOf(std::string_view line, const std::vector<CodeLanguage>& languages) {
+    for (const CodeLanguage& language : languages) {
+        for (const CodeKind kind : {CodeKind::MultiPoint, CodeKind::Picture}) {
+            const ParsedTemplate parsed = ParseTemplate(TemplateOf(language, kind).text, kind);
+            if (IsLineOfMultiLineTemplate(line, parsed.pieces, language.hasReturn)) return language.name;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 PastedCode ReadPastedCodeWithLanguages(std::string_view text, const std::vector<CodeLanguage>& languages) {
     PastedCode pasted;
     int number = 0;
@@ -49,8 +69,10 @@ PastedCode ReadPastedCodeWithLanguages(std::string_view text, const std::vector<
         if (!fields) {
             pasted.lines.clear();
             pasted.badLine = number;
+            pasted.multiLineLanguage = MultiLineLanguageOf(line, languages);
             return pasted;
         }
+        fields->lineNumber = number;
         pasted.lines.push_back(std::move(*fields));
     }
     return pasted;

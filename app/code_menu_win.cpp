@@ -22,6 +22,10 @@ constexpr int kFirstLanguageItem = 3;
 
 constexpr std::string_view kCodeMenuItems[] = {kTemplatesMenuItem};
 
+constexpr char kLanguageGoneMessagePrefix[] = "语言“";
+constexpr char kLanguageGoneMessageSuffix[] =
+    "”已删除或改名，代码框改选了易语言，“复制”和“生成代码”现在写易语言的代码。";
+
 std::string ComboItemText(HWND combo, int item) {
     const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, item, 0);
     if (length == CB_ERR) return {};
@@ -96,6 +100,7 @@ void RefreshLanguageBoxes() {
     for (const CodeLanguage& language : templateStore.languages) {
         if (languageActive && language.name == activeCodeSettings.dialect) active = &language;
     }
+    std::string gone;  // a language a box showed that is no more
     for (const char* box : kDialectBoxes) {
         HWND combo = MainControl(box);
         const int shown = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
@@ -109,6 +114,7 @@ void RefreshLanguageBoxes() {
             if (templateStore.languages[i].name == shownText)
                 select = kFirstLanguageItem + static_cast<int>(i);
         }
+        if (shown >= kFirstLanguageItem && select == 0) gone = shownText;
         SendMessageW(combo, CB_SETCURSEL, select, 0);
     }
     if (active) {
@@ -116,5 +122,11 @@ void RefreshLanguageBoxes() {
     } else if (languageActive) {
         // The language is gone: back to the first dialect, as the boxes show.
         SelectDialect(0);
+    }
+    // The author is told, in the window where the deletion was saved.
+    if (!gone.empty()) {
+        HWND owner = GetActiveWindow();
+        ShowMessage(owner != nullptr ? owner : MainHwnd(),
+                    kLanguageGoneMessagePrefix + gone + kLanguageGoneMessageSuffix);
     }
 }

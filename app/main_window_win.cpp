@@ -286,11 +286,15 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 SendMessageW(text, WM_CLOSE, 0, 0);
                 if (IsWindow(text)) return 0;
             }
+            // The rows in the table are kept in the library, or the author
+            // decides what becomes of them; then the window goes.
+            if (!KeepRowsBeforeClose(Hwnd())) return 0;
+            rowsKept_ = true;
             DestroyWindow(Hwnd());
             return 0;
         case WM_DESTROY:
-            // The rows in the table are kept in the library; then the program ends.
-            KeepRowsAtClose();
+            // Gone without a close (the program's own end): kept all the same.
+            if (!rowsKept_) KeepRowsAtClose();
             if (quitOnClose_) {
                 PostQuitMessage(0);
             }

@@ -44,6 +44,7 @@ private:
     HMENU BuildMenu();
 
     bool quitOnClose_;
+    bool rowsKept_ = false;  // the close has dealt with the table's rows
     ScopedFont font_;
     ControlSet controls_;
     std::vector<EventTable> events_;

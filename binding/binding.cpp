@@ -3,10 +3,12 @@
 #include "platform/text_convert.h"
 
 std::int32_t isBound = 0;
+std::int32_t boundHandle = 0;
 std::vector<std::uint8_t> pickerPicture;
 
 void ResetBindingGlobals() {
     isBound = 0;
+    boundHandle = 0;
     pickerPicture.clear();
     pickerPicture.shrink_to_fit();
 }
@@ -26,4 +28,30 @@ BindOutcome OutcomeOfBind(std::int32_t result) {
         outcome.message = kBindFailedMessage;
     }
     return outcome;
+}
+
+std::string TargetWindowMessage(TargetWindowState state) {
+    switch (state) {
+        case TargetWindowState::Closed:
+            return kTargetClosedMessage;
+        case TargetWindowState::Minimised:
+            return kTargetMinimisedMessage;
+        case TargetWindowState::None:
+        case TargetWindowState::Shown:
+            break;
+    }
+    return {};
+}
+
+std::string SchemeTestNote(TargetWindowState bound) {
+    switch (bound) {
+        case TargetWindowState::Closed:
+            return kBoundClosedNote;
+        case TargetWindowState::Minimised:
+            return kBoundMinimisedNote;
+        case TargetWindowState::None:
+        case TargetWindowState::Shown:
+            break;
+    }
+    return {};
 }

@@ -62,6 +62,24 @@ constexpr EventBinding kEvents[] = {
 
 EventTable BindingEvents() { return kEvents; }
 
+TargetWindowState WindowStateOf(std::int32_t handle) {
+    if (handle == 0) return TargetWindowState::None;
+    HWND window = static_cast<HWND>(LongToHandle(handle));
+    if (!IsWindow(window)) return TargetWindowState::Closed;
+    return IsIconic(GetAncestor(window, GA_ROOT)) ? TargetWindowState::Minimised : TargetWindowState::Shown;
+}
+
+bool HandleBoxWindowReady(HWND owner) {
+    const std::string message = TargetWindowMessage(WindowStateOf(BoxNumber(MainControlText(kHandleBox))));
+    if (message.empty()) return true;
+    ShowMessage(owner, message);
+    return false;
+}
+
+TargetWindowState BoundWindowState() {
+    return isBound != 0 ? WindowStateOf(boundHandle) : TargetWindowState::None;
+}
+
 WindowBounds HandleBoxWindowBounds() {
     WindowBounds origin;
     const std::int32_t handle = BoxNumber(MainControlText(kHandleBox));
@@ -76,10 +94,16 @@ void OnBindButton(HWND) {
     if (isBound != 0) {
         plugin.UnBindWindow();  // unbound afterwards, whatever it answers
         isBound = 0;
+        boundHandle = 0;
         SetMainControlText(kBindButton, kBindCaption);
         return;
     }
     std::int32_t handle = BoxNumber(MainControlText(kHandleBox));
+    HWND window = static_cast<HWND>(LongToHandle(handle));
+    if (handle != 0 && IsWindow(window) && IsTesselWindow(GetAncestor(window, GA_ROOT))) {
+        ShowMessage(MainHwnd(), kBindOwnWindowMessage);
+        return;
+    }
     std::string display = BoxText(MainControlText(kDisplayBox));
     std::string mouse = BoxText(MainControlText(kMouseBox));
     std::string keypad = BoxText(MainControlText(kKeypadBox));
@@ -88,11 +112,12 @@ void OnBindButton(HWND) {
     // A picked window may have closed since; binding to a handle that names
     // no window would leave the plug-in bound to nothing.
     std::int32_t result = 0;
-    if (IsWindow(static_cast<HWND>(LongToHandle(handle)))) {
+    if (IsWindow(window)) {
         result = plugin.BindWindowEx(handle, display, mouse, keypad, publicText, mode);
     }
     BindOutcome outcome = OutcomeOfBind(result);
     isBound = outcome.isBound;
+    boundHandle = isBound != 0 ? handle : 0;
     if (outcome.caption) {
         SetMainControlText(kBindButton, *outcome.caption);
     }

@@ -2,11 +2,23 @@
 
 #include <windows.h>
 
+#include "binding/binding.h"
 #include "overlay/overlay_layout.h"
 #include "ui/events_win.h"
 
 // Handlers of the handle picker, bind button and mode labels.
 EventTable BindingEvents();
+
+// What became of the window of a handle (0: none).
+TargetWindowState WindowStateOf(std::int32_t handle);
+
+// True when the handle box names no window or one that is on the screen;
+// otherwise a message owned by `owner` says that it is closed or minimised,
+// and whoever was about to open the overlay for it opens nothing.
+bool HandleBoxWindowReady(HWND owner);
+
+// The bound window's state; None while nothing is bound.
+TargetWindowState BoundWindowState();
 
 // The outer rectangle of the window whose handle stands in the handle box,
 // empty when there is none: what the overlay measures its results from.

@@ -393,7 +393,10 @@ void OnDialectSelected(HWND source) {
 
 // The overlay hides MainWindow while it is open (MainWindow owns it) and
 // shows it again when it closes; picks and the range go to the current row.
+// A closed or minimised window in the handle box opens nothing: its row's
+// positions are relative to it.
 void OnPickPoints(HWND) {
+    if (!HandleBoxWindowReady(MainHwnd())) return;
     OverlayRequest request{CaptureMode::Points, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
                            folders.pluginFolder};
     request.onPick = [](const PickedPoint& pick) {
@@ -404,6 +407,7 @@ void OnPickPoints(HWND) {
 }
 
 void OnPickRange(HWND) {
+    if (!HandleBoxWindowReady(MainHwnd())) return;
     OverlayRequest request{CaptureMode::Range, OverlayOwner::HideOwner, MainHwnd(), HandleBoxWindowBounds(),
                            folders.pluginFolder};
     request.onRange = [](const RelativeRect& range) { SetCurrentRowRange(range); };
@@ -592,7 +596,10 @@ void TestScheme() {
     plugin.FindMultiColor(args->x1, args->y1, args->x2, args->y2, args->firstColour, args->offsetColours,
                           args->similarity, args->direction, foundX, foundY);
     const ULONGLONG elapsed = GetTickCount64() - start;
-    ShowStatus(SchemeTestResultText(foundX, foundY, static_cast<std::int64_t>(elapsed)));
+    std::string result = SchemeTestResultText(foundX, foundY, static_cast<std::int64_t>(elapsed));
+    // A miss in a window that is gone or minimised says why, under the result.
+    if (const std::string note = SchemeTestNote(BoundWindowState()); !note.empty()) result += "\r\n" + note;
+    ShowStatus(result);
 }
 
 std::optional<std::string> SchemeCodeForCurrentRow(const ActiveCodeSettings& active) {

@@ -86,7 +86,10 @@ OverlayRequest ModalOverlay(CaptureMode mode) {
     return {mode, OverlayOwner::Modal, MainHwnd(), HandleBoxWindowBounds(), folders.pluginFolder};
 }
 
+// A closed or minimised window in the handle box opens nothing: the cut and
+// the range are relative to it.
 void OnScreenshot(HWND) {
+    if (!HandleBoxWindowReady(MainHwnd())) return;
     // Modal and without parent: MainWindow stays on screen, and the picture
     // is in 图片框_图片 before this returns.
     OverlayRequest request = ModalOverlay(CaptureMode::Screenshot);
@@ -95,6 +98,7 @@ void OnScreenshot(HWND) {
 }
 
 void OnChooseRange(HWND) {
+    if (!HandleBoxWindowReady(MainHwnd())) return;
     // The range goes through SetCurrentRowRange into the range edits, whose
     // changes refresh 标签_找图范围.
     OverlayRequest request = ModalOverlay(CaptureMode::Range);

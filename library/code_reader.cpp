@@ -117,6 +117,7 @@ std::optional<CodeLineFields> FieldsOf(const KnownCall& call, const std::vector<
     if (!HasCallShape(call, args)) return std::nullopt;
     CodeLineFields fields;
     fields.isPicture = call.isPicture;
+    if (call.isLewan) fields.clickWhenFound = args[call.isPicture ? 12 : 11].text == kClickFlags[0];
     if (call.isPicture) {
         PictureCodeFields& picture = fields.picture;
         for (std::size_t i = 0; i < 4; ++i) picture.rangeEdits[i] = args[i].text;
@@ -195,15 +196,44 @@ PastedCode ReadPastedCode(std::string_view text) {
             pasted.badLine = number;
             return pasted;
         }
+        fields->lineNumber = number;
         pasted.lines.push_back(std::move(*fields));
     }
     return pasted;
 }
 
 std::string PasteRefusalMessage(const PastedCode& pasted) {
+    if (pasted.badLine > 0 && !pasted.multiLineLanguage.empty()) {
+        return "第" + std::to_string(pasted.badLine) + "行像是语言“" + pasted.multiLineLanguage +
+               kMultiLineCodeMessage;
+    }
     if (pasted.badLine > 0) return "第" + std::to_string(pasted.badLine) + "行" + kBadCodeLineMessage;
     if (pasted.lines.empty()) return kNoCodeMessage;
     return {};
+}
+
+std::string ClickFlagNotice(const PastedCode& pasted, bool clickWhenFound) {
+    constexpr std::size_t kNamedLines = 5;
+    std::string lines;
+    std::size_t count = 0;
+    for (const CodeLineFields& line : pasted.lines) {
+        if (!line.clickWhenFound || *line.clickWhenFound == clickWhenFound) continue;
+        if (count < kNamedLines) {
+            if (count > 0) lines += "、";
+            lines += std::to_string(line.lineNumber);
+        }
+        ++count;
+    }
+    if (count == 0) return {};
+    if (count > kNamedLines) lines += " 等";
+    const std::string_view written = clickWhenFound ? kClickFlags[1] : kClickFlags[0];
+    const std::string_view next = clickWhenFound ? kClickFlags[0] : kClickFlags[1];
+    std::string notice = "第";
+    notice.append(lines).append("行的“找到点击”是“").append(written);
+    notice.append("”，表格和方案库不保存这个开关：复制代码时会按当前的代码设置写“").append(next);
+    notice.append("”。要写“").append(written).append("”，请在菜单的“代码设置”中");
+    notice.append(clickWhenFound ? "取消" : "勾选").append("乐玩的“找到点击”。");
+    return notice;
 }
 
 std::optional<std::string> EntryCodeLine(const LibraryEntry& entry, const ActiveCodeSettings& active) {

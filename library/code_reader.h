@@ -40,6 +40,10 @@ struct CodeLineFields {
     bool isPicture = false;
     SchemeCodeFields scheme;    // when !isPicture
     PictureCodeFields picture;  // when isPicture
+    // The "找到点击" flag a 乐玩 line (or a language's {CLICK}) was written
+    // with; the rows keep no such flag, the code settings do.
+    std::optional<bool> clickWhenFound;
+    int lineNumber = 0;  // in the pasted text, from 1
 };
 
 // One line of code, or nothing when it is not a line Tessel writes.
@@ -50,13 +54,24 @@ std::optional<CodeLineFields> ReadCodeLine(std::string_view line);
 struct PastedCode {
     std::vector<CodeLineFields> lines;
     int badLine = 0;
+    // When the bad line looks like a line of one of the author's languages
+    // whose template spans several lines: that language's name.
+    std::string multiLineLanguage;
 };
 PastedCode ReadPastedCode(std::string_view text);
 
 inline constexpr char kNoCodeMessage[] = "剪贴板中没有可以读回的代码。";
 // "第N行" goes before it.
 inline constexpr char kBadCodeLineMessage[] = "不是 Tessel 生成的找色或找图代码，未做任何改动。";
+// "第N行像是语言“name" goes before it.
+inline constexpr char kMultiLineCodeMessage[] =
+    "”的多行模板写出的代码。只有单行模板的语言写出的代码才能读回，未做任何改动。";
 std::string PasteRefusalMessage(const PastedCode& pasted);
+
+// The lines whose "找到点击" differs from `clickWhenFound`, the flag the
+// next generated line carries: what they say could not be kept, and the
+// author is told where to set it. Empty when every line agrees.
+std::string ClickFlagNotice(const PastedCode& pasted, bool clickWhenFound);
 
 // The line of a library entry in the given dialect: a multi-point entry's
 // FindMultiColor call, a picture entry's FindPic call naming its file in the

@@ -537,8 +537,26 @@ bool IsBlankName(std::string_view name) {
 
 }  // namespace
 
+std::string TrimEntryName(std::string_view typed) {
+    constexpr std::string_view kFullWidthSpace = "\u3000";
+    for (;;) {
+        if (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) {
+            typed.remove_prefix(1);
+        } else if (typed.starts_with(kFullWidthSpace)) {
+            typed.remove_prefix(kFullWidthSpace.size());
+        } else if (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) {
+            typed.remove_suffix(1);
+        } else if (typed.ends_with(kFullWidthSpace)) {
+            typed.remove_suffix(kFullWidthSpace.size());
+        } else {
+            return std::string(typed);
+        }
+    }
+}
+
 LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes,
                               bool replace, std::string_view changed) {
+    entry.name = TrimEntryName(entry.name);
     if (IsBlankName(entry.name)) return LibraryChangeStatus::EmptyName;
     if (const LibraryChangeStatus refreshed = RefreshForChange(library);
         refreshed != LibraryChangeStatus::Done) {
@@ -587,8 +605,39 @@ LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_
     return LibraryChangeStatus::Done;
 }
 
-LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view newName,
+LibraryChangeStatus SaveNewSchemes(Library& library, std::vector<LibraryEntry> schemes,
+                                   std::string_view changed) {
+    if (schemes.empty()) return LibraryChangeStatus::Done;
+    if (const LibraryChangeStatus refreshed = RefreshForChange(library);
+        refreshed != LibraryChangeStatus::Done) {
+        return refreshed;
+    }
+    std::vector<LibraryEntry> updated = library.entries;
+    updated.reserve(updated.size() + schemes.size());
+    std::unordered_set<std::string> names;
+    for (const LibraryEntry& entry : updated) names.insert(entry.name);
+    long long n = 1;
+    for (LibraryEntry& scheme : schemes) {
+        std::string name;
+        do {
+            name = kSchemeNamePrefix + NumberText(n++);
+        } while (names.count(name) != 0);
+        names.insert(name);
+        scheme.name = std::move(name);
+        scheme.kind = EntryKind::Scheme;
+        scheme.group.clear();
+        scheme.pictureFile.clear();
+        scheme.changed = changed;
+        updated.push_back(std::move(scheme));
+    }
+    if (!WriteLibraryFile(library.path, updated)) return LibraryChangeStatus::WriteFailed;
+    library.entries = std::move(updated);
+    return LibraryChangeStatus::Done;
+}
+
+LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view typedName,
                                 std::string_view changed) {
+    const std::string newName = TrimEntryName(typedName);
     if (IsBlankName(newName)) return LibraryChangeStatus::EmptyName;
     if (const LibraryChangeStatus refreshed = RefreshForChange(library);
         refreshed != LibraryChangeStatus::Done) {

@@ -165,12 +165,23 @@ enum class LibraryChangeStatus {
 // helps; empty for Done.
 std::string ChangeMessage(LibraryChangeStatus status, const Library& library);
 
+// A typed name as the library keeps it: without the spaces, tabs and
+// full-width spaces at both ends, so " 方案1" and "方案1" are one name.
+std::string TrimEntryName(std::string_view typed);
+
 // Adds an entry, or with `replace` puts it in the place of the entry of the
 // same name (a named entry only by name, never by group). A picture entry
 // brings its bitmap file's bytes; they are written first, into the picture
 // folder, under UniquePictureFile. `changed` is the time text to store.
 LibraryChangeStatus SaveEntry(Library& library, LibraryEntry entry, std::string_view pictureBytes,
                               bool replace, std::string_view changed);
+
+// Adds multi-point entries (pasted lines beyond the table's rows) named
+// "方案N" with the smallest free numbers, in the given order, with one read
+// and one write of the file whatever their number: a paste of a thousand
+// lines writes the library once, not once a line.
+LibraryChangeStatus SaveNewSchemes(Library& library, std::vector<LibraryEntry> schemes,
+                                   std::string_view changed);
 
 LibraryChangeStatus RenameEntry(Library& library, std::string_view oldName, std::string_view newName,
                                 std::string_view changed);

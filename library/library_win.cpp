@@ -62,6 +62,14 @@ const LVITEMW kClearSelection = [] {
 
 constexpr char kFileFilter[] = "方案库 (*.json)|*.json|所有文件 (*.*)|*.*|";
 
+// Closing when the rows cannot be kept in the library.
+constexpr char kRowsNotKeptQuestion[] =
+    "表格中的 %s 行方案没能存入方案库“上次关闭时”：\r\n%s\r\n\r\n"
+    "选“是”把它们存到另一个方案库文件后关闭；选“否”不保存，直接关闭；选“取消”不关闭。";
+constexpr char kNoLibraryReason[] = "没有打开的方案库。";
+constexpr char kKeptRowsFileName[] = "上次关闭时.json";
+constexpr char kCreateLibraryQuestion[] = "方案库文件“%s”不存在，要新建它吗？";
+
 std::string Format(const char* pattern, const std::string& text) {
     std::string out;
     const std::string_view p(pattern);
@@ -90,9 +98,9 @@ std::string NowText() {
     return buffer;
 }
 
-bool ReportChange(HWND owner, LibraryChangeStatus status) {
+bool ReportChange(HWND owner, LibraryChangeStatus status, const Library& library = schemeLibrary) {
     if (status == LibraryChangeStatus::Done) return true;
-    ShowMessage(owner, ChangeMessage(status, schemeLibrary));
+    ShowMessage(owner, ChangeMessage(status, library));
     return false;
 }
 
@@ -125,25 +133,34 @@ std::string FreeName(const char* prefix) {
 bool SaveWithName(HWND owner, LibraryEntry entry, const std::string& offered,
                   const std::string& pictureBytes) {
     ReloadLibrary(schemeLibrary);  // so the offered name and the question see the file as it is
-    const std::optional<std::string> name = AskName(owner, kNameBoxSaveCaption, offered);
-    if (!name) return false;
-    entry.name = *name;
-    bool replace = false;
-    if (!name->empty() && FindEntry(schemeLibrary, *name) != nullptr) {
-        if (!AskYesNo(owner, Format(kReplaceQuestion, *name))) return false;
-        replace = true;
-    }
-    LibraryChangeStatus status = SaveEntry(schemeLibrary, entry, pictureBytes, replace, NowText());
-    if (status == LibraryChangeStatus::NameExists) {
-        // Another Tessel saved that name in the meantime.
-        if (!AskYesNo(owner, Format(kReplaceQuestion, *name))) return false;
-        status = SaveEntry(schemeLibrary, entry, pictureBytes, true, NowText());
+    // A name refused (none typed, or "否" to replacing) is asked for again
+    // with what was typed still in the box.
+    std::string typed = offered;
+    LibraryChangeStatus status = LibraryChangeStatus::EmptyName;
+    for (;;) {
+        const std::optional<std::string> name = AskName(owner, kNameBoxSaveCaption, typed);
+        if (!name) return false;
+        typed = *name;
+        entry.name = TrimEntryName(*name);
+        bool replace = false;
+        if (!entry.name.empty() && FindEntry(schemeLibrary, entry.name) != nullptr) {
+            if (!AskYesNo(owner, Format(kReplaceQuestion, entry.name))) continue;
+            replace = true;
+        }
+        status = SaveEntry(schemeLibrary, entry, pictureBytes, replace, NowText());
+        if (status == LibraryChangeStatus::NameExists) {
+            // Another Tessel saved that name in the meantime.
+            if (!AskYesNo(owner, Format(kReplaceQuestion, entry.name))) continue;
+            status = SaveEntry(schemeLibrary, entry, pictureBytes, true, NowText());
+        }
+        if (status != LibraryChangeStatus::EmptyName) break;
+        ShowMessage(owner, ChangeMessage(status, schemeLibrary));
     }
     if (!ReportChange(owner, status)) return false;
     if (entry.kind == EntryKind::Picture) {
-        PicturePage::ShowStatus(kSavedStatus + *name);
+        PicturePage::ShowStatus(kSavedStatus + entry.name);
     } else if (entry.kind == EntryKind::Scheme) {
-        ColourPage::ShowStatus(kSavedStatus + *name);
+        ColourPage::ShowStatus(kSavedStatus + entry.name);
     }
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
     return true;
@@ -507,13 +524,26 @@ private:
     void Rename() {
         const auto entry = Selected();
         if (!entry) return;
-        const std::optional<std::string> name = AskName(Hwnd(), kNameBoxRenameCaption, entry->name);
-        if (!name || *name == entry->name) return;
-        if (ReportChange(Hwnd(), RenameEntry(schemeLibrary, entry->name, *name, NowText()))) {
+        // A name refused (none, or another entry's) is asked for again with
+        // what was typed still in the box.
+        std::string typed = entry->name;
+        for (;;) {
+            const std::optional<std::string> name = AskName(Hwnd(), kNameBoxRenameCaption, typed);
+            if (!name) return;
+            typed = *name;
+            const std::string trimmed = TrimEntryName(*name);
+            if (trimmed == entry->name) return;
+            const LibraryChangeStatus status = RenameEntry(schemeLibrary, entry->name, trimmed, NowText());
+            if (status == LibraryChangeStatus::EmptyName || status == LibraryChangeStatus::NameExists) {
+                ShowMessage(Hwnd(), ChangeMessage(status, schemeLibrary));
+                continue;
+            }
+            if (!ReportChange(Hwnd(), status)) return;
             Refresh();
             for (size_t i = 0; i < shown_.size(); ++i) {
-                if (schemeLibrary.entries[shown_[i]].name == *name) Select(static_cast<int>(i));
+                if (schemeLibrary.entries[shown_[i]].name == trimmed) Select(static_cast<int>(i));
             }
+            return;
         }
     }
 
@@ -565,13 +595,21 @@ private:
     std::vector<size_t> shown_;
 };
 
+enum class FileBoxUse {
+    Open,
+    SaveAs,    // the library goes there whole: replacing a file is asked first
+    KeepRows,  // rows are added to the library there, or a new one is made
+};
+
 // A file box for a library file; nothing when cancelled.
-std::optional<std::string> AskLibraryFile(HWND owner, bool save) {
+std::optional<std::string> AskLibraryFile(HWND owner, FileBoxUse use) {
+    const bool save = use != FileBoxUse::Open;
     std::wstring filter = ToWide(kFileFilter);
     std::replace(filter.begin(), filter.end(), L'|', L'\0');
     std::wstring file(MAX_PATH * 4, L'\0');
     if (save) {
-        const std::wstring offered = ToWide(kDefaultLibraryFileName);
+        const std::wstring offered =
+            ToWide(use == FileBoxUse::KeepRows ? kKeptRowsFileName : kDefaultLibraryFileName);
         std::copy(offered.begin(), offered.end(), file.begin());
     }
     OPENFILENAMEW box{};
@@ -581,7 +619,7 @@ std::optional<std::string> AskLibraryFile(HWND owner, bool save) {
     box.lpstrFile = file.data();
     box.nMaxFile = static_cast<DWORD>(file.size());
     box.lpstrDefExt = L"json";
-    box.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : 0);
+    box.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (use == FileBoxUse::SaveAs ? OFN_OVERWRITEPROMPT : 0);
     const BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
     if (!chosen) return std::nullopt;
     return ToUtf8(std::wstring_view(file.c_str()));
@@ -600,15 +638,66 @@ void OpenStartLibrary(HWND owner) {
     OpenLibraryFile(owner, path);
 }
 
-void KeepRowsAtClose() {
-    if (schemeLibrary.path.empty() || schemeTable.rows.empty()) return;
+namespace {
+
+// The table's rows that hold anything.
+std::vector<LibraryEntry> RowsToKeep() {
     std::vector<LibraryEntry> rows;
     for (const ColourScheme& row : schemeTable.rows) {
         if (row.rangeText.empty() && row.colourList.empty()) continue;
         rows.push_back(EntryOfRow(row));
     }
-    // Nothing to ask at close: a library that cannot take them stays as it is.
-    KeepLastClosed(schemeLibrary, std::move(rows), NowText());
+    return rows;
+}
+
+// The rows into the group "上次关闭时" of the library file the author
+// chooses (made when it is not there); a message when that fails too.
+bool KeepRowsElsewhere(HWND owner, const std::vector<LibraryEntry>& rows) {
+    const std::optional<std::string> path = AskLibraryFile(owner, FileBoxUse::KeepRows);
+    if (!path) return false;
+    if (FileExistsAt(*path)) {
+        // Another program's file is left as it is.
+        const std::optional<std::string> bytes = ReadWholeFile(*path);
+        if (!bytes || ParseLibraryText(*bytes).status == LibraryReadStatus::Corrupt) {
+            ShowMessage(owner, kNotALibraryMessage + *path);
+            return false;
+        }
+    }
+    Library other;
+    other.path = *path;
+    return ReportChange(owner, KeepLastClosed(other, rows, NowText()), other);
+}
+
+}  // namespace
+
+bool KeepRowsBeforeClose(HWND owner) {
+    const std::vector<LibraryEntry> rows = RowsToKeep();
+    if (rows.empty()) return true;
+    const std::string reason =
+        schemeLibrary.path.empty()
+            ? std::string(kNoLibraryReason)
+            : ChangeMessage(KeepLastClosed(schemeLibrary, rows, NowText()), schemeLibrary);
+    if (reason.empty()) return true;
+    // The count first, then the reason, each into the next "%s".
+    const std::string question =
+        Format(Format(kRowsNotKeptQuestion, std::to_string(rows.size())).c_str(), reason);
+    for (;;) {
+        switch (MessageBoxW(owner, ToWide(question).c_str(), L"提示", MB_YESNOCANCEL | MB_ICONWARNING)) {
+            case IDNO:
+                return true;
+            case IDYES:
+                if (KeepRowsElsewhere(owner, rows)) return true;
+                break;  // cancelled or failed: ask again
+            default:
+                return false;
+        }
+    }
+}
+
+void KeepRowsAtClose() {
+    if (schemeLibrary.path.empty()) return;
+    // Nobody to ask: a library that cannot take them stays as it is.
+    KeepLastClosed(schemeLibrary, RowsToKeep(), NowText());
 }
 
 // ---- Menu actions ---------------------------------------------------------------------
@@ -656,6 +745,9 @@ void PasteCode(HWND owner, PastedCodeReader read) {
     int intoTable = 0;
     int intoLibrary = 0;
     int pictures = 0;
+    // Lines beyond the table's rows go into the library together, in one
+    // write, after the table is full.
+    std::vector<LibraryEntry> overflow;
     for (const CodeLineFields& line : pasted.lines) {
         LibraryEntry entry = EntryFromCode(line);
         if (line.isPicture) {
@@ -677,9 +769,12 @@ void PasteCode(HWND owner, PastedCodeReader read) {
             ++intoTable;
             continue;
         }
-        entry.name = NextSchemeName(schemeLibrary.entries);
-        if (!ReportChange(owner, SaveEntry(schemeLibrary, entry, {}, false, NowText()))) break;
-        ++intoLibrary;
+        overflow.push_back(std::move(entry));
+    }
+    if (!overflow.empty()) {
+        const int count = static_cast<int>(overflow.size());
+        if (ReportChange(owner, SaveNewSchemes(schemeLibrary, std::move(overflow), NowText())))
+            intoLibrary = count;
     }
     if (intoTable + intoLibrary > 0) {
         std::string status = FormatNumber(kPastedRowsStatus, intoTable);
@@ -692,6 +787,10 @@ void PasteCode(HWND owner, PastedCodeReader read) {
         PicturePage::ShowStatus(status);
     }
     if (HWND window = FindThreadWindow(kLibraryWindowClass)) PostMessageW(window, WM_APP, 0, 0);
+    // A flag the rows cannot hold is said, not dropped without a word.
+    if (const std::string notice = ClickFlagNotice(pasted, activeCodeSettings.clickWhenFound);
+        !notice.empty())
+        ShowMessage(owner, notice);
 }
 
 void UseLibraryAt(HWND owner, const std::string& path) {
@@ -713,16 +812,24 @@ void OpenChosenLibrary(HWND owner, const std::string& path) {
             ShowMessage(owner, kNotALibraryMessage + path);
             return;
         }
+    } else {
+        // A mistyped name must not quietly become an empty library that is
+        // remembered for the next start.
+        if (!AskYesNo(owner, Format(kCreateLibraryQuestion, path))) return;
+        if (!WriteWholeFileAtomic(path, LibraryToText({}))) {
+            ShowMessage(owner, ChangeMessage(LibraryChangeStatus::WriteFailed, Library{path, {}, false}));
+            return;
+        }
     }
     UseLibraryAt(owner, path);
 }
 
 void OpenOtherLibrary(HWND owner) {
-    if (const auto path = AskLibraryFile(owner, false)) OpenChosenLibrary(owner, *path);
+    if (const auto path = AskLibraryFile(owner, FileBoxUse::Open)) OpenChosenLibrary(owner, *path);
 }
 
 void SaveLibraryAsOther(HWND owner) {
-    if (const auto path = AskLibraryFile(owner, true)) SaveLibraryTo(owner, *path);
+    if (const auto path = AskLibraryFile(owner, FileBoxUse::SaveAs)) SaveLibraryTo(owner, *path);
 }
 
 bool LoadEntry(HWND owner, const LibraryEntry& entry, TextSchemeOpener openText) {

@@ -28,7 +28,14 @@ using TextSchemeOpener = void (*)(HWND owner, const TextScheme& scheme);
 // newer file.
 void OpenStartLibrary(HWND owner);
 
-// At close: the table's rows go into the group "上次关闭时".
+// When the author closes the main window: the table's rows go into the
+// group "上次关闭时". When the library cannot take them (it cannot be read or
+// written, it is read-only, or there is none), a question says so and offers
+// to keep them in another library file, to close without them, or not to
+// close. False: the window stays open.
+bool KeepRowsBeforeClose(HWND owner);
+// When the main window goes without being closed by the author (the
+// program's own end): the rows as above, with nobody to ask.
 void KeepRowsAtClose();
 
 // "保存当前方案…": the current row, or the picture page's picture when that

@@ -464,5 +464,63 @@ std::optional<ReadBackValues> ReadBackLine(std::string_view line, const std::vec
     }
     result.similarity = value(Placeholder::Sim);
     result.direction = value(Placeholder::Dir);
+    result.click = value(Placeholder::Click);
     return result;
+}
+
+bool IsLineOfMultiLineTemplate(std::string_view line, const std::vector<TemplatePiece>& pieces,
+                               bool hasReturn) {
+    // The template's lines, each as its fixed texts and whether a value
+    // stands in it.
+    struct TemplateLine {
+        std::vector<std::string> texts;
+        bool hasValue = false;
+    };
+    std::vector<TemplateLine> lines(1);
+    for (const TemplatePiece& piece : Resolve(pieces, hasReturn)) {
+        if (!piece.isText) {
+            lines.back().hasValue = true;
+            continue;
+        }
+        std::string_view text = piece.text;
+        for (;;) {
+            const size_t end = text.find('\n');
+            lines.back().texts.emplace_back(text.substr(0, end));
+            if (end == std::string_view::npos) break;
+            lines.emplace_back();
+            text.remove_prefix(end + 1);
+        }
+    }
+    if (lines.size() < 2) return false;
+    const auto trim = [](std::string_view text) {
+        while (!text.empty() && IsWhitespace(text.front())) text.remove_prefix(1);
+        while (!text.empty() && IsWhitespace(text.back())) text.remove_suffix(1);
+        return text;
+    };
+    line = trim(line);
+    for (const TemplateLine& templateLine : lines) {
+        if (!templateLine.hasValue) {
+            std::string whole;
+            for (const std::string& text : templateLine.texts) whole += text;
+            if (!trim(whole).empty() && trim(whole) == line) return true;
+            continue;
+        }
+        size_t at = 0;
+        size_t matched = 0;
+        bool inOrder = true;
+        for (const std::string& text : templateLine.texts) {
+            const std::string_view fixed = trim(text);
+            if (fixed.empty()) continue;
+            const size_t found = line.find(fixed, at);
+            if (found == std::string_view::npos) {
+                inOrder = false;
+                break;
+            }
+            at = found + fixed.size();
+            matched += fixed.size();
+        }
+        // A few fixed characters (a comma, a bracket) say nothing.
+        if (inOrder && matched >= 4) return true;
+    }
+    return false;
 }

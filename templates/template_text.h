@@ -94,6 +94,7 @@ struct ReadBackValues {
     std::string delta;
     std::string similarity;  // empty when the template has no {SIM}
     std::string direction;   // empty when the template has no {DIR}
+    std::string click;       // {CLICK} as written; empty when the template has none
 };
 
 // Whether lines of the template can be read back: one line, and between any
@@ -105,3 +106,11 @@ bool IsReadableTemplate(const std::vector<TemplatePiece>& pieces, CodeKind kind,
 // around the line are ignored). Nothing when the line is not such a line.
 std::optional<ReadBackValues> ReadBackLine(std::string_view line, const std::vector<TemplatePiece>& pieces,
                                            CodeKind kind, bool hasReturn);
+
+// Whether `line` may be one line of what a template of several lines
+// writes: a line of the template's own fixed text, or one in which the fixed
+// pieces of a template line stand in order. Such lines cannot be read back;
+// this lets the reader say why, rather than call them no code of Tessel's.
+// False for a one-line template.
+bool IsLineOfMultiLineTemplate(std::string_view line, const std::vector<TemplatePiece>& pieces,
+                               bool hasReturn);

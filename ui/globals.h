@@ -51,6 +51,9 @@ extern ActiveCodeSettings activeCodeSettings;
 // binding: 1 while the plug-in is bound to a target window, else 0 (the bind
 // button's handler).
 extern std::int32_t isBound;
+// binding: the handle the plug-in was bound to while isBound is 1, else 0
+// (the bind button's handler); the handle box may have been edited since.
+extern std::int32_t boundHandle;
 // binding: the picker's icon while a pick drag is under way (the picture box
 // is empty then); empty otherwise (the picker's handlers).
 extern std::vector<std::uint8_t> pickerPicture;

@@ -1,9 +1,13 @@
 // Speed of the scheme library with 10,000 entries: opening the file (read and
 // parse) and filtering the list as a name is typed, one letter at a time,
 // each against the goal of 100 ms and as a multiple of reading the file's
-// bytes in the same run. Wall-clock medians, and beside them the process's
-// processor time, which a machine busy with other work inflates less.
-// TESSEL_BENCH_RUNS sets the runs per median.
+// bytes in the same run. Then "粘贴代码" of 100 and 1,000 lines into a
+// library of 304 entries (all but the table's five go into the library),
+// against the goal of well under a second, with the time a line takes at
+// both sizes (their ratio stays near 1 when the time grows with the lines),
+// beside the same paste saved one line at a time, as it was before. Wall-clock medians, and beside them the
+// process's processor time, which a machine busy with other work inflates less. TESSEL_BENCH_RUNS sets the
+// runs per median.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "library/code_reader.h"
 #include "library/library.h"
 #include "platform/file_io.h"
 
@@ -20,6 +25,9 @@ namespace {
 
 constexpr int kEntries = 10000;
 constexpr double kGoalMs = 100;
+constexpr int kPasteLibraryEntries = 304;
+constexpr std::size_t kTableRows = 5;
+constexpr double kPasteGoalMs = 500;
 
 int Runs() {
     const char* text = std::getenv("TESSEL_BENCH_RUNS");
@@ -110,6 +118,58 @@ int main() {
     std::printf("%-28s %8.3f ms  %6.2f x the file read  (goal %.0f ms)%s\n", "filter \"怪物1\"", chineseMs,
                 chineseMs / readMs, kGoalMs, chineseMs < kGoalMs ? "" : "  OVER");
     std::printf("(file read %.2f ms)\n", readMs);
+
+    // Pasting: the lines a row's "复制" writes, different colours each.
+    const std::string pastePath = folder + "/粘贴.json";
+    std::vector<LibraryEntry> existing = MakeEntries();
+    existing.resize(kPasteLibraryEntries);
+    const std::string existingText = LibraryToText(existing);
+    const auto pasteText = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            char line[160];
+            std::snprintf(
+                line, sizeof line,
+                "dm.FindMultiColor(15,74,469,200,\"%06X\",\"10|10|D73737,107|9|FFFFFF\",0.9,0,intX,intY)\r\n",
+                i);
+            text += line;
+        }
+        return text;
+    };
+    const auto paste = [&](const std::string& text, bool oneByOne) {
+        WriteWholeFileAtomic(pastePath, existingText);
+        Library library = OpenLibrary(pastePath).library;
+        const PastedCode pasted = ReadPastedCode(text);
+        std::vector<LibraryEntry> overflow;
+        for (std::size_t i = kTableRows; i < pasted.lines.size(); ++i)
+            overflow.push_back(EntryFromCode(pasted.lines[i]));
+        if (oneByOne) {
+            for (LibraryEntry& entry : overflow) {
+                entry.name = NextSchemeName(library.entries);
+                SaveEntry(library, entry, {}, false, "2026-12-15 10:00:00");
+            }
+        } else {
+            SaveNewSchemes(library, std::move(overflow), "2026-12-15 10:00:00");
+        }
+        sink += library.entries.size();
+    };
+    double perLine[2] = {};
+    int index = 0;
+    for (const int lines : {100, 1000}) {
+        const std::string text = pasteText(lines);
+        const double ms = MedianMs([&] { paste(text, false); });
+        perLine[index++] = ms / lines;
+        std::printf(
+            "paste %4d lines, %d entries %8.2f ms (processor %.2f ms)  %.4f ms a line  (goal %.0f ms)%s\n",
+            lines, kPasteLibraryEntries, ms, cpuMedianMs, ms / lines, kPasteGoalMs,
+            ms < kPasteGoalMs ? "" : "  OVER");
+    }
+    std::printf("a line of 1,000 against a line of 100: %.2f x\n", perLine[1] / perLine[0]);
+    const std::string hundred = pasteText(100);
+    const double oneByOneMs = MedianMs([&] { paste(hundred, true); });
+    std::printf("paste  100 lines one line at a time %8.2f ms  %.1f x the paste above\n", oneByOneMs,
+                oneByOneMs / (perLine[0] * 100));
+    RemoveFileAt(pastePath);
     if (std::getenv("TESSEL_BENCH_KEEP") == nullptr) RemoveFileAt(path);
     return sink == 0 ? 1 : 0;
 }

@@ -6,11 +6,18 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_window_win.h"
+#include "autoscheme/auto_scheme_text.h"
+#include "colour/colour_layout.h"
+#include "colour/colour_page_win.h"
+#include "imagesearch/image_layout.h"
+#include "overlay/capture_overlay_win.h"
 #include "binding/bind_mode_dialog_win.h"
 #include "binding/bind_mode_layout.h"
 #include "binding/binding.h"
@@ -110,6 +117,131 @@ TEST_F(BindButton, FailsWithAMessageWhenTheHandleNamesNoWindow) {
         EXPECT_EQ(watcher.Text(), "绑定失败") << handle;
         EXPECT_EQ(Text(kBindButton), "绑定") << handle;
         EXPECT_EQ(isBound, 0) << handle;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A bound window that is gone, minimised, or Tessel itself.
+
+// Closes any overlay that opens meanwhile (a modal one would otherwise hold
+// the clicking thread for ever) and notes that one opened.
+class OverlayCloser {
+public:
+    OverlayCloser()
+        : thread_([this] {
+              while (!stop_) {
+                  if (HWND overlay = FindWindowW(kCaptureOverlayClass, nullptr)) {
+                      opened_ = true;
+                      PostMessageW(overlay, WM_KEYDOWN, VK_ESCAPE, 1);
+                  }
+                  Sleep(50);
+              }
+          }) {}
+    ~OverlayCloser() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Opened() {
+        PumpFor(300);
+        return opened_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> opened_{false};
+    std::thread thread_;
+};
+
+using TargetWindowGone = BindingSession;
+
+// 选取范围 and 开始抓点 of both pages and 智能取点, for a window in the handle
+// box that has closed or is minimised: a message, no overlay, and the row
+// keeps its range and points.
+TEST_F(TargetWindowGone, NoOverlayOpensAndTheRowStaysAsItWas) {
+    struct Opener {
+        const char* name;
+        std::function<void()> open;
+        const char* closedMessage;
+        const char* minimisedMessage;
+    };
+    const Opener openers[] = {
+        {"选取范围", [&] { ClickButton(Control(kRangeButton)); }, kTargetClosedMessage,
+         kTargetMinimisedMessage},
+        {"开始抓点", [&] { ClickButton(Control(kPointsButton)); }, kTargetClosedMessage,
+         kTargetMinimisedMessage},
+        {"截图", [&] { ClickButton(Control(kScreenshotButton)); }, kTargetClosedMessage,
+         kTargetMinimisedMessage},
+        {"找图页的选取范围", [&] { ClickButton(Control(kPictureRangeButton)); }, kTargetClosedMessage,
+         kTargetMinimisedMessage},
+        {"智能取点", [&] { ChooseMenuItem(session.Main(), kAutoSchemeItem); }, kCaptureFailedMessage,
+         kCaptureFailedMessage},
+    };
+    ClickButton(Control(kNewButton));
+    currentRow = 1;
+    SetCurrentRowRange(SearchRange{10, 30, 475, 315});
+    std::string colour = "FFFFFF";
+    AddPointToCurrentRow(ColourPoint{20, 40}, colour);
+    const ColourScheme before = schemeTable.rows[0];
+    for (const bool minimised : {false, true}) {
+        TargetWindow target(700, 300, 300, 200);
+        if (minimised) {
+            ShowWindow(target.Hwnd(), SW_MINIMIZE);
+            PumpFor(100);
+            ASSERT_TRUE(IsIconic(target.Hwnd()));
+        }
+        const std::string handle = HandleOf(target.Hwnd());
+        if (!minimised) DestroyWindow(target.Hwnd());
+        for (const Opener& opener : openers) {
+            TypeText(Control(kHandleBox), handle);
+            OverlayCloser closer;
+            MessageBoxWatcher watcher;
+            opener.open();
+            EXPECT_EQ(watcher.Text(), minimised ? opener.minimisedMessage : opener.closedMessage)
+                << opener.name << (minimised ? " minimised" : " closed");
+            EXPECT_FALSE(closer.Opened()) << opener.name;
+            EXPECT_EQ(schemeTable.rows[0].rangeText, before.rangeText) << opener.name;
+            EXPECT_EQ(schemeTable.rows[0].colourList, before.colourList) << opener.name;
+            EXPECT_EQ(TextOf(Control(kRangeLeftEdit)), "10") << opener.name;
+        }
+    }
+}
+
+// 调试 against a bound window that has gone or is minimised says so under
+// the result the page always shows.
+TEST_F(TargetWindowGone, RowTestSaysWhyItFoundNothing) {
+    ClickButton(Control(kNewButton));
+    currentRow = 1;
+    SetCurrentRowRange(SearchRange{0, 0, 100, 100});
+    std::string colour = "00FF00";
+    AddPointToCurrentRow(ColourPoint{5, 5}, colour);
+    for (const bool minimised : {false, true}) {
+        TargetWindow target(700, 300, 300, 200);
+        TypeText(Control(kHandleBox), HandleOf(target.Hwnd()));
+        ClickButton(Control(kBindButton));
+        ASSERT_EQ(isBound, 1);
+        // Still there: the result alone.
+        ClickButton(RowButtons(RowAction::Test)[0]);
+        EXPECT_EQ(Text(kResultBox).find(minimised ? kBoundMinimisedNote : kBoundClosedNote),
+                  std::string::npos);
+        if (minimised) {
+            ShowWindow(target.Hwnd(), SW_MINIMIZE);
+            PumpFor(100);
+        } else {
+            DestroyWindow(target.Hwnd());
+        }
+        ClickButton(RowButtons(RowAction::Test)[0]);
+        const std::string result = Text(kResultBox);
+        EXPECT_TRUE(std::regex_match(
+            result, std::regex("识别坐标：-?[0-9]+,-?[0-9]+\r\n耗时：[0-9]+ms\r\n" +
+                               std::string(minimised ? kBoundMinimisedNote : kBoundClosedNote))))
+            << result;
+        ClickButton(Control(kBindButton));  // unbind
+        ASSERT_EQ(isBound, 0);
+        // Unbound, the search is on the screen: nothing to say about the window.
+        ClickButton(RowButtons(RowAction::Test)[0]);
+        EXPECT_TRUE(
+            std::regex_match(Text(kResultBox), std::regex("识别坐标：-?[0-9]+,-?[0-9]+\r\n耗时：[0-9]+ms")))
+            << Text(kResultBox);
     }
 }
 
@@ -298,6 +430,21 @@ TEST_F(BindButtonWithRecorder, AHandleOfNoWindowNeverReachesThePlugin) {
     EXPECT_EQ(watcher.Text(), "绑定失败");
     EXPECT_EQ(recorder.bindCalls, 0);
     EXPECT_EQ(Text(kBindButton), "绑定");
+}
+
+// Tessel's own windows are refused by handle as the picker refuses them:
+// the main window, one of its controls.
+TEST_F(BindButtonWithRecorder, TesselsOwnWindowIsRefused) {
+    recorder.bindAnswer = 1;
+    for (HWND own : {session.Main(), Control(kHandleBox)}) {
+        TypeText(Control(kHandleBox), HandleOf(own));
+        MessageBoxWatcher watcher;
+        ClickButton(Control(kBindButton));
+        EXPECT_EQ(watcher.Text(), kBindOwnWindowMessage);
+        EXPECT_EQ(recorder.bindCalls, 0);
+        EXPECT_EQ(Text(kBindButton), "绑定");
+        EXPECT_EQ(isBound, 0);
+    }
 }
 
 TEST_F(BindButtonWithRecorder, EditingTheBoxesWhileBoundChangesNothingUntilTheNextBind) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +120,35 @@ TEST(ReadPastedCode, TakesEveryLineOrNone) {
     EXPECT_TRUE(bad.lines.empty());
     EXPECT_EQ(PasteRefusalMessage(bad).rfind("第6行", 0), 0u);
     EXPECT_EQ(PasteRefusalMessage(ReadPastedCode(" \r\n\t")), kNoCodeMessage);
+}
+
+// A 乐玩 line's "找到点击" is read with it; where it differs from the flag the
+// next copy writes, the author is told which lines and where to set it.
+TEST(ReadPastedCode, TheClickFlagIsReadAndADifferentOneIsSaid) {
+    const std::string text =
+        "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"\",0.9,0,x,y,0,假,0,0,0)\r\n"
+        "dm.FindMultiColor(1,2,3,4,\"AAAAAA\",\"\",0.9,0,x,y)\r\n"
+        "\r\n"
+        "乐玩.图色_找图(0,0,1920,1080,\"按钮.bmp\",\"101010\",0.9,0,intX,intY,,,真,,,,)\r\n"
+        "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"\",0.9,0,x,y,0,假,0,0,0)\r\n";
+    const PastedCode pasted = ReadPastedCode(text);
+    ASSERT_EQ(pasted.lines.size(), 4u);
+    EXPECT_EQ(pasted.lines[0].clickWhenFound, std::optional<bool>(false));
+    EXPECT_EQ(pasted.lines[1].clickWhenFound, std::nullopt);
+    EXPECT_EQ(pasted.lines[2].clickWhenFound, std::optional<bool>(true));
+    EXPECT_EQ(pasted.lines[3].lineNumber, 5);
+    EXPECT_EQ(ClickFlagNotice(pasted, true),
+              "第1、5行的“找到点击”是“假”，表格和方案库不保存这个开关：复制代码时会按当前的代码设置写“真”。"
+              "要写“假”，请在菜单的“代码设置”中取消乐玩的“找到点击”。");
+    EXPECT_EQ(ClickFlagNotice(pasted, false),
+              "第4行的“找到点击”是“真”，表格和方案库不保存这个开关：复制代码时会按当前的代码设置写“假”。"
+              "要写“真”，请在菜单的“代码设置”中勾选乐玩的“找到点击”。");
+    EXPECT_EQ(ClickFlagNotice(ReadPastedCode("dm.FindMultiColor(1,2,3,4,\"AAAAAA\",\"\",0.9,0,x,y)"), true),
+              "");
+    // Many lines: the first five are named.
+    std::string many;
+    for (int i = 0; i < 7; ++i) many += "乐玩.图色_找色多点(0,0,8,6,\"FF0000\",\"\",0.9,0,x,y,0,假,0,0,0)\n";
+    EXPECT_EQ(ClickFlagNotice(ReadPastedCode(many), true).rfind("第1、2、3、4、5 等行", 0), 0u);
 }
 
 // ---- Randomised round trip -------------------------------------------------------

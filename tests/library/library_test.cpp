@@ -74,7 +74,7 @@ LibraryEntry PictureEntry(std::string name) {
 
 TEST_F(LibraryTest, EveryFieldSurvivesTheFile) {
     const std::string names[] = {
-        "方案1",   "say \"hi\"", "back\\slash", "two\r\nlines\ttab", "emoji 😀 𠀀", "  spaces  ",
+        "方案1",   "say \"hi\"", "back\\slash", "two\r\nlines\ttab", "emoji 😀 𠀀", "spaces  inside",
         "<>:/|?*", "CON",        "..",
     };
     Library library = Open();
@@ -203,6 +203,56 @@ TEST_F(LibraryTest, TheGroupAtCloseReplacesItselfAndNeverANamedEntry) {
     ASSERT_EQ(KeepLastClosed(library, {Scheme("w", "444444")}, kLaterTime), LibraryChangeStatus::Done);
     ASSERT_EQ(Open().entries.size(), 3u);
     EXPECT_EQ(Open().entries[1].name, "留下");
+}
+
+// Spaces typed around a name are not part of it: " 方案1" is 方案1, for a
+// save and a rename alike; spaces inside stay.
+TEST_F(LibraryTest, NamesAreKeptWithoutTheSpacesAroundThem) {
+    Library library = Open();
+    ASSERT_EQ(SaveEntry(library, Scheme(" 方案1\t"), "", false, kTime), LibraryChangeStatus::Done);
+    EXPECT_EQ(SaveEntry(library, Scheme("方案1"), "", false, kTime), LibraryChangeStatus::NameExists);
+    ASSERT_EQ(SaveEntry(library, PictureEntry("\u3000确定 按钮 "), kBitmap, false, kTime),
+              LibraryChangeStatus::Done);
+    EXPECT_EQ(SaveEntry(library, Scheme(" \u3000 "), "", false, kTime), LibraryChangeStatus::EmptyName);
+    EXPECT_EQ(RenameEntry(library, "方案1", "  确定 按钮", kTime), LibraryChangeStatus::NameExists);
+    ASSERT_EQ(RenameEntry(library, "方案1", "  新名  ", kTime), LibraryChangeStatus::Done);
+    const Library reopened = Open();
+    ASSERT_EQ(reopened.entries.size(), 2u);
+    EXPECT_EQ(reopened.entries[0].name, "新名");
+    EXPECT_EQ(reopened.entries[1].name, "确定 按钮");
+    EXPECT_EQ(reopened.entries[1].pictureFile, "确定 按钮.bmp");
+    EXPECT_EQ(TrimEntryName("\t 甲 乙\u3000"), "甲 乙");
+}
+
+// Pasted lines beyond the table go in together: the smallest free "方案N"
+// names in order (skipping the author's and another writer's), one file.
+TEST_F(LibraryTest, NewSchemesTakeTheFreeNamesInOneWrite) {
+    Library library = Open();
+    ASSERT_EQ(SaveEntry(library, Scheme("方案2"), "", false, kTime), LibraryChangeStatus::Done);
+    Library other = Open();
+    ASSERT_EQ(SaveEntry(other, Scheme("方案4"), "", false, kTime), LibraryChangeStatus::Done);
+    std::vector<LibraryEntry> pasted;
+    for (const char* colours : {"111111", "222222", "333333", "444444"}) {
+        LibraryEntry entry = Scheme("", colours);
+        entry.group = kLastClosedGroup;  // whatever it carried, a pasted entry is the author's
+        pasted.push_back(entry);
+    }
+    ASSERT_EQ(SaveNewSchemes(library, pasted, kLaterTime), LibraryChangeStatus::Done);
+    const Library reopened = Open();
+    std::vector<std::string> names;
+    for (const LibraryEntry& entry : reopened.entries) names.push_back(entry.name + ":" + entry.colours);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"方案2:FF0000,5|-3|00FF00", "方案4:FF0000,5|-3|00FF00",
+                                        "方案1:111111", "方案3:222222", "方案5:333333", "方案6:444444"}));
+    EXPECT_EQ(reopened.entries[2].group, "");
+    EXPECT_EQ(reopened.entries[5].changed, kLaterTime);
+    EXPECT_EQ(library.entries, reopened.entries);
+
+    // Nothing to add writes nothing; a read-only library takes nothing.
+    EXPECT_EQ(SaveNewSchemes(library, {}, kTime), LibraryChangeStatus::Done);
+    library.readOnly = true;
+    EXPECT_EQ(SaveNewSchemes(library, pasted, kTime), LibraryChangeStatus::ReadOnly);
+    EXPECT_EQ(Open().entries.size(), 6u);
 }
 
 TEST_F(LibraryTest, ACorruptFileIsKeptUnderANewNameAndAnEmptyLibraryStarts) {

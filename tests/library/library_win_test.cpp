@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -413,6 +417,309 @@ TEST(LibraryWindow, AChosenFileThatIsNoLibraryIsLeftAlone) {
         EXPECT_EQ(ReadWholeFile(foreign), text);
         EXPECT_EQ(schemeLibrary.path, inUse);
     }
+}
+
+// The dialogs a step of the author's work brings up, answered in order by
+// a thread while the test thread is blocked in the handler: the name box
+// (its offered name read, a name typed, then 确定), a message box "提示"
+// (its text read, then a button), a file box (a path typed, then 确定).
+class DialogSteps {
+public:
+    struct Step {
+        enum Kind { NameBox, Message, FileBox } kind;
+        std::string typed;  // NameBox: typed over the offered name; FileBox: the path
+        int answer = IDOK;  // Message
+    };
+    explicit DialogSteps(std::vector<Step> steps) : steps_(std::move(steps)), thread_([this] { Run(); }) {}
+    ~DialogSteps() {
+        stop_ = true;
+        thread_.join();
+    }
+    // What each step saw (the offered name, the message's text, the file
+    // box's title), once the steps are done or the time is up.
+    std::vector<std::string> Seen() {
+        PumpUntil([this] { return done_.load(); }, 10000);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    static HWND ChildOfClass(HWND parent, const wchar_t* cls) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[32];
+            GetClassNameW(child, name, 32);
+            if (lstrcmpiW(name, cls) == 0) return child;
+        }
+        return nullptr;
+    }
+    void Run() {
+        for (const Step& step : steps_) {
+            HWND found = nullptr;
+            for (int i = 0; i < 800 && !stop_ && found == nullptr; ++i) {
+                Sleep(10);
+                if (step.kind == Step::NameBox) {
+                    found = FindProcessWindow(GetCurrentProcessId(), kNameBoxClass);
+                } else {
+                    HWND dialog = FindProcessWindow(GetCurrentProcessId(), L"#32770");
+                    if (dialog && (TextOf(dialog) == "提示") == (step.kind == Step::Message)) found = dialog;
+                }
+            }
+            if (found == nullptr) break;
+            Sleep(100);
+            std::string seen;
+            if (step.kind == Step::NameBox) {
+                HWND edit = ChildOfClass(found, L"Edit");
+                seen = GetWindowTextUtf8(edit);
+                SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(step.typed).c_str()));
+                PostMessageW(found, WM_COMMAND, IDOK, 0);
+            } else if (step.kind == Step::Message) {
+                seen = GetWindowTextUtf8(GetDlgItem(found, 0xFFFF));
+                PostMessageW(found, WM_COMMAND, step.answer, 0);
+            } else {
+                seen = TextOf(found);
+                HWND name = GetDlgItem(found, 0x47c /* cmb13 */);
+                if (name == nullptr) name = GetDlgItem(found, 0x480 /* edt1 */);
+                SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(step.typed).c_str()));
+                PostMessageW(found, WM_COMMAND, IDOK, 0);
+            }
+            // Gone before the next step looks for its window.
+            for (int i = 0; i < 300 && IsWindow(found); ++i) Sleep(10);
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.push_back(seen);
+        }
+        done_ = true;
+    }
+    std::vector<Step> steps_;
+    std::mutex mutex_;
+    std::vector<std::string> seen_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+using Step = DialogSteps::Step;
+
+// Closing Tessel when the library cannot take the table's rows (it was
+// filled with junk while Tessel ran, or a newer Tessel wrote it) never loses
+// them without a word: 取消 keeps the window open, 否 closes without them,
+// 是 keeps them in a library file of the author's choice.
+TEST(LibraryWindow, ClosingWithRowsTheLibraryCannotTakeAsksWhatBecomesOfThem) {
+    const std::string newer = R"({"格式":"Tessel 方案库","版本":9,"条目":[]})";
+    for (const std::string& spoiled : {std::string("\x01junk{"), newer}) {
+        SCOPED_TRACE(spoiled);
+        RunningApp session;
+        ASSERT_TRUE(session.Started());
+        MakeRow();
+        const std::string path = schemeLibrary.path;
+        const std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+        ASSERT_TRUE(EnsureDirectoryAt(folder));
+        if (spoiled == newer) {
+            ASSERT_TRUE(WriteWholeFileAtomic(path, newer));
+            MessageBoxWatcher readOnly;
+            UseLibraryAt(session.Main(), path);  // opened read-only, with a message
+            EXPECT_TRUE(readOnly.Seen());
+            ASSERT_TRUE(schemeLibrary.readOnly);
+        }
+        ASSERT_TRUE(WriteWholeFileAtomic(path, spoiled));
+        HWND main = session.Main();
+        {
+            DialogSteps steps({{Step::Message, "", IDCANCEL}});
+            SendMessageW(main, WM_CLOSE, 0, 0);
+            const std::vector<std::string> seen = steps.Seen();
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].rfind("表格中的 1 行方案没能存入方案库“上次关闭时”：\r\n", 0), 0u) << seen[0];
+            EXPECT_NE(seen[0].find(path), std::string::npos) << seen[0];
+            EXPECT_NE(seen[0].find("选“是”把它们存到另一个方案库文件后关闭"), std::string::npos);
+        }
+        ASSERT_TRUE(IsWindow(main));
+        EXPECT_EQ(ReadFileText(path), spoiled);
+        // 是, and a file of the author's choice.
+        const std::string elsewhere = folder + "留下的行.json";
+        {
+            DialogSteps steps({{Step::Message, "", IDYES}, {Step::FileBox, elsewhere}});
+            SendMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(steps.Seen().size(), 2u);
+        }
+        EXPECT_FALSE(IsWindow(main));
+        const Library kept = OpenLibrary(elsewhere).library;
+        ASSERT_EQ(kept.entries.size(), 1u);
+        EXPECT_EQ(kept.entries[0].name, "上次关闭时 1");
+        EXPECT_EQ(kept.entries[0].colours, "FF0000,5|-10|00FF00,-10|30|EFCDAB");
+        EXPECT_EQ(ReadFileText(path), spoiled);
+    }
+    // 否: closed, and nothing written anywhere.
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    MakeRow();
+    const std::string path = schemeLibrary.path;
+    ASSERT_TRUE(EnsureDirectoryAt(path.substr(0, path.find_last_of("\\/") + 1)));
+    ASSERT_TRUE(WriteWholeFileAtomic(path, "junk"));
+    DialogSteps steps({{Step::Message, "", IDNO}});
+    SendMessageW(session.Main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(steps.Seen().size(), 1u);
+    EXPECT_EQ(MainHwnd(), nullptr);
+    EXPECT_EQ(ReadFileText(path), "junk");
+}
+
+// A library that takes the rows closes without a question.
+TEST(LibraryWindow, ClosingKeepsTheRowsWithoutAQuestion) {
+    TempFolder appData;
+    {
+        RunningApp session(appData.Path());
+        ASSERT_TRUE(session.Started());
+        MakeRow();
+        MessageBoxWatcher watcher;
+        SendMessageW(session.Main(), WM_CLOSE, 0, 0);
+        PumpFor(100);
+        EXPECT_FALSE(watcher.Seen()) << watcher.Text();
+        EXPECT_EQ(MainHwnd(), nullptr);
+    }
+    RunningApp again(appData.Path());
+    ASSERT_NE(FindEntry(schemeLibrary, "上次关闭时 1"), nullptr);
+}
+
+// "粘贴代码" of a thousand lines into a library of a hundred entries: five
+// rows, the rest into the library in one write. The time is printed (the
+// bench measures it); before, every line rewrote the library.
+TEST(LibraryWindow, AThousandPastedLinesFillTheTableAndTheLibrary) {
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    std::vector<LibraryEntry> existing(100);
+    for (LibraryEntry& entry : existing) {
+        entry.range = "0,0,10,10";
+        entry.colours = "123456";
+    }
+    ASSERT_EQ(SaveNewSchemes(schemeLibrary, existing, "2026-12-15 10:00:00"), LibraryChangeStatus::Done);
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "dm.FindMultiColor(15,74,469,200,\"%06X\",\"10|10|D73737\",0.9,0,intX,intY)\r\n", i);
+        text += line;
+    }
+    ASSERT_TRUE(SetClipboardText(session.Main(), text));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("pasting 1,000 lines took %.2f s\n", seconds);
+    EXPECT_EQ(schemeTable.rows.size(), 5u);
+    EXPECT_EQ(MainControlText(kResultBox), "已读回代码：5 行进入表格，995 行表格已满，存入方案库");
+    const Library reopened = OpenLibrary(schemeLibrary.path).library;
+    ASSERT_EQ(reopened.entries.size(), 1095u);
+    EXPECT_EQ(reopened.entries.back().name, "方案1095");
+    EXPECT_EQ(reopened.entries.back().colours, "0003E7,10|10|D73737");
+}
+
+// A pasted 乐玩 line's "找到点击" that the next copy would not write is
+// said, not silently turned round.
+TEST(LibraryWindow, APastedClickFlagThatCannotBeKeptIsSaid) {
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    settings.lewan.clickWhenFound = true;
+    HWND dialects = MainControl(kDialectBox);
+    SendMessageW(dialects, CB_SETCURSEL, 2, 0);
+    SendMessageW(GetParent(dialects), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(dialects), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(dialects));
+    ASSERT_TRUE(activeCodeSettings.clickWhenFound);
+    SetClipboardText(
+        session.Main(),
+        "局_返回 = 乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"5|-3|00FF00\",0.9,0,intX,intY,0,假,0,0,0)");
+    {
+        MessageBoxWatcher watcher;
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+        EXPECT_EQ(watcher.Text(),
+                  "第1行的“找到点击”是“假”，表格和方案库不保存这个开关：复制代码时会按当前的代码设置写“真”。"
+                  "要写“假”，请在菜单的“代码设置”中取消乐玩的“找到点击”。");
+    }
+    EXPECT_EQ(schemeTable.rows.size(), 1u);
+    // The same flag as the settings: nothing to say.
+    SetClipboardText(session.Main(),
+                     "乐玩.图色_找色多点(0,0,800,600,\"FF0000\",\"\",0.9,0,intX,intY,0,真,0,0,0)");
+    MessageBoxWatcher quiet;
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "粘贴代码"));
+    PumpFor(200);
+    EXPECT_FALSE(quiet.Seen()) << quiet.Text();
+    EXPECT_EQ(schemeTable.rows.size(), 2u);
+}
+
+// "打开其他方案库…" with a name that is not there asks before making it; "否"
+// leaves the library in use, and nothing is remembered.
+TEST(LibraryWindow, AMissingLibraryIsMadeOnlyWhenTheAuthorSaysSo) {
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    const std::string inUse = schemeLibrary.path;
+    const std::string folder = inUse.substr(0, inUse.find_last_of("\\/") + 1);
+    ASSERT_TRUE(EnsureDirectoryAt(folder));
+    const std::string missing = folder + "打错的名字.json";
+    const std::string note = LastLibraryNotePath(session.UsedFolders().appDataFolder);
+    const std::optional<std::string> noteBefore = ReadWholeFile(note);
+    {
+        MessageBoxWatcher no(IDNO);
+        OpenChosenLibrary(session.Main(), missing);
+        EXPECT_EQ(no.Text(), "方案库文件“" + missing + "”不存在，要新建它吗？");
+    }
+    EXPECT_EQ(schemeLibrary.path, inUse);
+    EXPECT_FALSE(FileExistsAt(missing));
+    EXPECT_EQ(ReadWholeFile(note), noteBefore);
+    {
+        MessageBoxWatcher yes(IDYES);
+        OpenChosenLibrary(session.Main(), missing);
+        EXPECT_TRUE(yes.Seen());
+    }
+    EXPECT_EQ(schemeLibrary.path, missing);
+    EXPECT_TRUE(FileExistsAt(missing));
+    EXPECT_EQ(ReadWholeFile(note), missing);
+}
+
+// A name refused (none typed, or "否" to replacing another entry) is asked
+// for again with what was typed still in the box; names lose the spaces
+// around them.
+TEST(LibraryWindow, ARefusedNameIsAskedForAgainAndKept) {
+    RunningApp session;
+    ASSERT_TRUE(session.Started());
+    MakeRow();
+    {
+        NameBoxAnswer answer("方案1");
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        answer.Offered();
+    }
+    {
+        DialogSteps steps({{Step::NameBox, " 方案1 "},
+                           {Step::Message, "", IDNO},
+                           {Step::NameBox, "  "},
+                           {Step::Message},
+                           {Step::NameBox, "\t方案1 副本 "}});
+        ASSERT_TRUE(ChooseMenuItem(session.Main(), "保存当前方案…"));
+        const std::vector<std::string> seen = steps.Seen();
+        ASSERT_EQ(seen.size(), 5u);
+        EXPECT_EQ(seen[0], "方案2");
+        EXPECT_EQ(seen[1], "方案库中已有名为“方案1”的条目，要替换它吗？");
+        EXPECT_EQ(seen[2], " 方案1 ");
+        EXPECT_EQ(seen[3], "请输入名称。");
+        EXPECT_EQ(seen[4], "  ");
+    }
+    std::vector<std::string> names;
+    for (const LibraryEntry& entry : OpenLibrary(schemeLibrary.path).library.entries)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"方案1", "方案1 副本"}));
+    EXPECT_EQ(MainControlText(kResultBox), "已保存到方案库：方案1 副本");
+
+    // Renaming: another entry's name is refused and asked for again.
+    ASSERT_TRUE(ChooseMenuItem(session.Main(), "打开方案库"));
+    HWND window = FindThreadWindow(kLibraryWindowClass);
+    ASSERT_NE(window, nullptr);
+    {
+        DialogSteps steps({{Step::NameBox, "方案1 副本"}, {Step::Message}, {Step::NameBox, " 入口 "}});
+        ClickButton(LibraryControl(window, kLibraryRenameButton));
+        const std::vector<std::string> seen = steps.Seen();
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], "方案1");
+        EXPECT_EQ(seen[1], "方案库中已有同名的条目，请换一个名称。");
+        EXPECT_EQ(seen[2], "方案1 副本");
+    }
+    EXPECT_NE(FindEntry(schemeLibrary, "入口"), nullptr);
+    EXPECT_EQ(FindEntry(schemeLibrary, "方案1"), nullptr);
+    DestroyWindow(window);
 }
 
 // At the desktop's scale, opened for a main window near the screen's right

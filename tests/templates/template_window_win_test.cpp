@@ -164,6 +164,44 @@ TEST_F(CodeTemplates, ALanguageWithAnEmptyTemplateCopiesNothingAndSaysSo) {
     }
 }
 
+// Deleting the language a dialect box shows switches the box to 易语言, and
+// the author is told; deleting another one says nothing.
+TEST_F(CodeTemplates, DeletingTheLanguageInUseSaysSo) {
+    MakeRow();
+    Choose(kDialectBox, 3);  // the first language
+    ASSERT_EQ(CopyRow().rfind("ret, x, y = dm.FindMultiColor(", 0), 0u);
+    HWND window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    HWND grid = In(window, kLanguageGrid);
+    const auto select = [&](int item) {
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(grid, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+    };
+    // Another language first: nothing to say.
+    select(2);
+    ClickButton(In(window, kDeleteLanguageButton));
+    {
+        MessageBoxWatcher watcher;
+        ClickButton(In(window, kSaveTemplatesButton));
+        EXPECT_FALSE(watcher.Seen()) << watcher.Text();
+    }
+    EXPECT_EQ(TextOf(Control(kDialectBox)), kPythonLanguage);
+    select(0);
+    ClickButton(In(window, kDeleteLanguageButton));
+    {
+        MessageBoxWatcher watcher;
+        ClickButton(In(window, kSaveTemplatesButton));
+        EXPECT_EQ(watcher.Text(),
+                  std::string("语言“") + kPythonLanguage +
+                      "”已删除或改名，代码框改选了易语言，“复制”和“生成代码”现在写易语言的代码。");
+    }
+    EXPECT_EQ(TextOf(Control(kDialectBox)), "易语言");
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(CopyRow().find("ret, x, y"), std::string::npos);
+}
+
 TEST_F(CodeTemplates, TheWindowRefusesABrokenTemplateAndKeepsTheFile) {
     MakeRow();
     HWND window = OpenWindow();
