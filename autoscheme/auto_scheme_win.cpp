@@ -7,7 +7,6 @@
 #include "analysis/match_analysis.h"
 #include "autoscheme/auto_scheme.h"
 #include "autoscheme/auto_scheme_text.h"
-#include "binding/binding_layout.h"
 #include "binding/binding_win.h"
 #include "colour/colour_page_win.h"
 #include "overlay/capture_overlay_win.h"
@@ -83,7 +82,7 @@ void OnAutoSchemeItem(HWND source) {
     }
     // The overlay would show whatever lies where a closed or minimised
     // window was; the analyses say the same when they cannot capture it.
-    const TargetWindowState target = WindowStateOf(BoxNumber(MainControlText(kHandleBox)));
+    const TargetWindowState target = HandleBoxWindowState();
     if (target == TargetWindowState::Closed || target == TargetWindowState::Minimised) {
         ShowMessage(source, kCaptureFailedMessage);
         return;

@@ -69,8 +69,10 @@ TargetWindowState WindowStateOf(std::int32_t handle) {
     return IsIconic(GetAncestor(window, GA_ROOT)) ? TargetWindowState::Minimised : TargetWindowState::Shown;
 }
 
+TargetWindowState HandleBoxWindowState() { return WindowStateOf(BoxNumber(MainControlText(kHandleBox))); }
+
 bool HandleBoxWindowReady(HWND owner) {
-    const std::string message = TargetWindowMessage(WindowStateOf(BoxNumber(MainControlText(kHandleBox))));
+    const std::string message = TargetWindowMessage(HandleBoxWindowState());
     if (message.empty()) return true;
     ShowMessage(owner, message);
     return false;

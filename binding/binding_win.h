@@ -12,6 +12,9 @@ EventTable BindingEvents();
 // What became of the window of a handle (0: none).
 TargetWindowState WindowStateOf(std::int32_t handle);
 
+// What became of the window whose handle stands in the handle box.
+TargetWindowState HandleBoxWindowState();
+
 // True when the handle box names no window or one that is on the screen;
 // otherwise a message owned by `owner` says that it is closed or minimised,
 // and whoever was about to open the overlay for it opens nothing.
