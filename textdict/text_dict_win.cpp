@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1055,17 +1056,27 @@ private:
 
     // ---- code ------------------------------------------------------------------------
 
-    void CopyCode() {
+    // What the code and the library both need before they take the window's
+    // text scheme: a range, a usable colour format and a readable similarity,
+    // each refused with its own message; the similarity's text when all hold.
+    std::optional<std::string> CheckedSimilarity() {
         if (!rangeRect_) {
             ShowMessage(Hwnd(), kNoRangeMessage);
-            return;
+            return std::nullopt;
         }
-        if (!UsableFormat()) return;
-        const std::string similarity = GetWindowTextUtf8(Control(kTextSimilarityEdit));
+        if (!UsableFormat()) return std::nullopt;
+        std::string similarity = GetWindowTextUtf8(Control(kTextSimilarityEdit));
         if (!ReadSimilarity(similarity)) {
             ShowMessage(Hwnd(), UnreadableSimilarityMessage(similarity));
-            return;
+            return std::nullopt;
         }
+        return similarity;
+    }
+
+    void CopyCode() {
+        const std::optional<std::string> checked = CheckedSimilarity();
+        if (!checked) return;
+        const std::string& similarity = *checked;
         if (dictPath_.empty()) {
             ShowMessage(Hwnd(), kNoDictFileForCode);
             return;
@@ -1084,16 +1095,9 @@ private:
     // "保存到方案库": the range, format, texts, similarity and dictionary
     // file under a name; the glyphs stay in the file, which must be saved.
     void SaveToLibrary() {
-        if (!rangeRect_) {
-            ShowMessage(Hwnd(), kNoRangeMessage);
-            return;
-        }
-        if (!UsableFormat()) return;
-        const std::string similarity = GetWindowTextUtf8(Control(kTextSimilarityEdit));
-        if (!ReadSimilarity(similarity)) {
-            ShowMessage(Hwnd(), UnreadableSimilarityMessage(similarity));
-            return;
-        }
+        const std::optional<std::string> checked = CheckedSimilarity();
+        if (!checked) return;
+        const std::string& similarity = *checked;
         if (dictChanged_ && !KeepOrSaveChanges()) return;
         if (dictPath_.empty()) {
             ShowMessage(Hwnd(), kNoDictFileForScheme);
